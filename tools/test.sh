@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${KELVRA_BUILD_DIR:-$top/build}"
+"$top/tools/setup.sh"
+"$top/tools/build.sh"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
