@@ -1,0 +1,488 @@
+#include "kelvra/base/json.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kelvra::json {
+
+std::string Error::text() const
+{
+    if (position.line == 0)
+        return message;
+    return message + " at line " + std::to_string(position.line) + " column " + std::to_string(position.column);
+}
+
+namespace {
+
+constexpr int depth_limit = 128;
+
+class Parser {
+public:
+    explicit Parser(std::string_view text)
+        : text_(text)
+    {
+    }
+
+    std::expected<Value, Error> document()
+    {
+        Value value;
+        if (!parse_value(value, depth_limit))
+            return std::unexpected(std::move(error_));
+        skip_white_space();
+        if (!at_end())
+            return std::unexpected(Error { "trailing characters", peek_position() });
+        return value;
+    }
+
+private:
+    bool at_end() const { return index_ >= text_.size(); }
+    char peek() const { return text_[index_]; }
+
+    // Where reading stands after the bytes consumed so far.
+    Position position() const
+    {
+        return { line_, static_cast<std::uint32_t>(index_ - line_start_) };
+    }
+
+    // Where reading stands once the next byte is looked at too.
+    Position peek_position() const
+    {
+        Position here = position();
+        if (!at_end())
+            ++here.column;
+        return here;
+    }
+
+    bool fail(std::string message, Position where)
+    {
+        error_ = Error { std::move(message), where };
+        return false;
+    }
+
+    void skip_white_space()
+    {
+        while (!at_end()) {
+            const char c = peek();
+            if (c == '\n') {
+                ++index_;
+                ++line_;
+                line_start_ = index_;
+            } else if (c == ' ' || c == '\t' || c == '\r') {
+                ++index_;
+            } else {
+                return;
+            }
+        }
+    }
+
+    bool parse_value(Value& value, int depth)
+    {
+        skip_white_space();
+        if (at_end())
+            return fail("EOF while parsing a value", peek_position());
+        value.begin = position();
+        bool ok = false;
+        switch (peek()) {
+        case 'n':
+            ok = parse_word("null");
+            value.kind = Kind::Null;
+            break;
+        case 't':
+            ok = parse_word("true");
+            value.kind = Kind::Bool;
+            value.boolean = true;
+            break;
+        case 'f':
+            ok = parse_word("false");
+            value.kind = Kind::Bool;
+            break;
+        case '"':
+            ++index_;
+            value.kind = Kind::String;
+            ok = parse_string(value.text);
+            break;
+        case '[':
+            ok = parse_array(value, depth);
+            break;
+        case '{':
+            ok = parse_object(value, depth);
+            break;
+        default:
+            if (peek() == '-' || (peek() >= '0' && peek() <= '9')) {
+                ok = parse_number(value);
+                break;
+            }
+            return fail("expected value", peek_position());
+        }
+        value.end = position();
+        return ok;
+    }
+
+    bool parse_word(std::string_view word)
+    {
+        for (const char expected : word) {
+            if (at_end())
+                return fail("EOF while parsing a value", position());
+            const char got = text_[index_++];
+            if (got != expected)
+                return fail("expected ident", position());
+        }
+        return true;
+    }
+
+    bool parse_digits(bool& any)
+    {
+        any = false;
+        while (!at_end() && peek() >= '0' && peek() <= '9') {
+            ++index_;
+            any = true;
+        }
+        return true;
+    }
+
+    bool expect_digit()
+    {
+        if (at_end())
+            return fail("EOF while parsing a value", position());
+        const char c = text_[index_++];
+        if (c < '0' || c > '9')
+            return fail("invalid number", position());
+        return true;
+    }
+
+    bool parse_number(Value& value)
+    {
+        const std::size_t start = index_;
+        const bool negative = peek() == '-';
+        if (negative)
+            ++index_;
+        if (at_end())
+            return fail("EOF while parsing a value", position());
+        const char first = text_[index_++];
+        if (first < '0' || first > '9')
+            return fail("invalid number", position());
+        bool more = false;
+        if (first == '0') {
+            if (!at_end() && peek() >= '0' && peek() <= '9')
+                return fail("invalid number", peek_position());
+        } else {
+            parse_digits(more);
+        }
+        const std::size_t integer_end = index_;
+        bool is_float = false;
+        if (!at_end() && peek() == '.') {
+            ++index_;
+            if (!expect_digit())
+                return false;
+            parse_digits(more);
+            is_float = true;
+        }
+        bool negative_exponent = false;
+        if (!at_end() && (peek() == 'e' || peek() == 'E')) {
+            ++index_;
+            if (!at_end() && (peek() == '+' || peek() == '-')) {
+                negative_exponent = peek() == '-';
+                ++index_;
+            }
+            if (!expect_digit())
+                return false;
+            parse_digits(more);
+            is_float = true;
+        }
+        const std::string_view token = text_.substr(start, index_ - start);
+        if (!is_float && integer_end == index_ && read_integer(value, token, negative))
+            return true;
+        return read_float(value, token, negative, negative_exponent);
+    }
+
+    // Integers that fit are kept exact; larger ones become floats.
+    static bool read_integer(Value& value, std::string_view token, bool negative)
+    {
+        const std::string_view digits = negative ? token.substr(1) : token;
+        std::uint64_t magnitude = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+        if (ec != std::errc() || end != digits.data() + digits.size())
+            return false;
+        if (!negative) {
+            value.kind = Kind::Unsigned;
+            value.unsigned_number = magnitude;
+            return true;
+        }
+        constexpr std::uint64_t most_negative = std::uint64_t(1) << 63;
+        if (magnitude == 0 || magnitude > most_negative)
+            return false;
+        value.kind = Kind::Signed;
+        value.signed_number = magnitude == most_negative ? std::numeric_limits<std::int64_t>::min()
+                                                         : -static_cast<std::int64_t>(magnitude);
+        return true;
+    }
+
+    bool read_float(Value& value, std::string_view token, bool negative, bool negative_exponent)
+    {
+        double number = 0;
+        const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), number);
+        if (ec == std::errc::result_out_of_range) {
+            if (!negative_exponent)
+                return fail("number out of range", position());
+            number = negative ? -0.0 : 0.0;
+        } else if (ec != std::errc() || std::isinf(number)) {
+            return fail("number out of range", position());
+        }
+        value.kind = Kind::Float;
+        value.float_number = number;
+        return true;
+    }
+
+    bool parse_hex4(std::uint32_t& out)
+    {
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (at_end())
+                return fail("EOF while parsing a string", position());
+            const char c = text_[index_++];
+            std::uint32_t digit = 0;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                return fail("invalid escape", position());
+            out = out * 16 + digit;
+        }
+        return true;
+    }
+
+    static void append_utf8(std::string& out, std::uint32_t code)
+    {
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+
+    bool parse_unicode_escape(std::string& out)
+    {
+        std::uint32_t code = 0;
+        if (!parse_hex4(code))
+            return false;
+        if (code >= 0xDC00 && code <= 0xDFFF)
+            return fail("lone leading surrogate in hex escape", position());
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (index_ + 1 >= text_.size() || text_[index_] != '\\' || text_[index_ + 1] != 'u') {
+                if (index_ + 1 >= text_.size())
+                    return fail("EOF while parsing a string", position());
+                return fail("unexpected end of hex escape", peek_position());
+            }
+            index_ += 2;
+            std::uint32_t low = 0;
+            if (!parse_hex4(low))
+                return false;
+            if (low < 0xDC00 || low > 0xDFFF)
+                return fail("lone leading surrogate in hex escape", position());
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        append_utf8(out, code);
+        return true;
+    }
+
+    bool parse_escape(std::string& out)
+    {
+        if (at_end())
+            return fail("EOF while parsing a string", position());
+        const char c = text_[index_++];
+        switch (c) {
+        case '"': out.push_back('"'); return true;
+        case '\\': out.push_back('\\'); return true;
+        case '/': out.push_back('/'); return true;
+        case 'b': out.push_back('\b'); return true;
+        case 'f': out.push_back('\f'); return true;
+        case 'n': out.push_back('\n'); return true;
+        case 'r': out.push_back('\r'); return true;
+        case 't': out.push_back('\t'); return true;
+        case 'u': return parse_unicode_escape(out);
+        default: return fail("invalid escape", position());
+        }
+    }
+
+    // Length of the UTF-8 sequence starting at the current byte, or 0 when
+    // the bytes there are not valid UTF-8.
+    std::size_t utf8_sequence_length() const
+    {
+        const auto byte = [&](std::size_t offset) {
+            return index_ + offset < text_.size() ? static_cast<unsigned char>(text_[index_ + offset]) : 0u;
+        };
+        const auto continuation = [&](std::size_t offset) { return (byte(offset) & 0xC0) == 0x80; };
+        const unsigned lead = byte(0);
+        if (lead >= 0xC2 && lead <= 0xDF)
+            return continuation(1) ? 2 : 0;
+        if (lead >= 0xE0 && lead <= 0xEF) {
+            const unsigned second = byte(1);
+            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F))
+                return 0;
+            return continuation(1) && continuation(2) ? 3 : 0;
+        }
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            const unsigned second = byte(1);
+            if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+                return 0;
+            return continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
+        }
+        return 0;
+    }
+
+    bool parse_string(std::string& out)
+    {
+        while (true) {
+            const std::size_t run_start = index_;
+            while (!at_end()) {
+                const unsigned char c = static_cast<unsigned char>(peek());
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                    break;
+                ++index_;
+            }
+            out.append(text_.substr(run_start, index_ - run_start));
+            if (at_end())
+                return fail("EOF while parsing a string", position());
+            const unsigned char c = static_cast<unsigned char>(peek());
+            if (c == '"') {
+                ++index_;
+                return true;
+            }
+            if (c == '\\') {
+                ++index_;
+                if (!parse_escape(out))
+                    return false;
+                continue;
+            }
+            if (c < 0x20) {
+                ++index_;
+                return fail("control character (\\u0000-\\u001F) found while parsing a string", position());
+            }
+            const std::size_t length = utf8_sequence_length();
+            if (length == 0) {
+                ++index_;
+                return fail("invalid unicode code point", position());
+            }
+            out.append(text_.substr(index_, length));
+            index_ += length;
+        }
+    }
+
+    bool enter(int& depth)
+    {
+        if (--depth == 0)
+            return fail("recursion limit exceeded", peek_position());
+        ++index_;
+        return true;
+    }
+
+    bool parse_array(Value& value, int depth)
+    {
+        value.kind = Kind::Array;
+        if (!enter(depth))
+            return false;
+        skip_white_space();
+        if (!at_end() && peek() == ']') {
+            ++index_;
+            return true;
+        }
+        while (true) {
+            value.items.emplace_back();
+            if (!parse_value(value.items.back(), depth))
+                return false;
+            skip_white_space();
+            if (at_end())
+                return fail("EOF while parsing a list", peek_position());
+            if (peek() == ']') {
+                ++index_;
+                return true;
+            }
+            if (peek() != ',')
+                return fail("expected `,` or `]`", peek_position());
+            ++index_;
+            skip_white_space();
+            if (!at_end() && peek() == ']')
+                return fail("trailing comma", peek_position());
+        }
+    }
+
+    bool parse_key(Member& member)
+    {
+        skip_white_space();
+        if (at_end())
+            return fail("EOF while parsing an object", peek_position());
+        if (peek() != '"')
+            return fail("key must be a string", peek_position());
+        ++index_;
+        if (!parse_string(member.key))
+            return false;
+        member.key_end = position();
+        skip_white_space();
+        if (at_end())
+            return fail("EOF while parsing an object", peek_position());
+        if (peek() != ':')
+            return fail("expected `:`", peek_position());
+        ++index_;
+        return true;
+    }
+
+    bool parse_object(Value& value, int depth)
+    {
+        value.kind = Kind::Object;
+        if (!enter(depth))
+            return false;
+        skip_white_space();
+        if (!at_end() && peek() == '}') {
+            ++index_;
+            return true;
+        }
+        while (true) {
+            value.members.emplace_back();
+            Member& member = value.members.back();
+            if (!parse_key(member) || !parse_value(member.value, depth))
+                return false;
+            skip_white_space();
+            if (at_end())
+                return fail("EOF while parsing an object", peek_position());
+            if (peek() == '}') {
+                ++index_;
+                return true;
+            }
+            if (peek() != ',')
+                return fail("expected `,` or `}`", peek_position());
+            ++index_;
+            skip_white_space();
+            if (!at_end() && peek() == '}')
+                return fail("trailing comma", peek_position());
+        }
+    }
+
+    std::string_view text_;
+    std::size_t index_ = 0;
+    std::uint32_t line_ = 1;
+    std::size_t line_start_ = 0;
+    Error error_;
+};
+
+}
+
+std::expected<Value, Error> parse(std::string_view text)
+{
+    return Parser(text).document();
+}
+
+}

@@ -1,0 +1,165 @@
+#include "kelvra/base/json_read.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kelvra::json {
+namespace {
+
+// A small record in the shape the item records take: two required fields,
+// an optional one, and an array form that may leave the optional one off.
+struct Sample {
+    std::string name;
+    std::uint8_t count = 0;
+    std::optional<std::string> note;
+};
+
+constexpr Field sample_fields[] = { { "name" }, { "count" }, { "note", false } };
+constexpr RecordShape sample_shape { "struct Sample", sample_fields, 2 };
+
+Status read(const Value& value, Sample& out)
+{
+    return read_record(value, sample_shape, [&](std::size_t field, const Value& v) -> Status {
+        switch (field) {
+        case 0: return json::read(v, out.name);
+        case 1: return json::read(v, out.count);
+        default: return json::read(v, out.note);
+        }
+    });
+}
+
+std::string error_of(std::string_view text)
+{
+    const auto sample = read_text<Sample>(text);
+    return sample ? std::string("no error") : sample.error().text();
+}
+
+TEST(JsonRecord, ReadsObjectAndArrayForms)
+{
+    const auto object = read_text<Sample>(R"({"count": 3, "extra": {"x": [1]}, "name": "a", "note": null})");
+    ASSERT_TRUE(object) << object.error().text();
+    EXPECT_EQ(object->name, "a");
+    EXPECT_EQ(object->count, 3);
+    EXPECT_FALSE(object->note);
+
+    const auto array = read_text<Sample>(R"(["b", 4, "n"])");
+    ASSERT_TRUE(array) << array.error().text();
+    EXPECT_EQ(array->name, "b");
+    EXPECT_EQ(array->note, "n");
+
+    const auto short_array = read_text<Sample>(R"(["c", 5])");
+    ASSERT_TRUE(short_array);
+    EXPECT_FALSE(short_array->note);
+}
+
+TEST(JsonRecord, FaultsReadAsTheSharedMessagesWithTheirPlace)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        { R"({"name": "a"})", "missing field `count` at line 1 column 13" },
+        { R"({"count": 1})", "missing field `name` at line 1 column 12" },
+        { R"({"name": "a", "name": "b", "count": 1})", "duplicate field `name` at line 1 column 20" },
+        { R"({"name": 1, "count": 1})", "invalid type: integer `1`, expected a string at line 1 column 10" },
+        { R"({"name": "a", "count": 256})", "invalid value: integer `256`, expected u8 at line 1 column 26" },
+        { R"({"name": "a", "count": -1})", "invalid value: integer `-1`, expected u8 at line 1 column 25" },
+        { R"({"name": "a", "count": 1.5})", "invalid type: floating point `1.5`, expected u8 at line 1 column 26" },
+        { R"({"name": "a", "count": 1e2})", "invalid type: floating point `100.0`, expected u8 at line 1 column 26" },
+        { R"({"name": "a", "count": "1"})", "invalid type: string \"1\", expected u8 at line 1 column 26" },
+        { R"({"name": [1], "count": 1})", "invalid type: sequence, expected a string at line 1 column 9" },
+        { R"({"name": "a", "count": 1, "note": 2})", "invalid type: integer `2`, expected a string at line 1 column 35" },
+        { R"("a")", "invalid type: string \"a\", expected struct Sample at line 1 column 3" },
+        { R"(["a"])", "invalid length 1, expected struct Sample with 3 elements at line 1 column 5" },
+        { R"(["a", 1, "n", 4])", "invalid length 4, expected struct Sample with 3 elements at line 1 column 16" },
+        // The first fault in the text wins, as a reader going through it meets them.
+        { R"({"count": true, "name": "a", "name": "b"})", "invalid type: boolean `true`, expected u8 at line 1 column 14" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(error_of(c.text), c.error) << c.text;
+}
+
+constexpr std::string_view kinds[] = { "verse", "intro", "other" };
+
+TEST(JsonUnion, AdjacentTagsTakeEitherOrderAndKnowTheirPayload)
+{
+    const auto value_first = parse(R"({"value": 2, "x": 0, "type": "verse"})");
+    const auto tag = read_adjacent(*value_first, kinds, "adjacently tagged enum Kind");
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->index, 0u);
+    ASSERT_NE(tag->value, nullptr);
+    EXPECT_EQ(tag->value->unsigned_number, 2u);
+
+    const auto bare = read_adjacent(*parse(R"({"type": "intro"})"), kinds, "adjacently tagged enum Kind");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->value, nullptr);
+
+    const auto array = read_adjacent(*parse(R"(["other", "coda"])"), kinds, "adjacently tagged enum Kind");
+    ASSERT_TRUE(array);
+    EXPECT_EQ(array->index, 2u);
+
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        { R"({"value": 1})", "missing field `type` at line 1 column 12" },
+        { R"({"type": "coda"})", "unknown variant `coda`, expected one of `verse`, `intro`, `other` at line 1 column 15" },
+        { R"({"type": "verse", "type": "intro"})", "duplicate field `type` at line 1 column 24" },
+        { R"({"type": 3})", "invalid type: integer `3`, expected variant identifier at line 1 column 10" },
+        { R"(7)", "invalid type: integer `7`, expected adjacently tagged enum Kind at line 1 column 1" },
+    };
+    for (const Case& c : cases) {
+        const auto result = read_adjacent(*parse(c.text), kinds, "adjacently tagged enum Kind");
+        ASSERT_FALSE(result) << c.text;
+        EXPECT_EQ(result.error().text(), c.error) << c.text;
+    }
+}
+
+TEST(JsonUnion, InternalAndExternalTagsAndPlainNames)
+{
+    const auto internal = read_internal_tag(*parse(R"({"a": 1, "type": "intro"})"), kinds, "internally tagged enum Kind");
+    ASSERT_TRUE(internal);
+    EXPECT_EQ(*internal, 1u);
+    EXPECT_EQ(read_internal_tag(*parse(R"({"a": 1})"), kinds, "x").error().text(),
+              "missing field `type` at line 1 column 8");
+
+    const auto external = read_external(*parse(R"({"other": {"k": 1}})"), kinds, "enum Kind");
+    ASSERT_TRUE(external);
+    EXPECT_EQ(external->index, 2u);
+    EXPECT_EQ(external->value->kind, Kind::Object);
+    const auto unit = read_external(*parse(R"("intro")"), kinds, "enum Kind");
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->value, nullptr);
+    EXPECT_EQ(read_external(*parse(R"({"coda": 1})"), kinds, "enum Kind").error().text(),
+              "unknown variant `coda`, expected one of `verse`, `intro`, `other` at line 1 column 7");
+
+    EXPECT_EQ(*read_name(*parse(R"("intro")"), kinds, "enum Kind"), 1u);
+    EXPECT_EQ(*read_name(*parse(R"({"other": null})"), kinds, "enum Kind"), 2u);
+    EXPECT_EQ(read_name(*parse("1"), kinds, "enum Kind").error().text(),
+              "invalid type: integer `1`, expected enum Kind at line 1 column 1");
+}
+
+TEST(JsonRead, NumbersOutsideTheirRangeAreRefused)
+{
+    float f = 0;
+    EXPECT_TRUE(read(*parse("3"), f));
+    EXPECT_EQ(f, 3.0f);
+    EXPECT_EQ(read(*parse("1e300"), f).error().message, "invalid value: floating point `1e300`, expected f32");
+    std::uint32_t u = 0;
+    EXPECT_FALSE(read(*parse("4294967296"), u));
+    EXPECT_TRUE(read(*parse("4294967295"), u));
+    std::int64_t i = 0;
+    EXPECT_TRUE(read(*parse("-9223372036854775808"), i));
+    EXPECT_FALSE(read(*parse("9223372036854775808"), i));
+
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    EXPECT_TRUE(read_pair(*parse("[1920, 1080]"), width, height));
+    EXPECT_EQ(width, 1920u);
+    EXPECT_EQ(read_pair(*parse("[1, 2, 3]"), width, height).error().message,
+              "invalid length 3, expected a tuple of size 2");
+}
+
+}
+}
