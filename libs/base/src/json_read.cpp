@@ -237,8 +237,9 @@ std::optional<std::size_t> field_index(const RecordShape& shape, std::string_vie
 
 Error record_length_error(const Value& value, const RecordShape& shape)
 {
+    const std::size_t count = shape.fields.size();
     const std::string expected
-        = std::string(shape.name) + " with " + std::to_string(shape.fields.size()) + " elements";
+        = std::string(shape.name) + " with " + std::to_string(count) + (count == 1 ? " element" : " elements");
     return invalid_length(value.items.size(), expected, value.end);
 }
 

@@ -79,6 +79,16 @@ TEST(JsonRecord, FaultsReadAsTheSharedMessagesWithTheirPlace)
         EXPECT_EQ(error_of(c.text), c.error) << c.text;
 }
 
+TEST(JsonRecord, ALengthErrorCountsASingleElementAsOne)
+{
+    static constexpr Field only[] = { { "radius" } };
+    constexpr RecordShape shape { "struct variant Shape::Rounded", only, 1 };
+    const auto value = parse("[]");
+    const Status status = read_record(*value, shape, [](std::size_t, const Value&) -> Status { return {}; });
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().message, "invalid length 0, expected struct variant Shape::Rounded with 1 element");
+}
+
 constexpr std::string_view kinds[] = { "verse", "intro", "other" };
 
 TEST(JsonUnion, AdjacentTagsTakeEitherOrderAndKnowTheirPayload)
