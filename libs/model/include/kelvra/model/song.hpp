@@ -2,6 +2,7 @@
 
 #include "kelvra/model/align.hpp"
 #include "kelvra/model/ids.hpp"
+#include "kelvra/model/schema.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -73,8 +74,6 @@ struct SongStyle {
     bool empty() const { return !align && !shadow && !size_pt && !background; }
     friend bool operator==(const SongStyle&, const SongStyle&) = default;
 };
-
-inline constexpr std::uint32_t current_schema = 3;
 
 struct Song {
     std::uint32_t schema = current_schema;
