@@ -1,0 +1,54 @@
+#include "kelvra/appcore/save_status.hpp"
+
+#include <algorithm>
+
+namespace kelvra::appcore {
+
+namespace {
+
+std::string ascii_lower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}
+
+std::string humanize_save_error(const std::string& error, const TextLookup& texts)
+{
+    const std::string lower = ascii_lower(error);
+    for (const char* sign : { "permission denied", "read-only file system", "os error 13", "os error 30" }) {
+        if (lower.find(sign) != std::string::npos)
+            return texts("toast.reason.read_only");
+    }
+    return error;
+}
+
+void SaveHealth::failed(const Key& key, const std::string& error, const TextLookup& texts)
+{
+    const auto [place, inserted] = failures.insert_or_assign(key, humanize_save_error(error, texts));
+    if (inserted)
+        order.push_back(key);
+}
+
+void SaveHealth::clear(const Key& key)
+{
+    if (failures.erase(key) > 0)
+        std::erase(order, key);
+}
+
+SaveStatus SaveHealth::status(bool saving) const
+{
+    if (!order.empty()) {
+        if (const auto oldest = failures.find(order.front()); oldest != failures.end()) {
+            const bool retry = std::ranges::any_of(failures, [](const auto& entry) { return entry.first.has_value(); });
+            return { SaveStatus::Kind::Failed, oldest->second, retry };
+        }
+    }
+    return { saving ? SaveStatus::Kind::Saving : SaveStatus::Kind::Saved, {}, false };
+}
+
+}
