@@ -1,5 +1,7 @@
 #include "kelvra/appcore/save_status.hpp"
 
+#include "kelvra/appcore/i18n.hpp"
+
 #include <algorithm>
 
 namespace kelvra::appcore {
@@ -17,19 +19,19 @@ std::string ascii_lower(std::string text)
 
 }
 
-std::string humanize_save_error(const std::string& error, const TextLookup& texts)
+std::string humanize_save_error(const std::string& error)
 {
     const std::string lower = ascii_lower(error);
     for (const char* sign : { "permission denied", "read-only file system", "os error 13", "os error 30" }) {
         if (lower.find(sign) != std::string::npos)
-            return texts("toast.reason.read_only");
+            return std::string(i18n::t_in(i18n::current_language(), "toast.reason.read_only"));
     }
     return error;
 }
 
-void SaveHealth::failed(const Key& key, const std::string& error, const TextLookup& texts)
+void SaveHealth::failed(const Key& key, const std::string& error)
 {
-    const auto [place, inserted] = failures.insert_or_assign(key, humanize_save_error(error, texts));
+    const auto [place, inserted] = failures.insert_or_assign(key, humanize_save_error(error));
     if (inserted)
         order.push_back(key);
 }

@@ -1,14 +1,12 @@
 #include "kelvra/appcore/save_status.hpp"
 
+#include "kelvra/appcore/i18n.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelvra::appcore {
 namespace {
 
-std::string english(std::string_view key)
-{
-    return key == "toast.reason.read_only" ? "the folder is read-only" : std::string(key);
-}
 
 SaveKey song(int n)
 {
@@ -35,11 +33,11 @@ TEST(SaveHealth, WithoutFailuresShowsSavingOrSaved)
 TEST(SaveHealth, ShowsTheOldestFailureUntilItsItemSaves)
 {
     SaveHealth health;
-    health.failed(song(1), "disk full", english);
-    health.failed(song(2), "i/o error: gone", english);
+    health.failed(song(1), "disk full");
+    health.failed(song(2), "i/o error: gone");
     EXPECT_EQ(health.status(true), failed("disk full", true));
 
-    health.failed(song(1), "still full", english);
+    health.failed(song(1), "still full");
     EXPECT_EQ(health.status(false), failed("still full", true)) << "newer reason, same place";
     EXPECT_EQ(health.order.size(), 2u);
 
@@ -53,11 +51,11 @@ TEST(SaveHealth, ShowsTheOldestFailureUntilItsItemSaves)
 TEST(SaveHealth, SettingsFailuresAloneAreNotRetried)
 {
     SaveHealth health;
-    health.failed(std::nullopt, "settings: first", english);
-    health.failed(std::nullopt, "settings: second", english);
+    health.failed(std::nullopt, "settings: first");
+    health.failed(std::nullopt, "settings: second");
     EXPECT_EQ(health.status(false), failed("settings: second", false));
 
-    health.failed(song(1), "item", english);
+    health.failed(song(1), "item");
     EXPECT_EQ(health.status(false), failed("settings: second", true));
 
     health.clear(std::nullopt);
@@ -72,8 +70,9 @@ TEST(SaveHealth, ReadOnlyPlacesReadAsTheCatalogueText)
         { "PERMISSION DENIED", "the folder is read-only" },
         { "i/o error: No space left on device (os error 28)", "i/o error: No space left on device (os error 28)" },
     };
+    i18n::set_current_language(i18n::Lang::En);
     for (const auto& [error, reason] : cases)
-        EXPECT_EQ(humanize_save_error(error, english), reason) << error;
+        EXPECT_EQ(humanize_save_error(error), reason) << error;
 }
 
 }

@@ -4,7 +4,6 @@
 // down to the one status the window shows.
 
 #include "kelvra/appcore/autosave.hpp"
-#include "kelvra/appcore/text_lookup.hpp"
 
 #include <optional>
 #include <string>
@@ -23,7 +22,7 @@ struct SaveStatus {
 
 // The operator's reason for a failed save: the text of "toast.reason.read_only"
 // when the system refused a write to a read-only place, else the text itself.
-std::string humanize_save_error(const std::string& error, const TextLookup& texts);
+std::string humanize_save_error(const std::string& error);
 
 // UI thread only. The absent key stands for every save that is not an item
 // save; only the latest of those failures is kept.
@@ -33,7 +32,7 @@ struct SaveHealth {
     std::vector<Key> order; // oldest failure first
     std::unordered_map<Key, std::string> failures;
 
-    void failed(const Key& key, const std::string& error, const TextLookup& texts);
+    void failed(const Key& key, const std::string& error);
     void clear(const Key& key);
     // The oldest failure while any is left, else Saving or Saved.
     SaveStatus status(bool saving) const;
