@@ -1,0 +1,30 @@
+#pragma once
+
+// Builds "now" from a local wall-clock time in a named zone, as the console
+// reads it from its clock.
+
+#include "kelvra/show/clock.hpp"
+
+#include <date/tz.h>
+
+namespace kelvra::show::testing {
+
+inline const date::time_zone* oslo()
+{
+    return date::locate_zone("Europe/Oslo");
+}
+
+inline Now local_now(const date::time_zone* zone, int year, unsigned month, unsigned day, int hour, int minute,
+                     int second = 0, std::chrono::nanoseconds fraction = {})
+{
+    const date::local_seconds local = date::local_days(date::year(year) / month / day) + std::chrono::hours(hour)
+        + std::chrono::minutes(minute) + std::chrono::seconds(second);
+    return { zone->to_sys(local, date::choose::earliest) + fraction, zone };
+}
+
+inline Now later(const Now& now, std::chrono::nanoseconds by)
+{
+    return { now.instant + by, now.zone };
+}
+
+}
