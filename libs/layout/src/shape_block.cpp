@@ -1,0 +1,91 @@
+#include "engine.hpp"
+
+#include "kelvra/layout/layouter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kelvra::layout {
+
+ShapedBlock::ShapedBlock(PangoLayout* buffer, float x_, float y_)
+    : x(x_)
+    , y(y_)
+    , m_buffer(buffer)
+{
+}
+
+ShapedBlock::ShapedBlock(ShapedBlock&& other) noexcept
+    : x(other.x)
+    , y(other.y)
+    , m_buffer(std::exchange(other.m_buffer, nullptr))
+{
+}
+
+ShapedBlock& ShapedBlock::operator=(ShapedBlock&& other) noexcept
+{
+    if (this != &other) {
+        std::swap(m_buffer, other.m_buffer);
+        x = other.x;
+        y = other.y;
+    }
+    return *this;
+}
+
+ShapedBlock::~ShapedBlock()
+{
+    if (m_buffer)
+        g_object_unref(m_buffer);
+}
+
+namespace {
+
+std::string joined_lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
+float vertical_offset(const Block& block, float scale, float line_height)
+{
+    const float free_height = block.h * scale - line_height * static_cast<float>(block.lines.size());
+    switch (block.valign) {
+    case model::VAlign::Center:
+        return free_height * 0.5f;
+    case model::VAlign::Bottom:
+        return free_height;
+    case model::VAlign::Top:
+        break;
+    }
+    return 0;
+}
+
+}
+
+ShapedBlock shape_block(Layouter& layouter, const Block& block, float scale, float origin_x, float origin_y)
+{
+    const float size = block.size_pt * scale;
+    const float line_height = size * block.line_height;
+    const TextAttrs block_attrs = attrs(block.family, block.weight, block.italic, block.tabular_figures, block.tracking);
+    const std::string text = joined_lines(block.lines);
+    // The width only aligns the lines: each given line stays one line.
+    LayoutHandle layout = lay_out(layouter.context(),
+        { .text = text,
+            .attrs = &block_attrs,
+            .size = size,
+            .line_height = line_height,
+            .wrap = Wrap::None,
+            .width = std::max(block.w * scale, 0.0f),
+            .align = block.align });
+
+    const float x = origin_x + block.x * scale;
+    const float y = origin_y + block.y * scale + vertical_offset(block, scale, line_height);
+    return ShapedBlock(layout.release(), std::round(x), std::round(y));
+}
+
+}

@@ -1,0 +1,161 @@
+#include "text.hpp"
+
+#include <glib.h>
+#include <pango/pango.h>
+
+#include <memory>
+
+namespace kelvra::layout {
+
+namespace {
+
+bool is_continuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Length and value of the valid UTF-8 sequence at the start of `text`, or
+// a size of 0 when there is none.
+Utf8Char decode_one(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t size = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80)
+        return { 0, 1, lead };
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+        code = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        code = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        code = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return {};
+    }
+    if (text.size() < size)
+        return {};
+    for (std::size_t i = 1; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (!is_continuation(byte))
+            return {};
+        code = (code << 6) | (byte & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return {};
+    return { 0, size, code };
+}
+
+}
+
+std::vector<Utf8Char> utf8_chars(std::string_view text)
+{
+    std::vector<Utf8Char> chars;
+    chars.reserve(text.size());
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        Utf8Char c = decode_one(text.substr(offset));
+        if (c.size == 0)
+            c = { 0, 1, 0xFFFD };
+        c.offset = offset;
+        chars.push_back(c);
+        offset += c.size;
+    }
+    return chars;
+}
+
+bool is_white_space(char32_t code)
+{
+    switch (code) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0: case 0x1680:
+    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        return true;
+    default:
+        return code >= 0x2000 && code <= 0x200A;
+    }
+}
+
+std::string_view trim_white_space(std::string_view text)
+{
+    const auto chars = utf8_chars(text);
+    std::size_t first = 0;
+    while (first < chars.size() && is_white_space(chars[first].code))
+        ++first;
+    std::size_t last = chars.size();
+    while (last > first && is_white_space(chars[last - 1].code))
+        --last;
+    if (first == last)
+        return {};
+    const std::size_t begin = chars[first].offset;
+    const std::size_t end = chars[last - 1].offset + chars[last - 1].size;
+    return text.substr(begin, end - begin);
+}
+
+std::vector<std::string_view> split_words(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    bool in_word = false;
+    for (const Utf8Char& c : utf8_chars(text)) {
+        if (is_white_space(c.code)) {
+            if (in_word)
+                words.push_back(text.substr(start, c.offset - start));
+            in_word = false;
+        } else if (!in_word) {
+            start = c.offset;
+            in_word = true;
+        }
+    }
+    if (in_word)
+        words.push_back(text.substr(start));
+    return words;
+}
+
+bool is_char_boundary(std::string_view text, std::size_t offset)
+{
+    if (offset == 0 || offset == text.size())
+        return true;
+    if (offset > text.size())
+        return false;
+    return !is_continuation(static_cast<unsigned char>(text[offset]));
+}
+
+std::size_t uppercase_length(char32_t code)
+{
+    gchar utf8[6] {};
+    const gint size = g_unichar_to_utf8(static_cast<gunichar>(code), utf8);
+    const std::unique_ptr<gchar, decltype(&g_free)> upper(g_utf8_strup(utf8, size), g_free);
+    return static_cast<std::size_t>(g_utf8_strlen(upper.get(), -1));
+}
+
+std::vector<std::size_t> grapheme_starts(std::string_view text)
+{
+    const auto chars = utf8_chars(text);
+    if (chars.empty())
+        return {};
+    // The engine's break rules need valid UTF-8; callers only ask for
+    // clusters of whole characters.
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        std::vector<std::size_t> starts;
+        for (const Utf8Char& c : chars)
+            starts.push_back(c.offset);
+        return starts;
+    }
+    std::vector<PangoLogAttr> log_attrs(chars.size() + 1);
+    pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_from_string("en-us"),
+        log_attrs.data(), static_cast<int>(log_attrs.size()));
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (log_attrs[i].is_cursor_position)
+            starts.push_back(chars[i].offset);
+    }
+    return starts;
+}
+
+}
