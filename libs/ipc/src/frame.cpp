@@ -1,5 +1,7 @@
 #include "kelvra/ipc/frame.hpp"
 
+#include "kelvra/base/atomic_write.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -56,7 +58,7 @@ IpcError IpcError::from_errno(int error)
         kind = IoKind::TimedOut;
     else if (error == EACCES || error == EPERM)
         kind = IoKind::PermissionDenied;
-    return io_error(kind, std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")");
+    return io_error(kind, base::system_error_text(error));
 }
 
 std::string to_string(const IpcError& error)

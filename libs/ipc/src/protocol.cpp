@@ -1,5 +1,7 @@
 #include "kelvra/ipc/protocol.hpp"
 
+#include "kelvra/base/json.hpp"
+
 #include <fmt/core.h>
 
 namespace kelvra::ipc {
@@ -69,6 +71,20 @@ OutputState read_state(WireReader& in)
     return *state;
 }
 
+// The themes travel as JSON text, which must be one array.
+ThemeList read_theme_list(WireReader& in)
+{
+    ThemeList themes { in.text() };
+    if (!in.ok())
+        return {};
+    const auto parsed = json::parse(themes.json);
+    if (!parsed)
+        in.fail("theme list: " + parsed.error().text());
+    else if (parsed->kind != json::Kind::Array)
+        in.fail("theme list is not a JSON array");
+    return themes;
+}
+
 void encode_into(WireWriter& out, const ToRenderer& message)
 {
     out.variant(static_cast<std::uint32_t>(message.index()));
@@ -136,7 +152,7 @@ ToRenderer read_to_renderer(WireReader& in)
     case 2:
         return to_renderer::Assign { read_assignment(in) };
     case 3:
-        return to_renderer::SetThemes { ThemeList { in.text() } };
+        return to_renderer::SetThemes { read_theme_list(in) };
     case 4: {
         to_renderer::SetLogo logo;
         if (in.option())

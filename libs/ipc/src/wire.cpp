@@ -19,7 +19,9 @@ std::uint8_t last_byte_limit(unsigned width)
     return static_cast<std::uint8_t>((1u << (width - 7 * (varint_limit(width) - 1))) - 1);
 }
 
-bool valid_utf8(std::span<const std::uint8_t> bytes)
+}
+
+bool is_utf8(std::span<const std::uint8_t> bytes)
 {
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -58,6 +60,9 @@ bool valid_utf8(std::span<const std::uint8_t> bytes)
     return true;
 }
 
+bool is_utf8(std::string_view text)
+{
+    return is_utf8(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 std::uint64_t zigzag(std::int64_t value)
@@ -217,7 +222,7 @@ std::string WireReader::text()
     const auto bytes = take(static_cast<std::size_t>(size));
     if (!ok())
         return {};
-    if (!valid_utf8(bytes)) {
+    if (!is_utf8(bytes)) {
         fail("text is not UTF-8");
         return {};
     }

@@ -87,6 +87,9 @@ private:
     std::optional<std::string> error_;
 };
 
+bool is_utf8(std::span<const std::uint8_t> bytes);
+bool is_utf8(std::string_view text);
+
 // Zig-zag maps signed numbers onto unsigned ones so that small magnitudes of
 // either sign stay short as varints.
 std::uint64_t zigzag(std::int64_t value);

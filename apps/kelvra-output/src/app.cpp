@@ -1,0 +1,267 @@
+#include "app.hpp"
+
+#include "kelvra/base/json.hpp"
+
+#include <algorithm>
+
+namespace kelvra::output {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto display_poll_interval = 1s;
+constexpr auto no_operator_limit = 10s;
+constexpr auto preview_wait = 100ms;
+constexpr std::uint32_t max_preview_width = 1920;
+
+template <class... Ts>
+struct overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+// A theme the outputs can draw has a style for the body text.
+bool has_body_style(const json::Value& theme)
+{
+    if (theme.kind != json::Kind::Object)
+        return false;
+    for (const auto& member : theme.members) {
+        if (member.key != "styles" || member.value.kind != json::Kind::Object)
+            continue;
+        for (const auto& style : member.value.members) {
+            if (style.key == "body")
+                return true;
+        }
+    }
+    return false;
+}
+
+std::string describe_logo(const std::optional<std::string>& logo)
+{
+    return logo ? "Some(" + ipc::quoted(*logo) + ")" : "None";
+}
+
+}
+
+App::App(Args args, server::Inputs inputs, std::shared_ptr<server::SharedState> shared)
+    : assets_(std::move(args.assets))
+    , audience_title_(std::move(args.audience_title))
+    , stage_title_(std::move(args.stage_title))
+    , exit_after_(args.exit_after)
+    , socket_(std::move(args.socket))
+    , inputs_(std::move(inputs))
+    , shared_(std::move(shared))
+    , started_(start_instant())
+    , operator_gone_since_(start_instant())
+    , next_display_poll_(start_instant() + display_poll_interval)
+{
+}
+
+void App::resumed(EventLoop& loop)
+{
+    // The output windows, the GPU, the compositor and the media engine start
+    // here once they exist; until then the state is held without drawing.
+    drain(loop);
+}
+
+void App::drain(EventLoop& loop)
+{
+    std::vector<server::Input> inputs;
+    while (auto input = inputs_.try_recv())
+        inputs.push_back(std::move(*input));
+    if (inputs.empty())
+        return;
+
+    Batch batch;
+    for (auto& input : inputs) {
+        if (auto* connected_input = std::get_if<server::Connected>(&input)) {
+            connected(std::move(*connected_input));
+            continue;
+        }
+        if (const auto* closed_input = std::get_if<server::Closed>(&input)) {
+            closed(*closed_input);
+            continue;
+        }
+        auto& message = std::get<server::Message>(input);
+        if (std::holds_alternative<ipc::to_renderer::Shutdown>(message.msg)) {
+            log("[main] shutdown requested by conn {}", message.conn);
+            loop.exit();
+            return;
+        }
+        if (!outbox_ || message.conn != conn_) {
+            log("[ipc] conn {}: message from superseded session ignored", message.conn);
+            continue;
+        }
+        handle(std::move(message.msg), batch);
+    }
+    apply(std::move(batch));
+}
+
+void App::connected(server::Connected input)
+{
+    log("[ipc] conn {}: session started; revision gate reset", input.conn);
+    outbox_.reset();
+    conn_ = input.conn;
+    outbox_ = std::move(input.outbox);
+    revision_gate_.reset();
+    operator_gone_since_.reset();
+    if (unpinned_) {
+        unpinned_ = false;
+        log("[window] operator back; pinning outputs again");
+    }
+    reply(ipc::from_renderer::Displays { infos(display_list_) });
+    // No cue plays before the media engine exists, so the status holds no cue.
+    reply(ipc::from_renderer::Media { ipc::MediaStatus {} });
+}
+
+void App::closed(const server::Closed& input)
+{
+    if (!outbox_ || input.conn != conn_) {
+        log("[ipc] conn {}: {} (superseded session)", input.conn, input.reason);
+        return;
+    }
+    outbox_.reset();
+    operator_gone_since_ = Clock::now();
+    log("[ipc] conn {}: {}; keeping last frame", input.conn, input.reason);
+}
+
+void App::handle(ipc::ToRenderer message, Batch& batch)
+{
+    std::visit(overloaded {
+                   [&](ipc::to_renderer::State& m) {
+                       if (revision_gate_ && m.state.revision <= *revision_gate_)
+                           return;
+                       revision_gate_ = m.state.revision;
+                       batch.state = std::move(m.state);
+                   },
+                   [&](ipc::to_renderer::Assign& m) {
+                       log("[displays] assignment {}", ipc::describe(m.assignment));
+                       assignment_ = std::move(m.assignment);
+                       batch.placement = true;
+                   },
+                   [&](ipc::to_renderer::SetThemes& m) { set_themes(m.themes); },
+                   [&](ipc::to_renderer::SetLogo& m) {
+                       log("[state] logo {}", describe_logo(m.path));
+                       logo_ = std::move(m.path);
+                   },
+                   [&](ipc::to_renderer::Identify& m) { batch.identify = m.on; },
+                   [&](ipc::to_renderer::RequestPreview& m) {
+                       batch.previews.emplace_back(m.output, std::min(m.width, max_preview_width));
+                   },
+                   [&](ipc::to_renderer::Ping& m) { reply(ipc::from_renderer::Pong { m.number }); },
+                   [&](ipc::to_renderer::Media& m) { pending_media_.emplace_back(m.seq, std::move(m.command)); },
+                   [&](ipc::to_renderer::Hello&) {},
+                   [&](ipc::to_renderer::Shutdown&) {},
+               },
+        message);
+}
+
+void App::set_themes(const ipc::ThemeList& themes)
+{
+    // The decoder has made sure the text is a JSON array.
+    const auto list = json::parse(themes.json);
+    std::size_t kept = 0;
+    std::size_t dropped = 0;
+    if (list)
+        for (const auto& theme : list->items)
+            (has_body_style(theme) ? kept : dropped) += 1;
+    if (dropped > 0)
+        log("[state] error: {} invalid themes dropped", dropped);
+    log("[state] {} themes", kept);
+    themes_ = themes;
+}
+
+void App::apply(Batch batch)
+{
+    if (batch.state) {
+        {
+            std::lock_guard guard(shared_->lock);
+            shared_->state = *batch.state;
+        }
+        presented_pending_ = batch.state->revision;
+        on_air_ = std::move(*batch.state);
+    }
+    if (batch.identify)
+        identify_on_ = *batch.identify;
+    if (!batch.previews.empty()) {
+        preview_requests_.insert(preview_requests_.end(), batch.previews.begin(), batch.previews.end());
+        if (!preview_requested_at_)
+            preview_requested_at_ = Clock::now();
+    }
+}
+
+void App::reply(ipc::FromRenderer message)
+{
+    if (!outbox_)
+        return;
+    const bool preview = std::holds_alternative<ipc::from_renderer::Preview>(message);
+    if (outbox_->try_send(std::move(message)) != ipc::SendResult::Full)
+        return;
+    if (preview)
+        ++previews_dropped_;
+    else
+        log("[ipc] conn {}: operator not reading; reply dropped", conn_);
+}
+
+void App::send_preview(ipc::OutputKind, std::uint32_t)
+{
+    // Pictures come from the compositor, which the output windows bring.
+}
+
+std::vector<ipc::DisplayInfo> App::infos(const std::vector<ipc::DisplayInfo>& display_list)
+{
+    return display_list;
+}
+
+void App::serve_previews()
+{
+    preview_requested_at_.reset();
+    std::vector<std::pair<ipc::OutputKind, std::uint32_t>> wanted;
+    for (const auto& [kind, width] : preview_requests_) {
+        auto same = std::find_if(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == kind; });
+        if (same == wanted.end())
+            wanted.emplace_back(kind, width);
+        else
+            same->second = width;
+    }
+    preview_requests_.clear();
+    for (const auto& [kind, width] : wanted)
+        send_preview(kind, width);
+}
+
+Clock::time_point App::about_to_wait(EventLoop& loop)
+{
+    const auto now = Clock::now();
+    if (loop.exiting())
+        return now;
+    if (exit_after_ && now - started_ >= *exit_after_) {
+        log("[main] --exit-after reached");
+        loop.exit();
+        return now;
+    }
+    if (now >= next_display_poll_)
+        next_display_poll_ = now + display_poll_interval;
+    auto wake_at = next_display_poll_;
+
+    if (operator_gone_since_ && !unpinned_) {
+        const auto drop_at = *operator_gone_since_ + no_operator_limit;
+        if (now < drop_at) {
+            wake_at = std::min(wake_at, drop_at);
+        } else {
+            log("[window] no operator for {}; outputs drop to the normal window level", describe_duration(no_operator_limit));
+            unpinned_ = true;
+        }
+    }
+    if (preview_requested_at_)
+        serve_previews();
+    if (exit_after_)
+        wake_at = std::min(wake_at, started_ + *exit_after_);
+    return wake_at;
+}
+
+void App::loop_exiting(EventLoop&)
+{
+    log("[main] exiting; on air revision {}, previews dropped {}", on_air_.revision, previews_dropped_);
+}
+
+}

@@ -1,0 +1,74 @@
+#include "args.hpp"
+
+#include "kelvra/ipc/transport.hpp"
+#include "kelvra/ipc/wire.hpp"
+
+#include <charconv>
+
+namespace kelvra::output {
+
+namespace {
+
+// An unsigned decimal with an optional leading "+", and nothing else.
+std::optional<std::uint64_t> parse_seconds(std::string_view text)
+{
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+}
+
+std::expected<Args, std::string> parse_args(std::span<const std::string_view> arguments)
+{
+    Args args;
+    bool have_socket = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view option = arguments[i];
+        if (!ipc::is_utf8(option))
+            return std::unexpected("argument is not valid UTF-8");
+        const bool known = option == "--socket" || option == "--session" || option == "--assets"
+            || option == "--exit-after" || option == "--audience-title" || option == "--stage-title";
+        if (!known)
+            return std::unexpected("unknown argument " + ipc::quoted(option));
+        if (i + 1 >= arguments.size())
+            return std::unexpected(std::string(option) + " needs a value");
+        const std::string_view value = arguments[++i];
+        if (!ipc::is_utf8(value))
+            return std::unexpected(std::string(option) + " is not valid UTF-8");
+        if (option == "--socket") {
+            // The name becomes a file name: only names the console makes are taken.
+            if (!ipc::is_session_name(value))
+                return std::unexpected("--socket must be \"kelvra-\" followed by 32 lower-case hex digits");
+            args.socket = value;
+            have_socket = true;
+        } else if (option == "--session") {
+            args.session = ipc::session_from_hex(value);
+            if (!args.session)
+                return std::unexpected("--session must be 32 hex digits");
+        } else if (option == "--assets") {
+            args.assets = value;
+        } else if (option == "--exit-after") {
+            const auto seconds = parse_seconds(value);
+            if (!seconds)
+                return std::unexpected("bad --exit-after " + ipc::quoted(value));
+            args.exit_after = std::chrono::seconds(static_cast<std::chrono::seconds::rep>(
+                std::min<std::uint64_t>(*seconds, std::numeric_limits<std::chrono::seconds::rep>::max() / 1000000000)));
+        } else if (option == "--audience-title") {
+            args.audience_title = value;
+        } else {
+            args.stage_title = value;
+        }
+    }
+    if (!have_socket)
+        return std::unexpected("--socket <name> is required");
+    return args;
+}
+
+}

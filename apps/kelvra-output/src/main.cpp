@@ -1,0 +1,62 @@
+#include "app.hpp"
+#include "args.hpp"
+#include "diagnostics.hpp"
+#include "event_loop.hpp"
+#include "server.hpp"
+
+#include "kelvra/ipc/transport.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace kelvra::output {
+
+namespace {
+
+[[noreturn]] void run(int argc, char** argv)
+{
+    start_instant();
+    std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    auto args = parse_args(arguments);
+    if (!args) {
+        log("[main] error: {}", args.error());
+        std::exit(2);
+    }
+    // A console that has gone must make a write fail, not end the renderer.
+    std::signal(SIGPIPE, SIG_IGN);
+    log("[main] pid {} socket {} session {}", ::getpid(), ipc::quoted(args->socket),
+        args->session ? "pinned" : "first operator");
+
+    auto loop = EventLoop::create();
+    if (!loop) {
+        log("[main] error: event loop: {}", loop.error());
+        std::exit(1);
+    }
+    auto shared = std::make_shared<server::SharedState>();
+    auto gate = std::make_shared<ipc::SessionGate>(args->session);
+    auto inputs = server::start(args->socket, gate, shared, loop->proxy());
+    if (!inputs) {
+        log("[main] error: listen on {}: {}", ipc::quoted(args->socket), ipc::to_string(inputs.error()));
+        std::exit(1);
+    }
+    const std::string socket = args->socket;
+    App app(std::move(*args), std::move(*inputs), shared);
+    if (auto ran = loop->run(app); !ran)
+        log("[main] error: event loop: {}", ran.error());
+    if (auto path = ipc::socket_path(socket))
+        ::unlink(path->c_str());
+    log("[main] bye");
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    kelvra::output::run(argc, argv);
+}
