@@ -7,7 +7,7 @@
 #include <string>
 
 namespace i18n = kelvra::appcore::i18n;
-using i18n::Lang;
+using kelvra::appcore::i18n::Lang;
 
 namespace {
 

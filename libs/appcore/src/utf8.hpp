@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvra::appcore {
+
+// The text's code point when it holds exactly one well-formed UTF-8 character.
+std::optional<char32_t> single_code_point(std::string_view text);
+
+// The UTF-8 form of one code point.
+std::string utf8(char32_t code_point);
+
+}
