@@ -1,0 +1,89 @@
+#include "kelvra/base/json_value.hpp"
+
+#include <algorithm>
+
+namespace kelvra::json {
+
+namespace {
+
+bool equal_members(const Value& a, const Value& b)
+{
+    if (a.members.size() != b.members.size())
+        return false;
+    return std::ranges::all_of(a.members, [&](const Member& member) {
+        const Value* other = find(b, member.key);
+        return other != nullptr && equal(member.value, *other);
+    });
+}
+
+}
+
+bool equal(const Value& a, const Value& b)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case Kind::Null: return true;
+    case Kind::Bool: return a.boolean == b.boolean;
+    case Kind::Unsigned: return a.unsigned_number == b.unsigned_number;
+    case Kind::Signed: return a.signed_number == b.signed_number;
+    case Kind::Float: return a.float_number == b.float_number;
+    case Kind::String: return a.text == b.text;
+    case Kind::Array: return std::ranges::equal(a.items, b.items, equal);
+    case Kind::Object: return equal_members(a, b);
+    }
+    return false;
+}
+
+const Value* find(const Value& object, std::string_view key)
+{
+    for (const Member& member : object.members) {
+        if (member.key == key)
+            return &member.value;
+    }
+    return nullptr;
+}
+
+void collapse_repeated_keys(Value& value)
+{
+    for (Value& item : value.items)
+        collapse_repeated_keys(item);
+    std::vector<Member> kept;
+    for (Member& member : value.members) {
+        collapse_repeated_keys(member.value);
+        const auto earlier = std::ranges::find(kept, member.key, &Member::key);
+        if (earlier != kept.end())
+            earlier->value = std::move(member.value);
+        else
+            kept.push_back(std::move(member));
+    }
+    value.members = std::move(kept);
+}
+
+void write(Writer& writer, const Value& value)
+{
+    switch (value.kind) {
+    case Kind::Null: writer.null(); return;
+    case Kind::Bool: writer.boolean(value.boolean); return;
+    case Kind::Unsigned: writer.unsigned_number(value.unsigned_number); return;
+    case Kind::Signed: writer.signed_number(value.signed_number); return;
+    case Kind::Float: writer.double_number(value.float_number); return;
+    case Kind::String: writer.string(value.text); return;
+    case Kind::Array:
+        writer.begin_array();
+        for (const Value& item : value.items)
+            write(writer, item);
+        writer.end_array();
+        return;
+    case Kind::Object:
+        writer.begin_object();
+        for (const Member& member : value.members) {
+            writer.key(member.key);
+            write(writer, member.value);
+        }
+        writer.end_object();
+        return;
+    }
+}
+
+}
