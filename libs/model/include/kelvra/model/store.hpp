@@ -1,0 +1,309 @@
+#pragma once
+
+// The library folder on disk: one pretty-printed JSON file per item, named by
+// the item's id, in one folder per kind of item. Saves replace a file whole
+// through a synchronised temporary file and a rename; reads check the file's
+// "schema" before the record; listings read a whole folder, on worker threads
+// when it is large, and never fail because of one bad file.
+
+#include "kelvra/model/ids.hpp"
+#include "kelvra/model/store_error.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kelvra::model {
+
+struct Song;
+struct Service;
+struct Theme;
+struct Deck;
+struct Presentation;
+struct MediaItem;
+
+// The newest item file layout this build writes; files with a higher
+// "schema" are refused rather than misread.
+inline constexpr std::uint32_t newest_item_schema = 3;
+
+// One kind folder of the library and how its saves and listings treat it.
+struct ItemFolder {
+    std::string_view name;
+    bool created_by_listing = false;
+    bool created_by_save = false;
+    // Themes and decks write the schema their record holds; the other kinds
+    // always write the newest.
+    bool keeps_own_schema = false;
+};
+
+inline constexpr ItemFolder songs_folder { "songs", false, false, false };
+inline constexpr ItemFolder services_folder { "services", false, false, false };
+inline constexpr ItemFolder themes_folder { "themes", true, false, true };
+inline constexpr ItemFolder decks_folder { "decks", true, true, true };
+inline constexpr ItemFolder presentations_folder { "presentations", true, true, false };
+inline constexpr ItemFolder clips_folder { "clips", true, true, false };
+
+// What the store asks of the machine; tests put in their own.
+struct Host {
+    // Processors online, 0 when the count cannot be had.
+    std::function<unsigned()> processors_online;
+    std::function<std::chrono::system_clock::time_point()> now;
+};
+
+Host system_host();
+
+// What a folder entry's name makes of it.
+struct EntryKind {
+    enum class Case {
+        Item,        // "<canonical id>.json"
+        Misnamed,    // a ".json" name that starts with an id written otherwise, or has more after it
+        Placeholder, // a cloud placeholder ".<name>.icloud" of a name that is not ignored
+        Ignored,
+    };
+    Case kind = Case::Ignored;
+    ItemId id; // Item: the id the name spells
+
+    friend bool operator==(const EntryKind&, const EntryKind&) = default;
+};
+
+// Looks only at the last component of the path; touches nothing on disk.
+EntryKind classify(const std::filesystem::path& path);
+
+// An item file to read, with the id its name spells.
+struct Candidate {
+    std::filesystem::path path;
+    ItemId id;
+};
+
+// A record read from its file, with the id the file holds.
+template <typename T>
+struct StoredItem {
+    T record;
+    ItemId id;
+};
+
+template <typename T>
+using ItemOutcome = std::expected<StoredItem<T>, StoreError>;
+
+struct ListingFailure {
+    std::filesystem::path path;
+    std::string message;
+
+    friend bool operator==(const ListingFailure&, const ListingFailure&) = default;
+};
+
+// The result of listing one kind folder; every list in file-name order.
+template <typename T>
+struct Listing {
+    std::vector<T> items;
+    // Files whose name is not canonical, then files holding another id than their name.
+    std::vector<std::filesystem::path> misnamed;
+    // Unreadable folder entries, then item files that cannot be read or are refused.
+    std::vector<ListingFailure> failed;
+    std::vector<std::filesystem::path> placeholders;
+};
+
+// The sizes of the consecutive chunks a listing's candidates are cut into,
+// one worker thread each; a single chunk is read on the calling thread.
+std::vector<std::size_t> chunk_sizes(std::size_t candidates, unsigned processors);
+
+// Removes a folder with its contents, anything else as a file; links are
+// removed as links, never followed. A failure is logged, not returned.
+void remove_logged(const std::filesystem::path& path);
+
+namespace detail {
+
+struct FolderScan {
+    std::vector<Candidate> candidates;
+    std::vector<std::filesystem::path> misnamed;
+    std::vector<ListingFailure> failed;
+    std::vector<std::filesystem::path> placeholders;
+};
+
+std::expected<std::string, StoreError> read_file(const std::filesystem::path& path);
+StoreError parse_error(const std::filesystem::path& path, const json::Error& error);
+// Parses the text and checks its "schema"; a newer one is refused.
+std::expected<json::Value, StoreError> open_item(const std::filesystem::path& path, std::string_view bytes);
+std::expected<ItemId, StoreError> probe_id(const std::filesystem::path& path, const json::Value& document);
+std::expected<void, StoreError> create_folder(const std::filesystem::path& folder);
+std::expected<void, StoreError> write_item_file(const std::filesystem::path& target, std::string_view text);
+std::expected<FolderScan, StoreError> scan_folder(const std::filesystem::path& folder, bool create);
+// Runs `read_chunk(i)` for every chunk, on threads when there is more than
+// one; a chunk whose worker failed is read again on the calling thread.
+void run_chunks(std::size_t chunks, const std::function<void(std::size_t)>& read_chunk);
+
+template <typename T>
+std::expected<std::string, json::Error> encode_item(const T& record, bool keeps_own_schema)
+{
+    json::Writer writer(json::Layout::Pretty);
+    if (keeps_own_schema || record.schema == newest_item_schema) {
+        write(writer, record);
+    } else {
+        T copy = record;
+        copy.schema = newest_item_schema;
+        write(writer, copy);
+    }
+    return writer.finish();
+}
+
+}
+
+// Reads one record from the bytes of an item file; the path serves only the
+// error texts.
+template <typename T>
+std::expected<T, StoreError> parse_item(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::expected<json::Value, StoreError> document = detail::open_item(path, bytes);
+    if (!document)
+        return std::unexpected(std::move(document.error()));
+    T record {};
+    if (json::Status status = read(*document, record); !status)
+        return std::unexpected(detail::parse_error(path, status.error()));
+    return record;
+}
+
+// Reads the file whole and returns its record with the id stored in it.
+template <typename T>
+ItemOutcome<T> read_item_with_id(const std::filesystem::path& path)
+{
+    std::expected<std::string, StoreError> bytes = detail::read_file(path);
+    if (!bytes)
+        return std::unexpected(std::move(bytes.error()));
+    std::expected<json::Value, StoreError> document = detail::open_item(path, *bytes);
+    if (!document)
+        return std::unexpected(std::move(document.error()));
+    StoredItem<T> stored {};
+    if (json::Status status = read(*document, stored.record); !status)
+        return std::unexpected(detail::parse_error(path, status.error()));
+    std::expected<ItemId, StoreError> id = detail::probe_id(path, *document);
+    if (!id)
+        return std::unexpected(std::move(id.error()));
+    stored.id = *id;
+    return stored;
+}
+
+// One outcome per candidate, in candidate order; one bad file never stops it.
+template <typename T>
+std::vector<ItemOutcome<T>> read_chunk(std::span<const Candidate> chunk)
+{
+    std::vector<ItemOutcome<T>> outcomes;
+    outcomes.reserve(chunk.size());
+    for (const Candidate& candidate : chunk)
+        outcomes.push_back(read_item_with_id<T>(candidate.path));
+    return outcomes;
+}
+
+template <typename T>
+std::vector<ItemOutcome<T>> read_items(std::span<const Candidate> candidates, unsigned processors)
+{
+    const std::vector<std::size_t> sizes = chunk_sizes(candidates.size(), processors);
+    std::vector<std::span<const Candidate>> chunks;
+    std::size_t begin = 0;
+    for (const std::size_t size : sizes) {
+        chunks.push_back(candidates.subspan(begin, size));
+        begin += size;
+    }
+    std::vector<std::vector<ItemOutcome<T>>> results(chunks.size());
+    detail::run_chunks(chunks.size(), [&](std::size_t chunk) { results[chunk] = read_chunk<T>(chunks[chunk]); });
+
+    std::vector<ItemOutcome<T>> outcomes;
+    outcomes.reserve(candidates.size());
+    for (std::vector<ItemOutcome<T>>& result : results)
+        std::move(result.begin(), result.end(), std::back_inserter(outcomes));
+    return outcomes;
+}
+
+// The handle on an open library folder. It holds the root path and what it
+// asks of the machine, no open files and no records; it may be shared
+// between threads.
+class Library {
+public:
+    // Creates the seven kind folders (with missing parents) and tidies the
+    // deck image folders after an interrupted import.
+    static std::expected<Library, StoreError> open(std::filesystem::path root);
+    static std::expected<Library, StoreError> open(std::filesystem::path root, Host host);
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path item_path(std::string_view folder, const ItemId& id) const;
+
+    // The generic forms of every kind's save, load and listing.
+    template <typename T>
+    std::expected<void, StoreError> save_item(const ItemFolder& folder, const T& record) const;
+    template <typename T>
+    std::expected<T, StoreError> load_item(const ItemFolder& folder, const ItemId& id) const;
+    template <typename T>
+    std::expected<Listing<T>, StoreError> list_items(const ItemFolder& folder) const;
+
+    // True when neither "songs" nor "services" holds anything but ignored
+    // entries. Neither folder is created and no file is opened.
+    std::expected<bool, StoreError> has_no_songs_or_services() const;
+
+private:
+    Library(std::filesystem::path root, Host host);
+
+    unsigned processors_online() const;
+
+    std::filesystem::path root_;
+    Host host_;
+};
+
+template <typename T>
+std::expected<void, StoreError> Library::save_item(const ItemFolder& folder, const T& record) const
+{
+    const std::filesystem::path target = item_path(folder.name, record.id);
+    if (folder.created_by_save) {
+        if (auto created = detail::create_folder(root_ / folder.name); !created)
+            return created;
+    }
+    const std::expected<std::string, json::Error> text = detail::encode_item(record, folder.keeps_own_schema);
+    if (!text)
+        return std::unexpected(StoreError::parse(target, text.error().text()));
+    return detail::write_item_file(target, *text);
+}
+
+template <typename T>
+std::expected<T, StoreError> Library::load_item(const ItemFolder& folder, const ItemId& id) const
+{
+    const std::filesystem::path path = item_path(folder.name, id);
+    std::expected<std::string, StoreError> bytes = detail::read_file(path);
+    if (!bytes)
+        return std::unexpected(std::move(bytes.error()));
+    return parse_item<T>(path, *bytes);
+}
+
+template <typename T>
+std::expected<Listing<T>, StoreError> Library::list_items(const ItemFolder& folder) const
+{
+    std::expected<detail::FolderScan, StoreError> scan = detail::scan_folder(root_ / folder.name,
+                                                                             folder.created_by_listing);
+    if (!scan)
+        return std::unexpected(std::move(scan.error()));
+
+    Listing<T> listing;
+    listing.misnamed = std::move(scan->misnamed);
+    listing.failed = std::move(scan->failed);
+    listing.placeholders = std::move(scan->placeholders);
+
+    std::vector<ItemOutcome<T>> outcomes = read_items<T>(scan->candidates, processors_online());
+    listing.items.reserve(outcomes.size());
+    for (std::size_t index = 0; index < outcomes.size(); ++index) {
+        const Candidate& candidate = scan->candidates[index];
+        if (!outcomes[index])
+            listing.failed.push_back({ candidate.path, to_string(outcomes[index].error()) });
+        else if (outcomes[index]->id != candidate.id)
+            listing.misnamed.push_back(candidate.path);
+        else
+            listing.items.push_back(std::move(outcomes[index]->record));
+    }
+    return listing;
+}
+
+}
