@@ -43,7 +43,7 @@ std::expected<json::Value, StoreError> open_item(const std::filesystem::path& pa
                                    [&](std::size_t, const json::Value& value) { return json::read(value, schema); });
     if (!status)
         return std::unexpected(parse_error(path, status.error()));
-    if (schema > newest_item_schema)
+    if (schema > current_schema)
         return std::unexpected(StoreError::too_new(path, schema));
     return std::move(*document);
 }

@@ -68,7 +68,7 @@ TEST_F(LibraryTest, SaveWritesThePrettyFrameAtomicallyWithPrivatePermissions)
 
     const auto loaded = library.load_item<Note>(notes_folder, note.id);
     ASSERT_TRUE(loaded) << message_of(loaded.error());
-    note.schema = newest_item_schema;
+    note.schema = current_schema;
     EXPECT_EQ(*loaded, note);
 }
 

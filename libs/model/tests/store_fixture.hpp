@@ -19,7 +19,7 @@
 namespace kelvra::model::testing {
 
 struct Note {
-    std::uint32_t schema = newest_item_schema;
+    std::uint32_t schema = current_schema;
     ItemId id;
     std::string text;
 

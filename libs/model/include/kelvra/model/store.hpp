@@ -7,6 +7,7 @@
 // when it is large, and never fail because of one bad file.
 
 #include "kelvra/model/ids.hpp"
+#include "kelvra/model/schema.hpp"
 #include "kelvra/model/store_error.hpp"
 
 #include <chrono>
@@ -29,10 +30,6 @@ struct Theme;
 struct Deck;
 struct Presentation;
 struct MediaItem;
-
-// The newest item file layout this build writes; files with a higher
-// "schema" are refused rather than misread.
-inline constexpr std::uint32_t newest_item_schema = 3;
 
 // One kind folder of the library and how its saves and listings treat it.
 struct ItemFolder {
@@ -144,11 +141,11 @@ template <typename T>
 std::expected<std::string, json::Error> encode_item(const T& record, bool keeps_own_schema)
 {
     json::Writer writer(json::Layout::Pretty);
-    if (keeps_own_schema || record.schema == newest_item_schema) {
+    if (keeps_own_schema || record.schema == current_schema) {
         write(writer, record);
     } else {
         T copy = record;
-        copy.schema = newest_item_schema;
+        copy.schema = current_schema;
         write(writer, copy);
     }
     return writer.finish();
@@ -241,6 +238,16 @@ public:
     std::expected<T, StoreError> load_item(const ItemFolder& folder, const ItemId& id) const;
     template <typename T>
     std::expected<Listing<T>, StoreError> list_items(const ItemFolder& folder) const;
+
+    // Songs: the generic forms over "songs".
+    std::expected<void, StoreError> save(const Song& song) const;
+    std::expected<Song, StoreError> load_song(const ItemId& id) const;
+    std::expected<Listing<Song>, StoreError> list_songs() const;
+
+    // Media items, in "clips".
+    std::expected<void, StoreError> save_media_item(const MediaItem& item) const;
+    std::expected<MediaItem, StoreError> load_media_item(const ItemId& id) const;
+    std::expected<Listing<MediaItem>, StoreError> list_media_items() const;
 
     // True when neither "songs" nor "services" holds anything but ignored
     // entries. Neither folder is created and no file is opened.

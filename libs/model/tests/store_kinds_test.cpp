@@ -1,0 +1,46 @@
+#include "store_fixture.hpp"
+
+#include "kelvra/model/media.hpp"
+#include "kelvra/model/song.hpp"
+
+namespace kelvra::model::testing {
+namespace {
+
+TEST_F(LibraryTest, SongsSaveLoadAndListThroughTheSongsFolder)
+{
+    const Library library = open();
+    SongMeta meta;
+    meta.title = "Amazing Grace";
+    Song song = Song::create(meta);
+    song.schema = 2;
+    ASSERT_TRUE(library.save(song));
+    song.schema = current_schema;
+
+    const auto loaded = library.load_song(song.id);
+    ASSERT_TRUE(loaded) << to_string(loaded.error());
+    EXPECT_EQ(*loaded, song);
+    const auto listing = library.list_songs();
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->items, std::vector<Song> { song });
+    EXPECT_TRUE(read_text_file(library.item_path("songs", song.id)).starts_with("{\n  \"schema\": 3,\n  \"id\": "));
+}
+
+TEST_F(LibraryTest, MediaItemWithoutOptionalsHasFiveKeysAndRemakesItsFolder)
+{
+    const Library library = open();
+    std::filesystem::remove_all(root_ / "clips");
+    MediaItem item;
+    item.id = id_from("6b1f0c52-3a7e-4d19-9c01-5e0a2b7d1001");
+    item.title = "Intro";
+    item.kind = MediaKind::Audio;
+    item.file = "intro.mp3";
+    ASSERT_TRUE(library.save_media_item(item));
+    EXPECT_EQ(read_text_file(library.item_path("clips", item.id)),
+              "{\n  \"schema\": 3,\n  \"id\": \"6b1f0c52-3a7e-4d19-9c01-5e0a2b7d1001\",\n  \"title\": \"Intro\",\n"
+              "  \"kind\": \"audio\",\n  \"file\": \"intro.mp3\"\n}");
+    EXPECT_EQ(library.load_media_item(item.id).value(), item);
+    EXPECT_EQ(library.list_media_items().value().items, std::vector<MediaItem> { item });
+}
+
+}
+}
