@@ -1,7 +1,10 @@
 #include "store_fixture.hpp"
 
+#include "kelvra/model/builtin_themes.hpp"
+#include "kelvra/model/canvas.hpp"
 #include "kelvra/model/media.hpp"
 #include "kelvra/model/song.hpp"
+#include "kelvra/model/theme.hpp"
 
 namespace kelvra::model::testing {
 namespace {
@@ -40,6 +43,36 @@ TEST_F(LibraryTest, MediaItemWithoutOptionalsHasFiveKeysAndRemakesItsFolder)
               "  \"kind\": \"audio\",\n  \"file\": \"intro.mp3\"\n}");
     EXPECT_EQ(library.load_media_item(item.id).value(), item);
     EXPECT_EQ(library.list_media_items().value().items, std::vector<MediaItem> { item });
+}
+
+TEST_F(LibraryTest, ThemesKeepTheirSchemaAndWithoutABodyStyleAreRefusedByTheListing)
+{
+    const Library library = open();
+    Theme with_body = bundled_themes().front();
+    with_body.id = id_from("00000000-0000-4000-8000-000000000002");
+    Theme without_body = with_body;
+    without_body.id = id_from("00000000-0000-4000-8000-000000000001");
+    without_body.styles.erase(TextRole::Body);
+    ASSERT_TRUE(library.save_theme(with_body));
+    ASSERT_TRUE(library.save_theme(without_body));
+    EXPECT_TRUE(read_text_file(library.item_path("themes", with_body.id)).starts_with("{\n  \"schema\": 1,\n"));
+
+    const auto listing = library.list_themes();
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->items, std::vector<Theme> { with_body });
+    const ListingFailure refused { library.item_path("themes", without_body.id), "theme has no Body style" };
+    EXPECT_EQ(listing->failed, std::vector<ListingFailure> { refused });
+}
+
+TEST_F(LibraryTest, PresentationsRoundTripWithANullTheme)
+{
+    const Library library = open();
+    const Presentation presentation = Presentation::create("Welcome");
+    ASSERT_TRUE(library.save_presentation(presentation));
+    EXPECT_NE(read_text_file(library.item_path("presentations", presentation.id)).find("\n  \"theme\": null"),
+              std::string::npos);
+    EXPECT_EQ(library.load_presentation(presentation.id).value(), presentation);
+    EXPECT_EQ(library.list_presentations().value().items, std::vector<Presentation> { presentation });
 }
 
 }

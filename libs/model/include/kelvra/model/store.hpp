@@ -249,6 +249,16 @@ public:
     std::expected<MediaItem, StoreError> load_media_item(const ItemId& id) const;
     std::expected<Listing<MediaItem>, StoreError> list_media_items() const;
 
+    // Themes keep the schema they hold; there is no load by id. The listing
+    // refuses a theme without a body style ("theme has no Body style").
+    std::expected<void, StoreError> save_theme(const Theme& theme) const;
+    std::expected<Listing<Theme>, StoreError> list_themes() const;
+
+    // Presentations of designed slides.
+    std::expected<void, StoreError> save_presentation(const Presentation& presentation) const;
+    std::expected<Presentation, StoreError> load_presentation(const ItemId& id) const;
+    std::expected<Listing<Presentation>, StoreError> list_presentations() const;
+
     // True when neither "songs" nor "services" holds anything but ignored
     // entries. Neither folder is created and no file is opened.
     std::expected<bool, StoreError> has_no_songs_or_services() const;
