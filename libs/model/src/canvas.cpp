@@ -439,7 +439,7 @@ void write(json::Writer& writer, const Presentation& presentation)
 {
     writer.begin_object();
     writer.key("schema");
-    writer.unsigned_number(3);
+    writer.unsigned_number(current_schema);
     writer.key("id");
     write(writer, presentation.id);
     writer.key("title");

@@ -6,6 +6,7 @@
 #include "kelvra/model/align.hpp"
 #include "kelvra/model/color.hpp"
 #include "kelvra/model/ids.hpp"
+#include "kelvra/model/schema.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -135,7 +136,7 @@ struct CanvasSlide {
 };
 
 struct Presentation {
-    std::uint32_t schema = 3;
+    std::uint32_t schema = current_schema;
     ItemId id;
     std::string title;
     std::vector<CanvasSlide> slides;
