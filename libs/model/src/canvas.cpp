@@ -190,11 +190,7 @@ Status read(const Value& value, CanvasTextStyle& out)
 
 Status read(const Value& value, ImageFit& out)
 {
-    const auto index = json::read_name(value, fit_names, "enum ImageFit");
-    if (!index)
-        return std::unexpected(index.error());
-    out = static_cast<ImageFit>(*index);
-    return {};
+    return read_enum(value, out, fit_names, "enum ImageFit");
 }
 
 Status read(const Value& value, ShapeKind& out)

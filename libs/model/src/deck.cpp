@@ -27,16 +27,6 @@ constexpr Field deck_fields[] = { { "schema" },         { "id" },           { "t
                                   { "missing_fonts", false }, { "auto_advance", false } };
 constexpr RecordShape deck_shape { "struct Deck", deck_fields, 4 };
 
-template <typename Enum>
-Status read_enum(const Value& value, Enum& out, std::span<const std::string_view> names, std::string_view expected)
-{
-    const auto index = json::read_name(value, names, expected);
-    if (!index)
-        return std::unexpected(index.error());
-    out = static_cast<Enum>(*index);
-    return {};
-}
-
 }
 
 std::string Deck::slide_image_path(const ItemId& deck, std::size_t index)

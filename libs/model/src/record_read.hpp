@@ -4,6 +4,7 @@
 
 #include "kelvra/base/json_read.hpp"
 
+#include <span>
 #include <string_view>
 
 namespace kelvra::model {
@@ -21,6 +22,19 @@ json::Status read_fresh(const json::Value& value, const json::RecordShape& shape
     if (status)
         out = std::move(record);
     return status;
+}
+
+// An enumeration without data, written as one of `names` in declaration
+// order.
+template <typename Enum>
+json::Status read_enum(const json::Value& value, Enum& out, std::span<const std::string_view> names,
+                       std::string_view expected)
+{
+    const auto index = json::read_name(value, names, expected);
+    if (!index)
+        return std::unexpected(index.error());
+    out = static_cast<Enum>(*index);
+    return {};
 }
 
 // The message of a case with content given by its name alone, such as

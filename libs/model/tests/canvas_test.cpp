@@ -1,43 +1,19 @@
 #include "kelvra/model/canvas.hpp"
 
+#include "record_testing.hpp"
+
 #include <cmath>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <set>
-#include <sstream>
 
 namespace kelvra::model {
 namespace {
 
-std::string fixture(const char* name)
-{
-    std::ifstream file(std::string(KELVRA_TEST_DATA) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-template <typename T>
-std::string compact(const T& record)
-{
-    return *json::write_text(record, json::Layout::Compact);
-}
-
-template <typename T>
-T read_ok(std::string_view text)
-{
-    const auto record = json::read_text<T>(text);
-    EXPECT_TRUE(record) << text << ": " << record.error().text();
-    return record.value_or(T {});
-}
-
-template <typename T>
-std::string error_of(std::string_view text)
-{
-    const auto record = json::read_text<T>(text);
-    return record ? std::string("no error") : record.error().text();
-}
+using record_testing::compact;
+using record_testing::error_of;
+using record_testing::fixture;
+using record_testing::read_ok;
 
 constexpr std::string_view some_id = R"("6b1f0c52-3a7e-4d19-9c01-5e0a2b7d1001")";
 

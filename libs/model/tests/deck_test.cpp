@@ -1,31 +1,16 @@
 #include "kelvra/model/deck.hpp"
 
+#include "record_testing.hpp"
+
 #include <gtest/gtest.h>
 #include <unordered_set>
 
 namespace kelvra::model {
 namespace {
 
-template <typename T>
-T read_ok(std::string_view text)
-{
-    const auto record = json::read_text<T>(text);
-    EXPECT_TRUE(record) << text << ": " << record.error().text();
-    return record.value_or(T {});
-}
-
-template <typename T>
-std::string error_of(std::string_view text)
-{
-    const auto record = json::read_text<T>(text);
-    return record ? std::string("no error") : record.error().text();
-}
-
-template <typename T>
-std::string compact(const T& record)
-{
-    return *json::write_text(record, json::Layout::Compact);
-}
+using record_testing::compact;
+using record_testing::error_of;
+using record_testing::read_ok;
 
 const ItemId deck_id { *parse_uuid("6b1f0c52-3a7e-4d19-9c01-5e0a2b7d1001") };
 

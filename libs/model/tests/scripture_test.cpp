@@ -1,30 +1,15 @@
 #include "kelvra/model/scripture.hpp"
 
+#include "record_testing.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelvra::model {
 namespace {
 
-template <typename T>
-T read_ok(std::string_view text)
-{
-    const auto record = json::read_text<T>(text);
-    EXPECT_TRUE(record) << text << ": " << record.error().text();
-    return record.value_or(T {});
-}
-
-template <typename T>
-std::string error_of(std::string_view text)
-{
-    const auto record = json::read_text<T>(text);
-    return record ? std::string("no error") : record.error().text();
-}
-
-template <typename T>
-std::string compact(const T& record)
-{
-    return *json::write_text(record, json::Layout::Compact);
-}
+using record_testing::compact;
+using record_testing::error_of;
+using record_testing::read_ok;
 
 TEST(Scripture, StoredCopyWritesPrettyAndReadsBack)
 {
