@@ -54,8 +54,6 @@ PangoAttrList* attribute_list(const LayoutRequest& request)
     // Breaking inside a word falls back to breaking between glyphs, with no
     // hyphen drawn at the break.
     pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
-    if (request.wrap == Wrap::None)
-        pango_attr_list_insert(list, pango_attr_allow_breaks_new(FALSE));
     if (request.attrs->letter_spacing_em) {
         const float spacing = *request.attrs->letter_spacing_em * request.size;
         pango_attr_list_insert(list, pango_attr_letter_spacing_new(pango_units(spacing)));
@@ -78,6 +76,24 @@ PangoAlignment pango_alignment(model::Align align)
     return PANGO_ALIGN_LEFT;
 }
 
+}
+
+float alignment_shift(PangoLayout* layout, model::Align align, float frame_width)
+{
+    if (pango_layout_get_width(layout) != -1)
+        return 0;
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    const float free_width = frame_width - static_cast<float>(logical.width) / PANGO_SCALE;
+    switch (align) {
+    case model::Align::Center:
+        return free_width * 0.5f;
+    case model::Align::Right:
+        return free_width;
+    case model::Align::Left:
+        break;
+    }
+    return 0;
 }
 
 LayoutHandle lay_out(PangoContext* context, const LayoutRequest& request)

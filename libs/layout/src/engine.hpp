@@ -36,20 +36,24 @@ private:
     PangoLayout* m_layout;
 };
 
-enum class Wrap { None, WordThenGlyph };
-
 struct LayoutRequest {
     std::string_view text;
     const TextAttrs* attrs { nullptr };
     float size { 0 };
     float line_height { 0 };
-    Wrap wrap { Wrap::None };
-    // Negative: no width limit.
+    // Wrapped at words, falling back to breaks between glyphs; negative: no
+    // width limit and no wrapping.
     float width { -1 };
     model::Align align { model::Align::Left };
 };
 
 LayoutHandle lay_out(PangoContext* context, const LayoutRequest& request);
+
+// The engine cannot align within a width without wrapping at it. A block with
+// a line wider than its frame is therefore laid out without a width, aligned
+// against its widest line, and moved by this many pixels so that its lines
+// stand where the frame's alignment puts them. 0 for a layout with a width.
+float alignment_shift(PangoLayout* layout, model::Align align, float frame_width);
 
 // One glyph of a laid-out line: its cluster's byte range in the line's text,
 // and its pen position and advance from the layout's left edge.
@@ -74,11 +78,13 @@ std::vector<LaidOutLine> laid_out_lines(PangoLayout* layout);
 struct ShapedPlacement {
     float x { 0 };
     float y { 0 };
+    // Pixels per design unit, above 0.
     float scale { 1 };
     float origin_x { 0 };
     float origin_y { 0 };
-    float block_width { 0 };
-    model::Align align { model::Align::Left };
+    // Where the caret of an empty line stands, in pixels from the layout's
+    // left edge.
+    float empty_line_x { 0 };
 };
 
 // Caret geometry of laid-out lines placed as `shape_block` placed them.

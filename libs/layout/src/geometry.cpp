@@ -36,13 +36,14 @@ std::vector<Caret> line_carets(const LaidOutLine& line, float empty_line_x)
     return carets;
 }
 
-float empty_line_x(const ShapedPlacement& placement, float scale)
+// In pixels from the frame's left edge.
+float empty_line_x(model::Align align, float frame_width)
 {
-    switch (placement.align) {
+    switch (align) {
     case model::Align::Center:
-        return placement.block_width * scale * 0.5f;
+        return frame_width * 0.5f;
     case model::Align::Right:
-        return placement.block_width * scale;
+        return frame_width;
     case model::Align::Left:
         break;
     }
@@ -53,14 +54,12 @@ float empty_line_x(const ShapedPlacement& placement, float scale)
 
 TextGeometry geometry_of_lines(const std::vector<LaidOutLine>& lines, const ShapedPlacement& placement)
 {
-    // A zero or negative scale never divides.
-    const float scale = std::max(placement.scale, std::ldexp(1.0f, -23));
-    const float empty_x = empty_line_x(placement, scale);
+    const float scale = placement.scale;
     TextGeometry geometry;
     for (const LaidOutLine& line : lines) {
         GeomLine out;
         out.text = line.text;
-        out.carets = line_carets(line, empty_x);
+        out.carets = line_carets(line, placement.empty_line_x);
         for (Caret& caret : out.carets)
             caret.x = (caret.x + placement.x - placement.origin_x) / scale;
         out.top = (line.top + placement.y - placement.origin_y) / scale;
@@ -73,14 +72,13 @@ TextGeometry geometry_of_lines(const std::vector<LaidOutLine>& lines, const Shap
 TextGeometry TextGeometry::from_shaped(const ShapedBlock& shaped, const Block& block, float scale, float origin_x,
     float origin_y)
 {
+    // A zero or negative scale never divides.
+    const float s = std::max(scale, std::ldexp(1.0f, -23));
+    const float frame_width = block.w * s;
+    const float empty_x
+        = empty_line_x(block.align, frame_width) - alignment_shift(shaped.buffer(), block.align, frame_width);
     return geometry_of_lines(laid_out_lines(shaped.buffer()),
-        { .x = shaped.x,
-            .y = shaped.y,
-            .scale = scale,
-            .origin_x = origin_x,
-            .origin_y = origin_y,
-            .block_width = block.w,
-            .align = block.align });
+        { .x = shaped.x, .y = shaped.y, .scale = s, .origin_x = origin_x, .origin_y = origin_y, .empty_line_x = empty_x });
 }
 
 namespace {

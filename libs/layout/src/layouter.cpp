@@ -106,7 +106,6 @@ ShapedText Layouter::shape(std::string_view text, const TextStyle& style, float 
             .attrs = &text_attrs,
             .size = size,
             .line_height = size * line_height,
-            .wrap = Wrap::WordThenGlyph,
             .width = std::max(width, 0.0f) });
 
     ShapedText result;

@@ -65,6 +65,15 @@ float vertical_offset(const Block& block, float scale, float line_height)
     return 0;
 }
 
+bool was_wrapped(PangoLayout* layout)
+{
+    for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next) {
+        if (!static_cast<PangoLayoutLine*>(line->data)->is_paragraph_start)
+            return true;
+    }
+    return false;
+}
+
 }
 
 ShapedBlock shape_block(Layouter& layouter, const Block& block, float scale, float origin_x, float origin_y)
@@ -74,16 +83,18 @@ ShapedBlock shape_block(Layouter& layouter, const Block& block, float scale, flo
     const TextAttrs block_attrs = attrs(block.family, block.weight, block.italic, block.tabular_figures, block.tracking);
     const std::string text = joined_lines(block.lines);
     // The width only aligns the lines: each given line stays one line.
+    const float frame_width = std::max(block.w * scale, 0.0f);
     LayoutHandle layout = lay_out(layouter.context(),
         { .text = text,
             .attrs = &block_attrs,
             .size = size,
             .line_height = line_height,
-            .wrap = Wrap::None,
-            .width = std::max(block.w * scale, 0.0f),
+            .width = frame_width,
             .align = block.align });
+    if (was_wrapped(layout.get()))
+        pango_layout_set_width(layout.get(), -1);
 
-    const float x = origin_x + block.x * scale;
+    const float x = origin_x + block.x * scale + alignment_shift(layout.get(), block.align, frame_width);
     const float y = origin_y + block.y * scale + vertical_offset(block, scale, line_height);
     return ShapedBlock(layout.release(), std::round(x), std::round(y));
 }
