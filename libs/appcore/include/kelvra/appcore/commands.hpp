@@ -1,11 +1,14 @@
 #pragma once
 
 // The operator's intents as one value type. Each kind is a small struct; the
-// kinds here are the ones the keyboard produces, in the order of the full
-// command set.
+// kinds here are the ones the keyboard and slide typing produce, in the order
+// of the full command set.
+
+#include "kelvra/model/ids.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -68,6 +71,13 @@ struct EnterEdit {
 struct ExitEdit {
     bool operator==(const ExitEdit&) const = default;
 };
+// Retypes the lines of one slide of a song.
+struct SetSlideLines {
+    model::ItemId item;
+    std::size_t slide = 0;
+    std::string text;
+    bool operator==(const SetSlideLines&) const = default;
+};
 struct NewService {
     bool operator==(const NewService&) const = default;
 };
@@ -91,7 +101,7 @@ struct UndoRemoveEntry {
 using Command = std::variant<command::Next, command::Prev, command::Trigger, command::JumpSection,
     command::NextChorus, command::Clear, command::Logo, command::Black, command::UndoClear,
     command::ClearAudio, command::CueNext, command::CuePrev, command::EnterEdit, command::ExitEdit,
-    command::NewService, command::DuplicateLastService, command::MoveFocusedEntry,
+    command::SetSlideLines, command::NewService, command::DuplicateLastService, command::MoveFocusedEntry,
     command::RemoveFocusedEntry, command::UndoRemoveEntry>;
 
 // The kind's name as written in code ("ClearAudio"), without its fields.
