@@ -2,6 +2,7 @@
 #include "kelvra/show/show.hpp"
 
 #include "kelvra/lyrics/text.hpp"
+#include "kelvra/model/service.hpp"
 
 #include <algorithm>
 
@@ -39,6 +40,19 @@ void Show::focus_song(const model::ItemId& item, const model::Song& song,
     cues.item = item;
     cues.theme = theme;
     cues_ = std::move(cues);
+}
+
+void Show::add_stage_notes(const model::EntryNotes& notes)
+{
+    if (!cues_ || cues_->slides.empty())
+        return;
+    if (lyrics::trim(notes.stage).empty() && notes.sections.empty())
+        return;
+    for (SlideContent& slide : cues_->slides) {
+        const std::optional<std::string_view> own = slide.notes ? std::optional<std::string_view>(*slide.notes)
+                                                                : std::nullopt;
+        slide.notes = notes.stage_text(own, slide.section);
+    }
 }
 
 std::optional<std::string> Show::copyright_for(std::uint64_t index) const

@@ -3,6 +3,8 @@
 #include "test_clock.hpp"
 #include "test_song.hpp"
 
+#include "kelvra/model/service.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelvra::show {
@@ -308,6 +310,36 @@ TEST(Navigation, FocusSongBuildsTheCueList)
 
     show.trigger(0, at(10, 0));
     EXPECT_EQ(show.state().stage.title, std::nullopt);
+}
+
+TEST(Navigation, StageNotesOfTheEntry)
+{
+    model::Song song = testing::make_song("Salme", { { "Verse 1", { "a" } }, { "Chorus", { "b" } } });
+    const auto arrangement = testing::ids_of(song, { 0, 1 });
+    Show show;
+    show.focus_song(model::ItemId::generate(), song, arrangement, model::ItemId::generate());
+
+    model::EntryNotes blank;
+    blank.stage = "  \n ";
+    blank.operator_note = "only for the operator";
+    show.add_stage_notes(blank);
+    EXPECT_EQ(show.cues()->slides[0].notes, std::nullopt);
+
+    model::EntryNotes notes;
+    notes.stage = " Sakte ";
+    notes.sections.push_back(model::SectionNote { song.sections[1].id, "Alle synger" });
+    show.add_stage_notes(notes);
+    EXPECT_EQ(show.cues()->slides[0].notes, "Sakte");
+    EXPECT_EQ(show.cues()->slides[1].notes, "Alle synger\n\nSakte");
+
+    model::EntryNotes sections_only;
+    sections_only.sections.push_back(model::SectionNote { song.sections[0].id, "  " });
+    show.add_stage_notes(sections_only);
+    // The slides' own notes (now those of the first entry) come first.
+    EXPECT_EQ(show.cues()->slides[1].notes, "Alle synger\n\nSakte");
+    show.focus_song(model::ItemId::generate(), song, arrangement, model::ItemId::generate());
+    show.add_stage_notes(sections_only);
+    EXPECT_EQ(show.cues()->slides[0].notes, std::nullopt);
 }
 
 TEST(Navigation, CueAudienceShowsWhatATriggerWould)

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace kelvra::model {
+struct EntryNotes;
+}
+
 namespace kelvra::show {
 
 // The editable part of the output state: the whole audience state and the
@@ -107,6 +111,9 @@ public:
     // Live navigation and layers.
     void focus_song(const model::ItemId& item, const model::Song& song, std::span<const model::SectionId> arrangement,
                     const model::ItemId& theme);
+    // Gives every slide of the focused item the running-order entry's stage
+    // notes; nothing when the entry has none.
+    void add_stage_notes(const model::EntryNotes& notes);
     void trigger(std::uint64_t index, const Now& now);
     std::vector<AudienceState> cue_audience() const;
     void clear(ClearKind kind, const Now& now);
