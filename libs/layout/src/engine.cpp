@@ -78,6 +78,32 @@ PangoAlignment pango_alignment(model::Align align)
 
 }
 
+float alignment_fraction(model::Align align)
+{
+    switch (align) {
+    case model::Align::Center:
+        return 0.5f;
+    case model::Align::Right:
+        return 1;
+    case model::Align::Left:
+        break;
+    }
+    return 0;
+}
+
+float alignment_fraction(model::VAlign valign)
+{
+    switch (valign) {
+    case model::VAlign::Center:
+        return 0.5f;
+    case model::VAlign::Bottom:
+        return 1;
+    case model::VAlign::Top:
+        break;
+    }
+    return 0;
+}
+
 float alignment_shift(PangoLayout* layout, model::Align align, float frame_width)
 {
     if (pango_layout_get_width(layout) != -1)
@@ -85,15 +111,7 @@ float alignment_shift(PangoLayout* layout, model::Align align, float frame_width
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     const float free_width = frame_width - static_cast<float>(logical.width) / PANGO_SCALE;
-    switch (align) {
-    case model::Align::Center:
-        return free_width * 0.5f;
-    case model::Align::Right:
-        return free_width;
-    case model::Align::Left:
-        break;
-    }
-    return 0;
+    return free_width * alignment_fraction(align);
 }
 
 LayoutHandle lay_out(PangoContext* context, const LayoutRequest& request)

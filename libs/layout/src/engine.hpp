@@ -49,6 +49,10 @@ struct LayoutRequest {
 
 LayoutHandle lay_out(PangoContext* context, const LayoutRequest& request);
 
+// The share of the free space that goes before the text: 0, 0.5 or 1.
+float alignment_fraction(model::Align align);
+float alignment_fraction(model::VAlign valign);
+
 // The engine cannot align within a width without wrapping at it. A block with
 // a line wider than its frame is therefore laid out without a width, aligned
 // against its widest line, and moved by this many pixels so that its lines

@@ -36,20 +36,6 @@ std::vector<Caret> line_carets(const LaidOutLine& line, float empty_line_x)
     return carets;
 }
 
-// In pixels from the frame's left edge.
-float empty_line_x(model::Align align, float frame_width)
-{
-    switch (align) {
-    case model::Align::Center:
-        return frame_width * 0.5f;
-    case model::Align::Right:
-        return frame_width;
-    case model::Align::Left:
-        break;
-    }
-    return 0;
-}
-
 }
 
 TextGeometry geometry_of_lines(const std::vector<LaidOutLine>& lines, const ShapedPlacement& placement)
@@ -76,7 +62,7 @@ TextGeometry TextGeometry::from_shaped(const ShapedBlock& shaped, const Block& b
     const float s = std::max(scale, std::ldexp(1.0f, -23));
     const float frame_width = block.w * s;
     const float empty_x
-        = empty_line_x(block.align, frame_width) - alignment_shift(shaped.buffer(), block.align, frame_width);
+        = frame_width * alignment_fraction(block.align) - alignment_shift(shaped.buffer(), block.align, frame_width);
     return geometry_of_lines(laid_out_lines(shaped.buffer()),
         { .x = shaped.x, .y = shaped.y, .scale = s, .origin_x = origin_x, .origin_y = origin_y, .empty_line_x = empty_x });
 }

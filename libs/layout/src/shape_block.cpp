@@ -54,15 +54,7 @@ std::string joined_lines(const std::vector<std::string>& lines)
 float vertical_offset(const Block& block, float scale, float line_height)
 {
     const float free_height = block.h * scale - line_height * static_cast<float>(block.lines.size());
-    switch (block.valign) {
-    case model::VAlign::Center:
-        return free_height * 0.5f;
-    case model::VAlign::Bottom:
-        return free_height;
-    case model::VAlign::Top:
-        break;
-    }
-    return 0;
+    return free_height * alignment_fraction(block.valign);
 }
 
 bool was_wrapped(PangoLayout* layout)
