@@ -3,6 +3,7 @@
 #include "text.hpp"
 
 #include "kelvra/layout/layouter.hpp"
+#include "kelvra/model/theme.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -13,6 +14,12 @@
 #include <utility>
 
 namespace kelvra::layout {
+
+TextStyle text_style(const model::TextStyleSpec& spec)
+{
+    return { spec.family, spec.weight, spec.size_pt, spec.min_size_pt, spec.line_height, spec.bold, spec.italic,
+        spec.uppercase };
+}
 
 std::uint16_t effective_weight(const TextStyle& style)
 {

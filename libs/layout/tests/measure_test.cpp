@@ -1,5 +1,7 @@
 #include "layouter_fixture.hpp"
 
+#include "kelvra/model/theme.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,22 @@ TEST(Attrs, SetFeaturesAndLetterSpacingOnlyWhenAsked)
     EXPECT_EQ(attrs("Inter", 400, false, false, 0.05f), (TextAttrs { "Inter", 400, false, {}, 0.05f }));
     EXPECT_EQ(attrs("DM Sans", 300, false, true, -0.01f),
         (TextAttrs { "DM Sans", 300, false, { { "tnum", 1 } }, -0.01f }));
+}
+
+TEST(TextStyle, TakesTheEightKeysOfAThemeStyle)
+{
+    model::TextStyleSpec spec;
+    spec.family = "Barlow Condensed";
+    spec.size_pt = 96;
+    spec.min_size_pt = 56;
+    spec.line_height = 1.08f;
+    spec.bold = true;
+    spec.weight = 800;
+    spec.italic = true;
+    spec.uppercase = true;
+    spec.tracking = 0.02f;
+    spec.shadow = true;
+    EXPECT_EQ(text_style(spec), (TextStyle { "Barlow Condensed", 800, 96, 56, 1.08f, true, true, true }));
 }
 
 TEST(Attrs, EffectiveWeightPrefersTheWeightThenBold)

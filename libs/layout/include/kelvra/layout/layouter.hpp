@@ -16,6 +16,10 @@ typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontMap PangoFontMap;
 typedef struct _PangoLayout PangoLayout;
 
+namespace kelvra::model {
+struct TextStyleSpec;
+}
+
 namespace kelvra::layout {
 
 // The faces the layouter matches family names against: a fontconfig
@@ -53,6 +57,9 @@ struct TextStyle {
 
     bool operator==(const TextStyle&) const = default;
 };
+
+// The eight like-named keys of a theme's text style.
+TextStyle text_style(const model::TextStyleSpec& spec);
 
 // `weight` when present, else 700 when bold, else 400.
 std::uint16_t effective_weight(const TextStyle& style);
