@@ -1,8 +1,5 @@
 #include "kelvra/appcore/bible_records.hpp"
 
-#include "kelvra/base/json_value.hpp"
-
-#include <algorithm>
 
 namespace kelvra::bible {
 
@@ -74,19 +71,6 @@ namespace {
 constexpr json::Field passage_fields[] = { { "translation" }, { "ranges" } };
 constexpr json::RecordShape passage_shape { "struct SavedPassage", passage_fields, 2 };
 
-json::Status read_ranges(const json::Value& value, std::vector<json::Value>& out)
-{
-    if (json::Status status = json::expect_sequence(value); !status)
-        return status;
-    out = value.items;
-    return {};
-}
-
-}
-
-bool operator==(const SavedPassage& a, const SavedPassage& b)
-{
-    return a.translation == b.translation && std::ranges::equal(a.ranges, b.ranges, json::equal);
 }
 
 json::Status read(const json::Value& value, SavedPassage& out)
@@ -95,7 +79,7 @@ json::Status read(const json::Value& value, SavedPassage& out)
     return json::read_record(value, passage_shape, [&](std::size_t field, const json::Value& v) -> json::Status {
         if (field == 0)
             return json::read(v, out.translation);
-        return read_ranges(v, out.ranges);
+        return json::read(v, out.ranges);
     });
 }
 
@@ -105,10 +89,7 @@ void write(json::Writer& writer, const SavedPassage& passage)
     writer.key("translation");
     json::write(writer, passage.translation);
     writer.key("ranges");
-    writer.begin_array();
-    for (const json::Value& range : passage.ranges)
-        json::write(writer, range);
-    writer.end_array();
+    json::write(writer, passage.ranges);
     writer.end_object();
 }
 

@@ -60,9 +60,11 @@ bible::Version version(std::uint32_t id, const char* abbreviation)
     return out;
 }
 
-SavedPassage passage(const char* translation, int chapter)
+SavedPassage passage(const char* translation, std::uint16_t chapter)
 {
-    return { translation, { parsed(R"({"book": "JHN", "chapter": )" + std::to_string(chapter) + "}") } };
+    const model::ScripturePosition start { chapter, 16 };
+    const model::ScripturePosition end { chapter, std::nullopt };
+    return { translation, { { "John", start, end } } };
 }
 
 TEST(LibrarySettingsFile, DefaultsAreWrittenExactly)
@@ -105,8 +107,15 @@ TEST(LibrarySettingsFile, OptionalKeysTakeTheirPlacesAndUnknownKeysComeLast)
       "translation": "nb1930",
       "ranges": [
         {
-          "book": "JHN",
-          "chapter": 3
+          "book": "John",
+          "start": {
+            "chapter": 3,
+            "verse": 16
+          },
+          "end": {
+            "chapter": 3,
+            "verse": null
+          }
         }
       ]
     }
@@ -150,7 +159,7 @@ TEST(LibrarySettingsFile, ReadsWhatTheFileGivesAndKeepsTheRest)
 
     const auto full = read_settings_text(R"({
         "x": 1, "schema": 3, "plan_ai": {"always": null}, "x": [2],
-        "saved_passages": [{"translation": "t", "ranges": [], "note": "dropped"}, ["u", [{"a": 1}]]],
+        "saved_passages": [{"translation": "t", "ranges": [], "note": "dropped"}, ["u", [["Ps", [23, 1], {"chapter": 23}]]]],
         "youversion": [[1, "A", "a", "T", "t", "nb", "c", null, ["GEN"]]],
         "tech_contact_name": null, "scripture_theme": null
     })");
@@ -166,7 +175,7 @@ TEST(LibrarySettingsFile, ReadsWhatTheFileGivesAndKeepsTheRest)
     const auto saved = to_map(*full);
     ASSERT_TRUE(saved);
     EXPECT_EQ(compact(*json::find(*saved, "saved_passages")),
-              R"([{"translation":"t","ranges":[]},{"translation":"u","ranges":[{"a":1}]}])");
+              R"([{"translation":"t","ranges":[]},{"translation":"u","ranges":[{"book":"Ps","start":{"chapter":23,"verse":1},"end":{"chapter":23,"verse":null}}]}])");
 }
 
 TEST(LibrarySettingsFile, RefusesBadDocumentsAsAWhole)

@@ -6,6 +6,7 @@
 #include "kelvra/base/json.hpp"
 #include "kelvra/base/json_read.hpp"
 #include "kelvra/base/json_write.hpp"
+#include "kelvra/model/scripture.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -37,13 +38,12 @@ void write(json::Writer& writer, const Version& version);
 
 namespace kelvra::appcore {
 
-// A passage saved from one translation. The ranges are kept as the JSON they
-// were read as until the scripture range record joins the item model.
+// A passage saved from one translation.
 struct SavedPassage {
     std::string translation;
-    std::vector<json::Value> ranges;
+    std::vector<model::ScriptureRange> ranges;
 
-    friend bool operator==(const SavedPassage& a, const SavedPassage& b);
+    friend bool operator==(const SavedPassage&, const SavedPassage&) = default;
 };
 
 json::Status read(const json::Value& value, SavedPassage& out);
