@@ -90,6 +90,18 @@ TEST(FromShaped, PlacesCaretsInDesignUnitsOfTheFrame)
     EXPECT_NEAR(geometry.lines[1].top, 100, 0.01f);
 }
 
+TEST(FromShaped, ALigatureGetsACaretHalfwayAcross)
+{
+    Layouter& layouter = test_layouter();
+    const Block block = block_of({ "fi" }, model::Align::Left);
+    const ShapedBlock shaped = shape_block(layouter, block, 1, 0, 0);
+    ASSERT_EQ(laid_out_lines(shaped.buffer())[0].glyphs.size(), 1u) << "Source Serif 4 sets \"fi\" as one glyph";
+    const auto carets = TextGeometry::from_shaped(shaped, block, 1, 0, 0).lines[0].carets;
+    ASSERT_EQ(carets.size(), 3u);
+    EXPECT_EQ(carets[1].offset, 1u);
+    EXPECT_NEAR(carets[1].x, (carets[0].x + carets[2].x) / 2, 0.01f);
+}
+
 TEST(FromShaped, PutsTheCaretOfAnEmptyLineWhereTheAlignmentSays)
 {
     Layouter& layouter = test_layouter();
