@@ -1,5 +1,7 @@
 #include "kelvra/model/align.hpp"
 
+#include "record_read.hpp"
+
 namespace kelvra::model {
 
 namespace {
@@ -11,11 +13,7 @@ constexpr std::string_view valign_names[] = { "top", "center", "bottom" };
 
 json::Status read(const json::Value& value, Align& out)
 {
-    const auto index = json::read_name(value, align_names, "enum Align");
-    if (!index)
-        return std::unexpected(index.error());
-    out = static_cast<Align>(*index);
-    return {};
+    return read_enum(value, out, align_names, "enum Align");
 }
 
 void write(json::Writer& writer, Align align)
@@ -25,11 +23,7 @@ void write(json::Writer& writer, Align align)
 
 json::Status read(const json::Value& value, VAlign& out)
 {
-    const auto index = json::read_name(value, valign_names, "enum VAlign");
-    if (!index)
-        return std::unexpected(index.error());
-    out = static_cast<VAlign>(*index);
-    return {};
+    return read_enum(value, out, valign_names, "enum VAlign");
 }
 
 void write(json::Writer& writer, VAlign align)

@@ -1,5 +1,7 @@
 #include "kelvra/model/media.hpp"
 
+#include "record_read.hpp"
+
 #include <algorithm>
 
 namespace kelvra::model {
@@ -84,26 +86,17 @@ std::string debug_string(const MediaCueSettings& settings)
 
 Status read(const Value& value, MediaKind& out)
 {
-    const auto index = json::read_name(value, kind_names, "enum MediaKind");
-    if (!index)
-        return std::unexpected(index.error());
-    out = static_cast<MediaKind>(*index);
-    return {};
+    return read_enum(value, out, kind_names, "enum MediaKind");
 }
 
 Status read(const Value& value, EndAction& out)
 {
-    const auto index = json::read_name(value, end_action_names, "enum EndAction");
-    if (!index)
-        return std::unexpected(index.error());
-    out = static_cast<EndAction>(*index);
-    return {};
+    return read_enum(value, out, end_action_names, "enum EndAction");
 }
 
 Status read(const Value& value, MediaItem& out)
 {
-    out = MediaItem {};
-    return json::read_record(value, item_shape, [&](std::size_t field, const Value& v) -> Status {
+    return read_fresh(value, item_shape, out, [](MediaItem& out, std::size_t field, const Value& v) -> Status {
         switch (field) {
         case 0: return json::read(v, out.schema);
         case 1: return read(v, out.id);
@@ -120,8 +113,7 @@ Status read(const Value& value, MediaItem& out)
 
 Status read(const Value& value, MediaCueSettings& out)
 {
-    out = MediaCueSettings {};
-    return json::read_record(value, cue_shape, [&](std::size_t field, const Value& v) -> Status {
+    return read_fresh(value, cue_shape, out, [](MediaCueSettings& out, std::size_t field, const Value& v) -> Status {
         switch (field) {
         case 0: return read(v, out.end_action);
         case 1: return json::read(v, out.start_ms);

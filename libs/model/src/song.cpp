@@ -1,5 +1,7 @@
 #include "kelvra/model/song.hpp"
 
+#include "record_read.hpp"
+
 #include <algorithm>
 
 namespace kelvra::model {
@@ -35,14 +37,6 @@ constexpr std::string_view kind_names[] = {
     "verse", "pre_chorus", "chorus", "bridge", "intro", "outro", "tag", "ending", "other",
 };
 constexpr std::string_view background_names[] = { "plain", "image", "video" };
-
-// A case without payload may leave "value" out or give null.
-Status expect_no_payload(const Value* payload)
-{
-    if (payload && payload->kind != json::Kind::Null)
-        return std::unexpected(json::invalid_type(*payload, "unit variant"));
-    return {};
-}
 
 bool has_number(SectionKind::Case kind)
 {
@@ -86,7 +80,7 @@ std::expected<void, ModelError> Song::set_lines_per_slide(std::uint8_t lines)
 
 Status read(const Value& value, SongMeta& out)
 {
-    return json::read_record(value, meta_shape, [&](std::size_t field, const Value& v) -> Status {
+    return read_fresh(value, meta_shape, out, [](SongMeta& out, std::size_t field, const Value& v) -> Status {
         switch (field) {
         case 0: return json::read(v, out.title);
         case 1: return json::read(v, out.authors);
@@ -105,7 +99,7 @@ Status read(const Value& value, SectionKind& out)
         return std::unexpected(tag.error());
     out = SectionKind { static_cast<SectionKind::Case>(tag->index), 0, {} };
     if (!has_number(out.kind) && out.kind != SectionKind::Case::Other)
-        return expect_no_payload(tag->value);
+        return expect_unit_content(tag->value);
     if (!tag->value)
         return std::unexpected(json::missing_field("value", value.end));
     if (out.kind == SectionKind::Case::Other)
@@ -115,14 +109,14 @@ Status read(const Value& value, SectionKind& out)
 
 Status read(const Value& value, ChordAt& out)
 {
-    return json::read_record(value, chord_shape, [&](std::size_t field, const Value& v) -> Status {
+    return read_fresh(value, chord_shape, out, [](ChordAt& out, std::size_t field, const Value& v) -> Status {
         return field == 0 ? json::read(v, out.offset) : json::read(v, out.name);
     });
 }
 
 Status read(const Value& value, Section& out)
 {
-    return json::read_record(value, section_shape, [&](std::size_t field, const Value& v) -> Status {
+    return read_fresh(value, section_shape, out, [](Section& out, std::size_t field, const Value& v) -> Status {
         switch (field) {
         case 0: return read(v, out.id);
         case 1: return read(v, out.kind);
@@ -140,7 +134,7 @@ Status read(const Value& value, SongBackground& out)
         return std::unexpected(tag.error());
     out = SongBackground { static_cast<SongBackground::Case>(tag->index), {} };
     if (out.kind == SongBackground::Case::Plain)
-        return expect_no_payload(tag->value);
+        return expect_unit_content(tag->value);
     if (!tag->value)
         return std::unexpected(json::missing_field("value", value.end));
     return json::read(*tag->value, out.path);
@@ -148,7 +142,7 @@ Status read(const Value& value, SongBackground& out)
 
 Status read(const Value& value, SongStyle& out)
 {
-    return json::read_record(value, style_shape, [&](std::size_t field, const Value& v) -> Status {
+    return read_fresh(value, style_shape, out, [](SongStyle& out, std::size_t field, const Value& v) -> Status {
         switch (field) {
         case 0: return json::read(v, out.align);
         case 1: return json::read(v, out.shadow);
@@ -160,8 +154,7 @@ Status read(const Value& value, SongStyle& out)
 
 Status read(const Value& value, Song& out)
 {
-    out = Song {};
-    return json::read_record(value, song_shape, [&](std::size_t field, const Value& v) -> Status {
+    return read_fresh(value, song_shape, out, [](Song& out, std::size_t field, const Value& v) -> Status {
         switch (field) {
         case 0: return json::read(v, out.schema);
         case 1: return read(v, out.id);
