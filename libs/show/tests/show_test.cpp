@@ -8,14 +8,10 @@ namespace kelvra::show {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::at;
 using testing::later;
 using testing::local_now;
 using testing::oslo;
-
-Now at(int hour, int minute, int second = 0)
-{
-    return local_now(oslo(), 2026, 3, 1, hour, minute, second);
-}
 
 TEST(Show, NewShowAndTicks)
 {

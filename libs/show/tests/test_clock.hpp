@@ -22,6 +22,12 @@ inline Now local_now(const date::time_zone* zone, int year, unsigned month, unsi
     return { zone->to_sys(local, date::choose::earliest) + fraction, zone };
 }
 
+// A time of day on the Sunday most tests run their service on.
+inline Now at(int hour, int minute, int second = 0)
+{
+    return local_now(oslo(), 2026, 3, 1, hour, minute, second);
+}
+
 inline Now later(const Now& now, std::chrono::nanoseconds by)
 {
     return { now.instant + by, now.zone };
