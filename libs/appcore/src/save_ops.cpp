@@ -1,7 +1,9 @@
 #include "kelvra/appcore/save_ops.hpp"
 
 #include "kelvra/appcore/atomic_file.hpp"
+#include "kelvra/appcore/live_timers.hpp"
 #include "kelvra/base/json_write.hpp"
+#include "kelvra/base/log.hpp"
 
 #include <sys/stat.h>
 
@@ -113,6 +115,13 @@ SaveOutcome apply(const model::Library& library, SaveOp job)
             if (std::expected<void, model::StoreError> saved = library.save_media_item(op.item); !saved)
                 return { Outcome::Failed { std::nullopt, model::to_string(saved.error()) } };
             return { Outcome::Done {} };
+        }
+        Outcome operator()(SaveOp::LiveTimers& op)
+        {
+            const std::expected<void, CoreError> saved = save_live_timers(op.profile, op.snapshot);
+            if (!saved)
+                base::log("[timers] cannot save: {}", to_string(saved.error()));
+            return { Outcome::Timers { std::move(op.snapshot), saved.has_value() } };
         }
     };
     return std::visit(Visitor { library }, job.job);

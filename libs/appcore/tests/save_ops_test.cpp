@@ -250,5 +250,29 @@ TEST_F(SaveOps, LibrarySettingsAreMergedOrRefused)
               "settings: " + (folder_ / "library.json").string() + " is not downloaded from iCloud yet; not saved");
 }
 
+TEST_F(SaveOps, ATimersJobReportsWhetherItWroteAndOnlyLogsAFailure)
+{
+    show::Timer timer;
+    timer.name = "Preken";
+    timer.kind = show::TimerKind::countdown(300'000);
+    const show::TimersSnapshot snapshot { { timer }, 1 };
+
+    const SaveOutcome saved = apply(library_, { SaveOp::LiveTimers { folder_ / "profile", snapshot } });
+    const auto* done = std::get_if<SaveOutcome::Timers>(&saved.result);
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->saved);
+    EXPECT_EQ(done->snapshot, snapshot);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "profile" / "live-timers.json"));
+
+    write_file(folder_ / "not-a-folder", "");
+    ::testing::internal::CaptureStderr();
+    const SaveOutcome failed = apply(library_, { SaveOp::LiveTimers { folder_ / "not-a-folder", snapshot } });
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const auto* ended = std::get_if<SaveOutcome::Timers>(&failed.result);
+    ASSERT_NE(ended, nullptr);
+    EXPECT_FALSE(ended->saved);
+    EXPECT_TRUE(log.starts_with("[timers] cannot save: i/o error: ")) << log;
+}
+
 }
 }

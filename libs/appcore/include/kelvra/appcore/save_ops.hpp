@@ -14,6 +14,7 @@
 #include "kelvra/model/service.hpp"
 #include "kelvra/model/song.hpp"
 #include "kelvra/model/store.hpp"
+#include "kelvra/show/timers.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -53,8 +54,13 @@ struct SaveOp {
     struct MediaItem {
         model::MediaItem item;
     };
+    // "live-timers.json" in the profile folder.
+    struct LiveTimers {
+        std::filesystem::path profile;
+        show::TimersSnapshot snapshot;
+    };
 
-    std::variant<Song, Service, Presentation, Deck, MachineSettings, LibrarySettings, MediaItem> job;
+    std::variant<Song, Service, Presentation, Deck, MachineSettings, LibrarySettings, MediaItem, LiveTimers> job;
 };
 
 struct SaveOutcome {
@@ -73,12 +79,18 @@ struct SaveOutcome {
         appcore::LibrarySettings merged; // what "library.json" now holds
     };
     struct Done {};
+    // A timers job ended; a failure is only logged, but the core must know
+    // that the snapshot was not written so that it is tried again.
+    struct Timers {
+        show::TimersSnapshot snapshot;
+        bool saved = false;
+    };
     struct Failed {
         std::optional<SaveKey> key; // item saves only
         std::string reason;
     };
 
-    std::variant<Saved, Conflict, MachineSaved, LibraryMerged, Done, Failed> result;
+    std::variant<Saved, Conflict, MachineSaved, LibraryMerged, Done, Timers, Failed> result;
 };
 
 // Runs one job. Never fails as such: a failure is `SaveOutcome::Failed`.
