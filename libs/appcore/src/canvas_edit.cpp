@@ -1,5 +1,7 @@
 #include "kelvra/appcore/canvas_edit.hpp"
 
+#include "utf8.hpp"
+
 #include <algorithm>
 
 namespace kelvra::appcore::canvas_edit {
@@ -28,16 +30,6 @@ EditOutcome changed_if(bool changed)
 bool contains(const Ids& ids, const CanvasId& id)
 {
     return std::ranges::find(ids, id) != ids.end();
-}
-
-std::string trim(std::string_view text)
-{
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
 }
 
 // Two backgrounds show the same thing: the theme's always does.
@@ -118,7 +110,7 @@ EditOutcome restack(Presentation& presentation, std::size_t slide, const Ids& id
 
 EditOutcome apply_one(Presentation& p, const SetTitle& edit)
 {
-    auto title = trim(edit.title);
+    auto title = std::string(trim_white_space(edit.title));
     if (title.empty() || title == p.title)
         return unchanged();
     p.title = std::move(title);

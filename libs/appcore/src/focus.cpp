@@ -1,5 +1,7 @@
 #include "kelvra/appcore/focus.hpp"
 
+#include "utf8.hpp"
+
 #include <algorithm>
 
 namespace kelvra::appcore {
@@ -7,11 +9,6 @@ namespace kelvra::appcore {
 namespace {
 
 using Kind = KeyAction::Kind;
-
-char32_t ascii_lower(char32_t c)
-{
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-}
 
 bool has_chord_decoding_to(const ShortcutDef& def, const KeyAction& action)
 {

@@ -219,11 +219,6 @@ std::string modifier_prefix(const Chord& chord)
     return prefix;
 }
 
-char32_t ascii_lower(char32_t c)
-{
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-}
-
 std::optional<KeyAction> named_key(std::string_view key)
 {
     struct Name {

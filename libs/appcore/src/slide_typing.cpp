@@ -1,6 +1,7 @@
 #include "kelvra/appcore/slide_typing.hpp"
 
 #include "kelvra/appcore/text_navigation.hpp"
+#include "utf8.hpp"
 
 #include <algorithm>
 
@@ -21,16 +22,14 @@ std::string joined(const std::vector<std::string>& lines)
 
 bool is_blank(std::string_view line)
 {
-    return normalized(line).empty();
+    return trim_white_space(line).empty();
 }
 
 // The bytes of white space at the start of a line.
 std::size_t leading_white_space(std::string_view line)
 {
-    const auto trimmed = normalized(line);
-    if (trimmed.empty())
-        return line.size();
-    return line.find(trimmed);
+    const auto trimmed = trim_white_space(line);
+    return trimmed.empty() ? line.size() : static_cast<std::size_t>(trimmed.data() - line.data());
 }
 
 }

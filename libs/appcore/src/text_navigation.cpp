@@ -1,5 +1,7 @@
 #include "kelvra/appcore/text_navigation.hpp"
 
+#include "utf8.hpp"
+
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
@@ -56,34 +58,6 @@ bool is_word(std::string_view segment)
     return false;
 }
 
-bool is_white_space(UChar32 c)
-{
-    return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE);
-}
-
-std::string_view trim_white_space(std::string_view line)
-{
-    int32_t start = 0;
-    const auto length = static_cast<int32_t>(line.size());
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c;
-        U8_NEXT(line.data(), next, length, c);
-        if (c < 0 || !is_white_space(c))
-            break;
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(line.data(), start, previous, c);
-        if (c < 0 || !is_white_space(c))
-            break;
-        end = previous;
-    }
-    return line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-}
 
 }
 

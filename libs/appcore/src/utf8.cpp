@@ -1,6 +1,18 @@
 #include "utf8.hpp"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 namespace kelvra::appcore {
+
+namespace {
+
+bool is_white_space(UChar32 c)
+{
+    return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE);
+}
+
+}
 
 std::optional<char32_t> single_code_point(std::string_view text)
 {
@@ -58,6 +70,30 @@ std::string utf8(char32_t code_point)
         out += static_cast<char>(0x80 | (code_point & 0x3F));
     }
     return out;
+}
+
+std::string_view trim_white_space(std::string_view line)
+{
+    int32_t start = 0;
+    const auto length = static_cast<int32_t>(line.size());
+    while (start < length) {
+        int32_t next = start;
+        UChar32 c;
+        U8_NEXT(line.data(), next, length, c);
+        if (c < 0 || !is_white_space(c))
+            break;
+        start = next;
+    }
+    int32_t end = length;
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(line.data(), start, previous, c);
+        if (c < 0 || !is_white_space(c))
+            break;
+        end = previous;
+    }
+    return line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
 }

@@ -12,4 +12,13 @@ std::optional<char32_t> single_code_point(std::string_view text);
 // The UTF-8 form of one code point.
 std::string utf8(char32_t code_point);
 
+// Folds A-Z only.
+inline char32_t ascii_lower(char32_t c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+// The text without Unicode white space at either end.
+std::string_view trim_white_space(std::string_view text);
+
 }

@@ -113,6 +113,8 @@ TEST(CanvasSlides, TitleNotesAndBackground)
     EXPECT_EQ(p.title, "Sunday");
     expect_no_change(p, SetTitle{"   "});
     expect_no_change(p, SetTitle{"Sunday "});
+    EXPECT_TRUE(apply(p, SetTitle{"\xC2\xA0" "Easter\xE2\x80\x83"}).changed);
+    EXPECT_EQ(p.title, "Easter");
 
     EXPECT_TRUE(apply(p, SetNotes{0, " note "}).changed);
     EXPECT_EQ(p.slides[0].notes, " note ");
