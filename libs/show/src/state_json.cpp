@@ -1,5 +1,7 @@
 #include "kelvra/show/state.hpp"
 
+#include "json_cases.hpp"
+
 #include <array>
 
 namespace kelvra::show {
@@ -42,13 +44,7 @@ void write(json::Writer& writer, const SlideKind& kind)
         writer.string("Scripture");
         return;
     case SlideKind::Case::DeckImage:
-        writer.begin_object();
-        writer.key("DeckImage");
-        writer.begin_object();
-        writer.key("image");
-        writer.path(kind.image);
-        writer.end_object();
-        writer.end_object();
+        write_case_with_field(writer, "DeckImage", "image", [&] { writer.path(kind.image); });
         return;
     case SlideKind::Case::Canvas:
         writer.begin_object();

@@ -1,5 +1,7 @@
 #include "kelvra/show/timers.hpp"
 
+#include "json_cases.hpp"
+
 #include <array>
 
 namespace kelvra::show {
@@ -147,22 +149,10 @@ void write(json::Writer& writer, const TimerKind& kind)
 {
     switch (kind.kind) {
     case TimerKind::Case::Countdown:
-        writer.begin_object();
-        writer.key("Countdown");
-        writer.begin_object();
-        writer.key("duration_ms");
-        writer.signed_number(kind.duration_ms);
-        writer.end_object();
-        writer.end_object();
+        write_case_with_field(writer, "Countdown", "duration_ms", [&] { writer.signed_number(kind.duration_ms); });
         return;
     case TimerKind::Case::CountdownTo:
-        writer.begin_object();
-        writer.key("CountdownTo");
-        writer.begin_object();
-        writer.key("time");
-        writer.string(format_clock_time(kind.time));
-        writer.end_object();
-        writer.end_object();
+        write_case_with_field(writer, "CountdownTo", "time", [&] { writer.string(format_clock_time(kind.time)); });
         return;
     case TimerKind::Case::Elapsed:
         writer.string("Elapsed");
