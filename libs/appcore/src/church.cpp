@@ -1,5 +1,6 @@
 #include "kelvra/appcore/church.hpp"
 
+#include "ascii.hpp"
 #include "file_text.hpp"
 
 #include "kelvra/appcore/atomic_file.hpp"
@@ -36,14 +37,10 @@ std::string logo_extension(const std::filesystem::path& source)
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
         return "png";
-    std::string extension = name.substr(dot + 1);
+    const std::string extension = name.substr(dot + 1);
     if (!is_utf8(extension))
         return "png";
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
+    return ascii_lower(extension);
 }
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)

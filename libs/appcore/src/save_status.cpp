@@ -1,23 +1,12 @@
 #include "kelvra/appcore/save_status.hpp"
 
+#include "ascii.hpp"
+
 #include "kelvra/appcore/i18n.hpp"
 
 #include <algorithm>
 
 namespace kelvra::appcore {
-
-namespace {
-
-std::string ascii_lower(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-}
 
 std::string humanize_save_error(const std::string& error)
 {

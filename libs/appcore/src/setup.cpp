@@ -1,5 +1,7 @@
 #include "kelvra/appcore/setup.hpp"
 
+#include "ascii.hpp"
+
 #include "kelvra/appcore/i18n.hpp"
 #include "kelvra/lyrics/text.hpp"
 #include "kelvra/model/service.hpp"
@@ -12,11 +14,6 @@
 namespace kelvra::appcore {
 
 namespace {
-
-char ascii_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool same_display(std::string_view a, std::string_view b)
 {
