@@ -63,13 +63,17 @@ json::Status read_member(std::size_t index, const json::Value& v, LibrarySetting
     }
 }
 
+// An unknown key is kept as the map a reader builds: a repeated key, at any
+// depth, keeps its first place and its last value.
 void keep_extra(std::vector<json::Member>& extra, const json::Member& member)
 {
+    json::Value value = member.value;
+    json::collapse_repeated_keys(value);
     const auto earlier = std::ranges::find(extra, member.key, &json::Member::key);
     if (earlier != extra.end())
-        earlier->value = member.value;
+        earlier->value = std::move(value);
     else
-        extra.push_back(member);
+        extra.push_back({ member.key, member.key_end, std::move(value) });
 }
 
 void write_settings(json::Writer& writer, const LibrarySettings& settings)

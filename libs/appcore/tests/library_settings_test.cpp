@@ -158,7 +158,7 @@ TEST(LibrarySettingsFile, ReadsWhatTheFileGivesAndKeepsTheRest)
     EXPECT_EQ(*only_schema, expected);
 
     const auto full = read_settings_text(R"({
-        "x": 1, "schema": 3, "plan_ai": {"always": null}, "x": [2],
+        "x": 1, "schema": 3, "plan_ai": {"always": null}, "x": [{"a": 1, "b": 2, "a": 3}],
         "saved_passages": [{"translation": "t", "ranges": [], "note": "dropped"}, ["u", [["Ps", [23, 1], {"chapter": 23}]]]],
         "youversion": [[1, "A", "a", "T", "t", "nb", "c", null, ["GEN"]]],
         "tech_contact_name": null, "scripture_theme": null
@@ -170,7 +170,7 @@ TEST(LibrarySettingsFile, ReadsWhatTheFileGivesAndKeepsTheRest)
     ASSERT_EQ(full->youversion.size(), 1u);
     EXPECT_EQ(full->youversion[0].copyright, "c");
     ASSERT_EQ(full->extra.members.size(), 1u) << "a repeated unknown key keeps its first place and last value";
-    EXPECT_EQ(compact(full->extra.members[0].value), "[2]");
+    EXPECT_EQ(compact(full->extra.members[0].value), R"([{"a":3,"b":2}])");
 
     const auto saved = to_map(*full);
     ASSERT_TRUE(saved);
