@@ -5,6 +5,7 @@
 // of the full command set.
 
 #include "kelvra/model/ids.hpp"
+#include "kelvra/show/state.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,13 +15,7 @@
 
 namespace kelvra::appcore {
 
-// Which layer of the audience output a clear removes.
-enum class ClearKind : std::uint8_t {
-    Slide,
-    Background,
-    Message,
-    All,
-};
+using show::ClearKind;
 
 namespace command {
 
