@@ -85,6 +85,28 @@ TEST(MachineSettingsReader, RefusesWithTheFirstFault)
         EXPECT_EQ(error_of(text), error) << text;
 }
 
+TEST(MachineSettingsFile, DefaultsAreWrittenExactly)
+{
+    const auto text = machine_settings_text(MachineSettings {});
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, R"({
+  "schema": 3,
+  "screens": {
+    "audience": [],
+    "stage": []
+  },
+  "language": "nb",
+  "library_path": null,
+  "remote_enabled": false,
+  "spotify_linked": false,
+  "practice": {
+    "done": []
+  },
+  "appearance": "system"
+})");
+    EXPECT_EQ(read_ok(*text), MachineSettings {});
+}
+
 TEST(MachineSettingsFile, IsWrittenInItsKeyOrder)
 {
     MachineSettings settings;
