@@ -7,6 +7,7 @@
 #include "kelvra/base/atomic_write.hpp"
 #include "kelvra/base/json_value.hpp"
 #include "kelvra/base/log.hpp"
+#include "kelvra/model/store_error.hpp"
 
 #include <algorithm>
 #include <array>
@@ -140,7 +141,7 @@ std::expected<std::string, std::string> import_logo(const std::filesystem::path&
         return name;
     const std::expected<std::string, int> bytes = read_whole_file(source);
     if (!bytes)
-        return std::unexpected(source.string() + ": " + base::system_error_text(bytes.error()));
+        return std::unexpected(model::display_path(source) + ": " + base::system_error_text(bytes.error()));
     if (std::expected<void, CoreError> written = write_atomic(target, *bytes); !written)
         return std::unexpected(to_string(written.error()));
     return name;

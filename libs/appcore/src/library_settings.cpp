@@ -7,6 +7,7 @@
 #include "kelvra/base/json_value.hpp"
 #include "kelvra/base/json_write.hpp"
 #include "kelvra/base/log.hpp"
+#include "kelvra/model/store_error.hpp"
 
 #include <algorithm>
 #include <array>
@@ -181,7 +182,7 @@ json::Value merged_list(const json::Value& base, const json::Value& ours, const 
 
 std::string display(const std::filesystem::path& path)
 {
-    return path.string();
+    return model::display_path(path);
 }
 
 }

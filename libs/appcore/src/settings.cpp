@@ -5,6 +5,7 @@
 #include "kelvra/appcore/atomic_file.hpp"
 #include "kelvra/base/atomic_write.hpp"
 #include "kelvra/base/json_write.hpp"
+#include "kelvra/model/store_error.hpp"
 
 #include <array>
 #include <cerrno>
@@ -247,7 +248,7 @@ std::expected<std::optional<MachineSettings>, CoreError> MachineSettings::load(c
     }
     std::expected<MachineSettings, json::Error> settings = json::read_text<MachineSettings>(*text);
     if (!settings)
-        return std::unexpected(CoreError::settings(path.string() + ": " + settings.error().text()));
+        return std::unexpected(CoreError::settings(model::display_path(path) + ": " + settings.error().text()));
     return std::move(*settings);
 }
 
