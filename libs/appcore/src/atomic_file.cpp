@@ -1,6 +1,7 @@
 #include "kelvra/appcore/atomic_file.hpp"
 
 #include "kelvra/base/atomic_write.hpp"
+#include "kelvra/model/store_error.hpp"
 
 #include <sys/stat.h>
 
@@ -21,7 +22,8 @@ bool is_evicted(const std::filesystem::path& path)
     const std::filesystem::path name = path.filename();
     if (name.empty() || name == "." || name == "..")
         return false;
-    const std::filesystem::path placeholder = path.parent_path() / ("." + name.string() + ".icloud");
+    // The cloud drive names its placeholder after the file's name as text.
+    const std::filesystem::path placeholder = path.parent_path() / ("." + model::display_path(name) + ".icloud");
     struct stat info {};
     return ::stat(placeholder.c_str(), &info) == 0;
 }

@@ -82,6 +82,8 @@ TEST(IsEvicted, SeesOnlyThePlaceholderOfThatFile)
     write_file(folder / ".library.json.icloud", "");
     EXPECT_TRUE(is_evicted(target));
     EXPECT_FALSE(is_evicted("/"));
+    write_file(folder / ".caf\xef\xbf\xbd.json.icloud", "");
+    EXPECT_TRUE(is_evicted(folder / "caf\xe9.json")) << "bytes that are not UTF-8 read as U+FFFD";
     EXPECT_FALSE(is_evicted(""));
 }
 
