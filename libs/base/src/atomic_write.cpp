@@ -78,9 +78,9 @@ void sync_folder(const std::filesystem::path& folder)
     ::close(fd);
 }
 
-std::expected<void, WriteError> write_and_sync(const std::string& temp, std::string_view bytes)
+std::expected<void, WriteError> write_and_sync(const std::string& temp, std::string_view bytes, unsigned permissions)
 {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
     if (fd < 0)
         return std::unexpected(io_error(errno));
     std::expected<void, WriteError> result = write_all(fd, bytes);
@@ -100,7 +100,8 @@ std::string system_error_text(int error_number)
     return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
 }
 
-std::expected<void, WriteError> write_atomic(const std::filesystem::path& path, std::string_view bytes)
+std::expected<void, WriteError> write_atomic(
+    const std::filesystem::path& path, std::string_view bytes, unsigned permissions)
 {
     if (path.empty() || !path.has_relative_path())
         return std::unexpected(WriteError { WriteError::Kind::NoParent, path.string() });
@@ -111,7 +112,7 @@ std::expected<void, WriteError> write_atomic(const std::filesystem::path& path, 
         return std::unexpected(uuid.error());
     const std::string temp = (folder / ("." + *uuid + ".tmp")).string();
 
-    std::expected<void, WriteError> result = write_and_sync(temp, bytes);
+    std::expected<void, WriteError> result = write_and_sync(temp, bytes, permissions);
     if (result && ::rename(temp.c_str(), path.c_str()) != 0)
         result = std::unexpected(io_error(errno));
     if (!result) {

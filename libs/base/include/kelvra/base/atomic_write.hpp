@@ -27,7 +27,9 @@ std::string system_error_text(int error_number);
 // target, created with permission bits 0666 before the umask, syncs it to the
 // disk, renames it over the target and syncs the folder, so the rename itself
 // survives a power cut. On a failure the temporary file is removed and the
-// target is left as it was.
-std::expected<void, WriteError> write_atomic(const std::filesystem::path& path, std::string_view bytes);
+// target is left as it was. A file that holds a secret passes the stricter
+// permission bits it must be created with.
+std::expected<void, WriteError> write_atomic(
+    const std::filesystem::path& path, std::string_view bytes, unsigned permissions = 0666);
 
 }
