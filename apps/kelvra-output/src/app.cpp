@@ -248,7 +248,7 @@ Clock::time_point App::about_to_wait(EventLoop& loop)
         if (now < drop_at) {
             wake_at = std::min(wake_at, drop_at);
         } else {
-            log("[window] no operator for {}; outputs drop to the normal window level", describe_duration(no_operator_limit));
+            log("[window] no operator for {}; outputs drop to the normal window level", ipc::describe(no_operator_limit));
             unpinned_ = true;
         }
     }

@@ -16,12 +16,4 @@ double uptime()
     return std::chrono::duration<double>(elapsed).count();
 }
 
-std::string describe_duration(Clock::duration duration)
-{
-    const double seconds = std::chrono::duration<double>(duration).count();
-    if (seconds >= 1)
-        return fmt::format("{}s", seconds);
-    return fmt::format("{}ms", seconds * 1000);
-}
-
 }

@@ -24,7 +24,4 @@ void log(fmt::format_string<Args...> format, Args&&... args)
     base::log_line(fmt::format("{:9.3f} ", uptime()) + fmt::format(format, std::forward<Args>(args)...));
 }
 
-// A duration with its unit, as "1.25s" or "840.5ms".
-std::string describe_duration(Clock::duration duration);
-
 }

@@ -296,6 +296,18 @@ std::string describe(OutputKind kind)
     return kind == OutputKind::Audience ? "Audience" : "Stage";
 }
 
+std::string describe(std::chrono::nanoseconds duration)
+{
+    const double nanoseconds = static_cast<double>(duration.count());
+    if (nanoseconds >= 1e9)
+        return fmt::format("{}s", nanoseconds / 1e9);
+    if (nanoseconds >= 1e6)
+        return fmt::format("{}ms", nanoseconds / 1e6);
+    if (nanoseconds >= 1e3)
+        return fmt::format("{}\u00b5s", nanoseconds / 1e3);
+    return fmt::format("{}ns", duration.count());
+}
+
 std::string describe(const ScreenAssignment& assignment)
 {
     return fmt::format("ScreenAssignment {{ audience: {}, stage: {} }}", describe_list(assignment.audience),

@@ -5,6 +5,7 @@
 #include "kelvra/ipc/wire.hpp"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -174,6 +175,8 @@ std::string describe(const ToRenderer& message);
 std::string describe(const FromRenderer& message);
 std::string describe(const ScreenAssignment& assignment);
 std::string describe(OutputKind kind);
+// A duration with its unit, as "182.6ms" or "1.25s".
+std::string describe(std::chrono::nanoseconds duration);
 // A text in double quotes with backslash escapes.
 std::string quoted(std::string_view text);
 

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "kelvra/ipc/protocol.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// How the application core talks to an output: it sends the whole state and
+// renderer commands, and polls for what happened.
+namespace kelvra::ipc {
+
+namespace renderer_command {
+struct Assign {
+    ScreenAssignment assignment;
+    bool operator==(const Assign&) const = default;
+};
+struct SetLogo {
+    std::optional<std::string> path;
+    bool operator==(const SetLogo&) const = default;
+};
+struct Identify {
+    bool on = false;
+    bool operator==(const Identify&) const = default;
+};
+struct SetThemes {
+    ThemeList themes;
+    bool operator==(const SetThemes&) const = default;
+};
+struct Restart {
+    bool operator==(const Restart&) const = default;
+};
+struct Media {
+    std::uint64_t seq = 0;
+    MediaCommand command;
+    bool operator==(const Media&) const = default;
+};
+}
+
+using RendererCommand = std::variant<renderer_command::Assign, renderer_command::SetLogo, renderer_command::Identify,
+    renderer_command::SetThemes, renderer_command::Restart, renderer_command::Media>;
+
+namespace renderer_event {
+// A renderer has (re)connected; the state is what it has on air, present
+// only when that state's revision is not 0.
+struct Connected {
+    std::optional<OutputState> state;
+    bool operator==(const Connected&) const = default;
+};
+struct Disconnected {
+    bool operator==(const Disconnected&) const = default;
+};
+// A start attempt failed, and why.
+struct Down {
+    std::string reason;
+    bool operator==(const Down&) const = default;
+};
+struct BinaryNotFound {
+    bool operator==(const BinaryNotFound&) const = default;
+};
+struct Displays {
+    std::vector<DisplayInfo> displays;
+    bool operator==(const Displays&) const = default;
+};
+struct Presented {
+    std::uint64_t revision = 0;
+    bool operator==(const Presented&) const = default;
+};
+struct Error {
+    std::string text;
+    bool operator==(const Error&) const = default;
+};
+struct Media {
+    MediaStatus status;
+    bool operator==(const Media&) const = default;
+};
+struct MediaEnded {
+    CueEnded ended;
+    bool operator==(const MediaEnded&) const = default;
+};
+}
+
+using RendererEvent = std::variant<renderer_event::Connected, renderer_event::Disconnected, renderer_event::Down,
+    renderer_event::BinaryNotFound, renderer_event::Displays, renderer_event::Presented, renderer_event::Error,
+    renderer_event::Media, renderer_event::MediaEnded>;
+
+// "Connected", "Down(\"hung\")", ...: the case and what it carries, for log lines.
+std::string describe(const RendererEvent& event);
+std::string describe(const RendererCommand& command);
+
+// None of the operations blocks or fails: a link that cannot deliver drops
+// or logs.
+class OutputLink {
+public:
+    virtual ~OutputLink() = default;
+    virtual void send_state(const OutputState& state) = 0;
+    virtual void send_command(RendererCommand command) = 0;
+    // Every event since the last poll, oldest first.
+    virtual std::vector<RendererEvent> poll() = 0;
+};
+
+// Keeps what it is given; its owner queues the events.
+class MemoryLink : public OutputLink {
+public:
+    MemoryLink() = default;
+    explicit MemoryLink(std::vector<RendererEvent> queued) : events(queued.begin(), queued.end()) { }
+
+    void send_state(const OutputState& state) override { states.push_back(state); }
+    void send_command(RendererCommand command) override { commands.push_back(std::move(command)); }
+    std::vector<RendererEvent> poll() override;
+
+    std::vector<OutputState> states;
+    std::vector<RendererCommand> commands;
+    std::deque<RendererEvent> events;
+};
+
+}
