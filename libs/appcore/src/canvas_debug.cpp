@@ -71,8 +71,8 @@ std::string debug(const model::Color& c)
 
 std::string debug(const model::Frame& f)
 {
-    return fmt::format("Frame {{ x: {}, y: {}, w: {}, h: {} }}", number(f.x), number(f.y),
-        number(f.w), number(f.h));
+    return fmt::format(
+        "Frame {{ x: {}, y: {}, w: {}, h: {} }}", number(f.x), number(f.y), number(f.w), number(f.h));
 }
 
 std::string debug(const model::Stroke& s)
@@ -80,8 +80,7 @@ std::string debug(const model::Stroke& s)
     return fmt::format("Stroke {{ color: {}, width: {} }}", debug(s.color), number(s.width));
 }
 
-template <typename T>
-std::string debug(const std::optional<T>& value)
+template <typename T> std::string debug(const std::optional<T>& value)
 {
     return value ? "Some(" + debug(*value) + ")" : "None";
 }
@@ -135,14 +134,14 @@ std::string debug(const model::ElementKind& kind)
     if (const auto* image = std::get_if<model::CanvasImage>(&kind.value))
         return fmt::format("Image {{ path: {}, fit: {} }}", quoted(image->path), debug(image->fit));
     const auto& shape = std::get<model::CanvasShape>(kind.value);
-    return fmt::format("Shape {{ shape: {}, fill: {}, stroke: {} }}", debug(shape.shape),
-        debug(shape.fill), debug(shape.stroke));
+    return fmt::format("Shape {{ shape: {}, fill: {}, stroke: {} }}", debug(shape.shape), debug(shape.fill),
+        debug(shape.stroke));
 }
 
 std::string debug(const model::Element& e)
 {
-    return fmt::format("Element {{ id: {}, frame: {}, rotation: {}, kind: {} }}", debug(e.id),
-        debug(e.frame), number(e.rotation), debug(e.kind));
+    return fmt::format("Element {{ id: {}, frame: {}, rotation: {}, kind: {} }}", debug(e.id), debug(e.frame),
+        number(e.rotation), debug(e.kind));
 }
 
 std::string debug(const std::vector<std::pair<CanvasId, model::Frame>>& frames)
@@ -176,7 +175,8 @@ std::string debug_string(const CanvasEdit& edit)
             else if constexpr (std::is_same_v<T, MoveSlide>)
                 return fmt::format("MoveSlide {{ from: {}, to: {} }}", e.from, e.to);
             else if constexpr (std::is_same_v<T, SetBackground>)
-                return fmt::format("SetBackground {{ slide: {}, background: {} }}", e.slide, debug(e.background));
+                return fmt::format(
+                    "SetBackground {{ slide: {}, background: {} }}", e.slide, debug(e.background));
             else if constexpr (std::is_same_v<T, SetNotes>)
                 return fmt::format("SetNotes {{ slide: {}, notes: {} }}", e.slide, quoted(e.notes));
             else if constexpr (std::is_same_v<T, Insert>)
@@ -188,10 +188,11 @@ std::string debug_string(const CanvasEdit& edit)
             else if constexpr (std::is_same_v<T, SetFrames>)
                 return fmt::format("SetFrames {{ slide: {}, frames: {} }}", e.slide, debug(e.frames));
             else if constexpr (std::is_same_v<T, Nudge>)
-                return slide_and_ids("Nudge", e.slide, e.ids,
-                    fmt::format(", dx: {}, dy: {}", number(e.dx), number(e.dy)));
+                return slide_and_ids(
+                    "Nudge", e.slide, e.ids, fmt::format(", dx: {}, dy: {}", number(e.dx), number(e.dy)));
             else if constexpr (std::is_same_v<T, SetText>)
-                return fmt::format("SetText {{ slide: {}, id: {}, text: {} }}", e.slide, debug(e.id), quoted(e.text));
+                return fmt::format(
+                    "SetText {{ slide: {}, id: {}, text: {} }}", e.slide, debug(e.id), quoted(e.text));
             else if constexpr (std::is_same_v<T, SetTextStyle>)
                 return slide_and_ids("SetTextStyle", e.slide, e.ids, ", style: " + debug(e.style));
             else if constexpr (std::is_same_v<T, SetAutofit>)

@@ -17,9 +17,10 @@ EditOutcome unchanged()
     return {};
 }
 
-EditOutcome changed_to(std::optional<std::size_t> slide = std::nullopt, std::optional<Ids> selection = std::nullopt)
+EditOutcome changed_to(
+    std::optional<std::size_t> slide = std::nullopt, std::optional<Ids> selection = std::nullopt)
 {
-    return EditOutcome{slide, std::move(selection), true};
+    return EditOutcome {slide, std::move(selection), true};
 }
 
 EditOutcome changed_if(bool changed)
@@ -74,8 +75,8 @@ EditOutcome change_elements(Presentation& presentation, std::size_t slide, const
 }
 
 template <typename T, typename Field>
-EditOutcome set_field(Presentation& presentation, std::size_t slide, const Ids& ids, Field T::*field,
-    const Field& value)
+EditOutcome set_field(
+    Presentation& presentation, std::size_t slide, const Ids& ids, Field T::*field, const Field& value)
 {
     return change_elements<T>(presentation, slide, ids, [&](T& kind) {
         if (kind.*field == value)
@@ -121,7 +122,7 @@ EditOutcome apply_one(Presentation& p, const AddSlide& edit)
 {
     const std::size_t at = p.slides.empty() ? 0 : std::min(edit.after, p.slides.size() - 1) + 1;
     p.slides.insert(p.slides.begin() + static_cast<std::ptrdiff_t>(at), CanvasSlide::blank());
-    return changed_to(at, Ids{});
+    return changed_to(at, Ids {});
 }
 
 EditOutcome apply_one(Presentation& p, const DuplicateSlide& edit)
@@ -130,7 +131,7 @@ EditOutcome apply_one(Presentation& p, const DuplicateSlide& edit)
         return unchanged();
     auto copy = p.slides[edit.slide].duplicated();
     p.slides.insert(p.slides.begin() + static_cast<std::ptrdiff_t>(edit.slide + 1), std::move(copy));
-    return changed_to(edit.slide + 1, Ids{});
+    return changed_to(edit.slide + 1, Ids {});
 }
 
 EditOutcome apply_one(Presentation& p, const DeleteSlide& edit)
@@ -139,7 +140,7 @@ EditOutcome apply_one(Presentation& p, const DeleteSlide& edit)
     if (count < 2 || edit.slide >= count)
         return unchanged();
     p.slides.erase(p.slides.begin() + static_cast<std::ptrdiff_t>(edit.slide));
-    return changed_to(std::min(edit.slide, count - 2), Ids{});
+    return changed_to(std::min(edit.slide, count - 2), Ids {});
 }
 
 EditOutcome apply_one(Presentation& p, const MoveSlide& edit)
@@ -177,7 +178,7 @@ EditOutcome apply_one(Presentation& p, const Insert& edit)
     if (!slide)
         return unchanged();
     slide->elements.push_back(edit.element);
-    return changed_to(std::nullopt, Ids{edit.element.id});
+    return changed_to(std::nullopt, Ids {edit.element.id});
 }
 
 EditOutcome apply_one(Presentation& p, const Delete& edit)
@@ -187,7 +188,7 @@ EditOutcome apply_one(Presentation& p, const Delete& edit)
         return unchanged();
     const auto removed = std::erase_if(
         slide->elements, [&](const Element& element) { return contains(edit.ids, element.id); });
-    return EditOutcome{std::nullopt, Ids{}, removed > 0};
+    return EditOutcome {std::nullopt, Ids {}, removed > 0};
 }
 
 EditOutcome apply_one(Presentation& p, const Duplicate& edit)
@@ -249,7 +250,7 @@ EditOutcome apply_one(Presentation& p, const Nudge& edit)
 
 EditOutcome apply_one(Presentation& p, const SetText& edit)
 {
-    return set_field(p, edit.slide, Ids{edit.id}, &model::CanvasText::text, edit.text);
+    return set_field(p, edit.slide, Ids {edit.id}, &model::CanvasText::text, edit.text);
 }
 
 EditOutcome apply_one(Presentation& p, const SetTextStyle& edit)
@@ -313,13 +314,13 @@ Element new_text(std::string text)
     model::CanvasTextStyle style;
     style.family = "Inter";
     style.size_pt = 64;
-    style.color = model::Color{255, 255, 255, 255};
+    style.color = model::Color {255, 255, 255, 255};
     style.weight = 700;
     style.align = model::Align::Center;
     style.valign = model::VAlign::Center;
     style.shadow = false;
-    return Element::create(model::Frame{480, 420, 960, 240},
-        model::ElementKind{model::CanvasText{std::move(text), std::move(style), true}});
+    return Element::create(model::Frame {480, 420, 960, 240},
+        model::ElementKind {model::CanvasText {std::move(text), std::move(style), true}});
 }
 
 }

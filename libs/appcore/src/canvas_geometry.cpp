@@ -44,13 +44,14 @@ std::optional<Snap> nearest(std::span<const float> targets, float value, float t
         if (std::fabs(offset) > tolerance)
             continue;
         if (!best || std::fabs(offset) < std::fabs(best->offset))
-            best = Snap{target, offset};
+            best = Snap {target, offset};
     }
     return best;
 }
 
 // The best snap of any of the values, earlier values winning ties.
-std::optional<Snap> nearest_of(std::span<const float> targets, std::initializer_list<float> values, float tolerance)
+std::optional<Snap> nearest_of(
+    std::span<const float> targets, std::initializer_list<float> values, float tolerance)
 {
     std::optional<Snap> best;
     for (const float value : values) {
@@ -94,7 +95,7 @@ Frame keep_ratio(const Frame& start, const Frame& sized, ResizeHandle handle)
         y = bottom - h;
     else if (moves_bottom(handle))
         y = start.y;
-    return Frame{x, y, w, h};
+    return Frame {x, y, w, h};
 }
 
 void append_frame(SnapTargets& targets, const Frame& f)
@@ -108,17 +109,18 @@ void append_frame(SnapTargets& targets, const Frame& f)
 Ids click_selection(const Ids& selection, const std::optional<CanvasId>& hit, bool additive)
 {
     if (!hit)
-        return additive ? selection : Ids{};
+        return additive ? selection : Ids {};
     const bool selected = std::ranges::find(selection, *hit) != selection.end();
     if (!additive)
-        return selected ? selection : Ids{*hit};
+        return selected ? selection : Ids {*hit};
     if (!selected) {
         auto grown = selection;
         grown.push_back(*hit);
         return grown;
     }
     Ids shrunk;
-    std::ranges::copy_if(selection, std::back_inserter(shrunk), [&](const CanvasId& id) { return id != *hit; });
+    std::ranges::copy_if(
+        selection, std::back_inserter(shrunk), [&](const CanvasId& id) { return id != *hit; });
     return shrunk;
 }
 
@@ -178,7 +180,7 @@ Frame resize(const Frame& start, ResizeHandle handle, bool keep_aspect, float dx
     const float left = moves_left(handle) ? std::min(start.x + dx, right - minimum_size) : start.x;
     const float new_bottom = moves_bottom(handle) ? std::max(bottom + dy, top + minimum_size) : bottom;
     const float new_right = moves_right(handle) ? std::max(right + dx, left + minimum_size) : right;
-    const Frame sized{left, top, new_right - left, new_bottom - top};
+    const Frame sized {left, top, new_right - left, new_bottom - top};
     if (keep_aspect && start.w > 0 && start.h > 0)
         return keep_ratio(start, sized, handle);
     return sized;
@@ -187,8 +189,8 @@ Frame resize(const Frame& start, ResizeHandle handle, bool keep_aspect, float dx
 SnapTargets snap_targets(const model::CanvasSlide& slide, const Ids& moving)
 {
     SnapTargets targets;
-    append_frame(targets, Frame{0, 0, 1920, 1080});
-    append_frame(targets, Frame{96, 54, 1728, 972});
+    append_frame(targets, Frame {0, 0, 1920, 1080});
+    append_frame(targets, Frame {96, 54, 1728, 972});
     for (const auto& element : slide.elements) {
         if (std::ranges::find(moving, element.id) == moving.end())
             append_frame(targets, element.frame);
@@ -198,47 +200,53 @@ SnapTargets snap_targets(const model::CanvasSlide& slide, const Ids& moving)
 
 Snapped snap_move(const Frame& frame, const SnapTargets& targets, float tolerance)
 {
-    Snapped result{frame, {}};
-    if (const auto snap = nearest_of(targets.xs, {frame.x, frame.x + frame.w / 2, frame.x + frame.w}, tolerance)) {
-        result.guides.push_back(Guide{Guide::Axis::X, snap->target});
+    Snapped result {frame, {}};
+    if (const auto snap
+        = nearest_of(targets.xs, {frame.x, frame.x + frame.w / 2, frame.x + frame.w}, tolerance)) {
+        result.guides.push_back(Guide {Guide::Axis::X, snap->target});
         result.frame.x += snap->offset;
     }
-    if (const auto snap = nearest_of(targets.ys, {frame.y, frame.y + frame.h / 2, frame.y + frame.h}, tolerance)) {
-        result.guides.push_back(Guide{Guide::Axis::Y, snap->target});
+    if (const auto snap
+        = nearest_of(targets.ys, {frame.y, frame.y + frame.h / 2, frame.y + frame.h}, tolerance)) {
+        result.guides.push_back(Guide {Guide::Axis::Y, snap->target});
         result.frame.y += snap->offset;
     }
     return result;
 }
 
-Snapped snap_resize(const Frame& frame, ResizeHandle handle, const SnapTargets& targets, bool keep_aspect,
-    float tolerance)
+Snapped snap_resize(
+    const Frame& frame, ResizeHandle handle, const SnapTargets& targets, bool keep_aspect, float tolerance)
 {
-    Snapped result{frame, {}};
+    Snapped result {frame, {}};
     if (keep_aspect)
         return result;
     auto& f = result.frame;
     if (moves_left(handle)) {
-        if (const auto snap = nearest(targets.xs, f.x, tolerance); snap && f.w - snap->offset >= minimum_size) {
+        if (const auto snap = nearest(targets.xs, f.x, tolerance);
+            snap && f.w - snap->offset >= minimum_size) {
             f.w -= snap->offset;
             f.x = snap->target;
-            result.guides.push_back(Guide{Guide::Axis::X, snap->target});
+            result.guides.push_back(Guide {Guide::Axis::X, snap->target});
         }
     } else if (moves_right(handle)) {
-        if (const auto snap = nearest(targets.xs, f.x + f.w, tolerance); snap && f.w + snap->offset >= minimum_size) {
+        if (const auto snap = nearest(targets.xs, f.x + f.w, tolerance);
+            snap && f.w + snap->offset >= minimum_size) {
             f.w += snap->offset;
-            result.guides.push_back(Guide{Guide::Axis::X, snap->target});
+            result.guides.push_back(Guide {Guide::Axis::X, snap->target});
         }
     }
     if (moves_top(handle)) {
-        if (const auto snap = nearest(targets.ys, f.y, tolerance); snap && f.h - snap->offset >= minimum_size) {
+        if (const auto snap = nearest(targets.ys, f.y, tolerance);
+            snap && f.h - snap->offset >= minimum_size) {
             f.h -= snap->offset;
             f.y = snap->target;
-            result.guides.push_back(Guide{Guide::Axis::Y, snap->target});
+            result.guides.push_back(Guide {Guide::Axis::Y, snap->target});
         }
     } else if (moves_bottom(handle)) {
-        if (const auto snap = nearest(targets.ys, f.y + f.h, tolerance); snap && f.h + snap->offset >= minimum_size) {
+        if (const auto snap = nearest(targets.ys, f.y + f.h, tolerance);
+            snap && f.h + snap->offset >= minimum_size) {
             f.h += snap->offset;
-            result.guides.push_back(Guide{Guide::Axis::Y, snap->target});
+            result.guides.push_back(Guide {Guide::Axis::Y, snap->target});
         }
     }
     return result;

@@ -6,7 +6,7 @@ namespace kelvra::appcore::canvas_edit {
 
 namespace {
 
-constexpr std::chrono::milliseconds coalescing_window{1000};
+constexpr std::chrono::milliseconds coalescing_window {1000};
 
 }
 

@@ -56,7 +56,7 @@ std::string file_name_of(const std::filesystem::path& source)
 
 std::expected<void, CoreError> check_size(const std::filesystem::path& source)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(source.c_str(), &info) != 0)
         return std::unexpected(system_error(errno));
     if (static_cast<std::uint64_t>(info.st_size) > media_size_limit)
@@ -112,8 +112,8 @@ struct Attempt {
 };
 
 // Puts the bytes under `target` unless the name is taken by then.
-Attempt write_candidate(const std::filesystem::path& directory, const std::filesystem::path& target,
-    std::string_view bytes)
+Attempt write_candidate(
+    const std::filesystem::path& directory, const std::filesystem::path& target, std::string_view bytes)
 {
     const auto temporary = directory / fmt::format(".{}.tmp", model::uuid_text(model::random_uuid()));
     if (const int error = write_new_file(temporary, bytes))
@@ -136,8 +136,8 @@ Attempt write_candidate(const std::filesystem::path& directory, const std::files
 }
 
 // Whether the existing file holds exactly these bytes.
-std::expected<bool, CoreError> holds_bytes(const std::filesystem::path& path, std::uint64_t size,
-    std::string_view bytes)
+std::expected<bool, CoreError> holds_bytes(
+    const std::filesystem::path& path, std::uint64_t size, std::string_view bytes)
 {
     if (size != bytes.size())
         return false;
@@ -164,7 +164,7 @@ std::expected<std::string, CoreError> store_bytes(const std::filesystem::path& l
         if (is_evicted(candidate))
             continue;
 
-        struct stat info {};
+        struct stat info { };
         if (::stat(candidate.c_str(), &info) == 0) {
             const auto same = holds_bytes(candidate, static_cast<std::uint64_t>(info.st_size), bytes);
             if (!same)

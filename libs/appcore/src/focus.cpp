@@ -12,8 +12,7 @@ using Kind = KeyAction::Kind;
 
 bool has_chord_decoding_to(const ShortcutDef& def, const KeyAction& action)
 {
-    return std::ranges::any_of(
-        def.chords, [&](const Chord& chord) { return decode_chord(chord) == action; });
+    return std::ranges::any_of(def.chords, [&](const Chord& chord) { return decode_chord(chord) == action; });
 }
 
 bool has_letter_chord(const ShortcutDef& def)
@@ -55,35 +54,35 @@ std::optional<Command> route_key(bool editing, const KeyAction& action)
         return command;
     if (editing) {
         if (action.kind == Kind::Escape)
-            return command::ExitEdit{};
+            return command::ExitEdit {};
         return std::nullopt;
     }
     switch (action.kind) {
     case Kind::Space:
     case Kind::Right:
     case Kind::PageDown:
-        return command::Next{};
+        return command::Next {};
     case Kind::Left:
     case Kind::PageUp:
-        return command::Prev{};
+        return command::Prev {};
     case Kind::Up:
-        return command::CuePrev{};
+        return command::CuePrev {};
     case Kind::Down:
-        return command::CueNext{};
+        return command::CueNext {};
     case Kind::Digit:
         if (action.value >= 1 && action.value <= 9)
-            return command::JumpSection{static_cast<std::uint8_t>(action.value)};
+            return command::JumpSection {static_cast<std::uint8_t>(action.value)};
         return std::nullopt;
     case Kind::Letter:
         if (auto command = panic_letter(action.value))
             return command;
         return show_letter(action.value);
     case Kind::Enter:
-        return command::Trigger{0};
+        return command::Trigger {0};
     case Kind::CommandE:
-        return command::EnterEdit{};
+        return command::EnterEdit {};
     case Kind::CommandZ:
-        return command::UndoClear{};
+        return command::UndoClear {};
     default:
         return std::nullopt;
     }
@@ -104,7 +103,7 @@ std::optional<Command> panic_key(const KeyAction& action)
 
 std::optional<Command> panic_letter(char32_t c)
 {
-    const KeyAction letter{Kind::Letter, ascii_lower(c)};
+    const KeyAction letter {Kind::Letter, ascii_lower(c)};
     for (const auto& def : SHORTCUTS) {
         if (def.panic && has_chord_decoding_to(def, letter))
             return def.command;
@@ -114,7 +113,7 @@ std::optional<Command> panic_letter(char32_t c)
 
 std::optional<Command> show_letter(char32_t c)
 {
-    const KeyAction letter{Kind::Letter, ascii_lower(c)};
+    const KeyAction letter {Kind::Letter, ascii_lower(c)};
     for (const auto& def : SHORTCUTS) {
         if (def.group == Group::Show && has_chord_decoding_to(def, letter))
             return def.command;
@@ -126,14 +125,14 @@ std::optional<Command> prepare_key(const KeyAction& action)
 {
     switch (action.kind) {
     case Kind::Up:
-        return command::CuePrev{};
+        return command::CuePrev {};
     case Kind::Down:
-        return command::CueNext{};
+        return command::CueNext {};
     case Kind::Enter:
     case Kind::CommandE:
-        return command::EnterEdit{};
+        return command::EnterEdit {};
     case Kind::CommandZ:
-        return command::UndoRemoveEntry{};
+        return command::UndoRemoveEntry {};
     default:
         break;
     }

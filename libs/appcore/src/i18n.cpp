@@ -24,8 +24,7 @@ std::string_view trim(std::string_view text)
 
 bool is_key_character(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
-        || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
 }
 
 bool is_valid_key(std::string_view key)
@@ -57,7 +56,7 @@ const Catalogue& parsed(Lang lang)
     return lang == Lang::En ? english : norwegian;
 }
 
-std::atomic<Lang> current{Lang::Nb};
+std::atomic<Lang> current {Lang::Nb};
 
 }
 
@@ -85,23 +84,23 @@ std::expected<Catalogue, CatalogueError> parse_catalogue(std::string_view text)
 
         const auto equals = line.find('=');
         if (equals == std::string_view::npos)
-            return std::unexpected(CatalogueError{line_number, "expected `key = \"value\"`"});
+            return std::unexpected(CatalogueError {line_number, "expected `key = \"value\"`"});
 
         const auto key = trim(line.substr(0, equals));
         if (!is_valid_key(key))
-            return std::unexpected(CatalogueError{line_number, "invalid key"});
+            return std::unexpected(CatalogueError {line_number, "invalid key"});
 
         const auto quoted = trim(line.substr(equals + 1));
         if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
-            return std::unexpected(CatalogueError{line_number, "value must be in double quotes"});
+            return std::unexpected(CatalogueError {line_number, "value must be in double quotes"});
 
         const auto value = quoted.substr(1, quoted.size() - 2);
         if (value.find_first_of("\"\\") != std::string_view::npos)
             return std::unexpected(
-                CatalogueError{line_number, "values may not contain quotes or backslashes"});
+                CatalogueError {line_number, "values may not contain quotes or backslashes"});
 
         if (!catalogue.emplace(key, value).second)
-            return std::unexpected(CatalogueError{line_number, "duplicate key"});
+            return std::unexpected(CatalogueError {line_number, "duplicate key"});
     }
     return catalogue;
 }

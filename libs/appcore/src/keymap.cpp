@@ -11,19 +11,19 @@ using Kind = KeyAction::Kind;
 
 constexpr Chord key(std::string_view name)
 {
-    return Chord{name};
+    return Chord {name};
 }
 constexpr Chord ctrl(std::string_view name)
 {
-    return Chord{name, true};
+    return Chord {name, true};
 }
 constexpr Chord ctrl_shift(std::string_view name)
 {
-    return Chord{name, true, true};
+    return Chord {name, true, true};
 }
 constexpr Chord alt(std::string_view name)
 {
-    return Chord{name, false, false, true};
+    return Chord {name, false, false, true};
 }
 
 constexpr Chord next_chords[] = {key("space"), key("right"), key("pagedown")};
@@ -53,18 +53,18 @@ struct Flags {
     bool panic = false;
 };
 
-constexpr Flags none{};
-constexpr Flags repeats{false, false, false, true, false};
-constexpr Flags panic{true, true, true, false, true};
-constexpr Flags field_editor{false, true, true, false, false};
-constexpr Flags field{false, true, false, false, false};
-constexpr Flags everywhere{true, true, true, false, false};
+constexpr Flags none {};
+constexpr Flags repeats {false, false, false, true, false};
+constexpr Flags panic {true, true, true, false, true};
+constexpr Flags field_editor {false, true, true, false, false};
+constexpr Flags field {false, true, false, false, false};
+constexpr Flags everywhere {true, true, true, false, false};
 
 ShortcutDef row(ShortcutId id, std::optional<Command> command, std::optional<Chord> menu_chord,
     std::span<const Chord> chords, std::string_view label, Group group, Flags flags)
 {
-    return ShortcutDef{std::move(command), menu_chord, label, chords, flags.in_sheet,
-        flags.in_field, flags.in_editor, flags.repeats, flags.panic, group, id};
+    return ShortcutDef {std::move(command), menu_chord, label, chords, flags.in_sheet, flags.in_field,
+        flags.in_editor, flags.repeats, flags.panic, group, id};
 }
 
 using Id = ShortcutId;
@@ -73,34 +73,33 @@ namespace c = command;
 }
 
 const std::array<ShortcutDef, shortcut_count> SHORTCUTS = {
-    row(Id::Next, c::Next{}, {}, next_chords, "menu.show.next", Group::Show, none),
-    row(Id::Prev, c::Prev{}, {}, prev_chords, "menu.show.previous", Group::Show, none),
-    row(Id::GoLive, c::Trigger{0}, {}, enter_chords, "menu.show.go_live", Group::Show, none),
-    row(Id::CueNext, c::CueNext{}, {}, down_chords, "menu.show.cue_next", Group::Show, repeats),
-    row(Id::CuePrev, c::CuePrev{}, {}, up_chords, "menu.show.cue_previous", Group::Show, repeats),
+    row(Id::Next, c::Next {}, {}, next_chords, "menu.show.next", Group::Show, none),
+    row(Id::Prev, c::Prev {}, {}, prev_chords, "menu.show.previous", Group::Show, none),
+    row(Id::GoLive, c::Trigger {0}, {}, enter_chords, "menu.show.go_live", Group::Show, none),
+    row(Id::CueNext, c::CueNext {}, {}, down_chords, "menu.show.cue_next", Group::Show, repeats),
+    row(Id::CuePrev, c::CuePrev {}, {}, up_chords, "menu.show.cue_previous", Group::Show, repeats),
     row(Id::JumpSection, {}, {}, digit_chords, "menu.show.jump_section", Group::Show, none),
-    row(Id::NextChorus, c::NextChorus{}, {}, r_chords, "menu.show.next_chorus", Group::Show, none),
-    row(Id::ClearText, c::Clear{ClearKind::Slide}, ctrl_shift("t"), t_chords,
-        "menu.show.clear_text", Group::Output, panic),
-    row(Id::ClearBackground, c::Clear{ClearKind::Background}, ctrl_shift("g"), g_chords,
+    row(Id::NextChorus, c::NextChorus {}, {}, r_chords, "menu.show.next_chorus", Group::Show, none),
+    row(Id::ClearText, c::Clear {ClearKind::Slide}, ctrl_shift("t"), t_chords, "menu.show.clear_text",
+        Group::Output, panic),
+    row(Id::ClearBackground, c::Clear {ClearKind::Background}, ctrl_shift("g"), g_chords,
         "menu.show.clear_background", Group::Output, panic),
-    row(Id::ClearAll, c::Clear{ClearKind::All}, ctrl_shift("a"), a_chords, "menu.show.clear_all",
+    row(Id::ClearAll, c::Clear {ClearKind::All}, ctrl_shift("a"), a_chords, "menu.show.clear_all",
         Group::Output, panic),
-    row(Id::Logo, c::Logo{}, ctrl_shift("l"), l_chords, "menu.show.logo", Group::Output, panic),
-    row(Id::Black, c::Black{}, ctrl_shift("b"), b_chords, "menu.show.black", Group::Output, panic),
-    row(Id::ClearAudio, c::ClearAudio{}, ctrl_shift("m"), m_chords, "menu.show.clear_audio",
-        Group::Output, panic),
-    row(Id::UndoClear, c::UndoClear{}, ctrl_shift("u"), undo_chords, "menu.show.undo_clear",
-        Group::Output, panic),
-    row(Id::MoveUp, c::MoveFocusedEntry{true}, {}, alt_up_chords, "menu.program.move_up",
+    row(Id::Logo, c::Logo {}, ctrl_shift("l"), l_chords, "menu.show.logo", Group::Output, panic),
+    row(Id::Black, c::Black {}, ctrl_shift("b"), b_chords, "menu.show.black", Group::Output, panic),
+    row(Id::ClearAudio, c::ClearAudio {}, ctrl_shift("m"), m_chords, "menu.show.clear_audio", Group::Output,
+        panic),
+    row(Id::UndoClear, c::UndoClear {}, ctrl_shift("u"), undo_chords, "menu.show.undo_clear", Group::Output,
+        panic),
+    row(Id::MoveUp, c::MoveFocusedEntry {true}, {}, alt_up_chords, "menu.program.move_up", Group::Program,
+        repeats),
+    row(Id::MoveDown, c::MoveFocusedEntry {false}, {}, alt_down_chords, "menu.program.move_down",
         Group::Program, repeats),
-    row(Id::MoveDown, c::MoveFocusedEntry{false}, {}, alt_down_chords, "menu.program.move_down",
-        Group::Program, repeats),
-    row(Id::RemoveEntry, c::RemoveFocusedEntry{}, {}, backspace_chords, "menu.program.remove",
+    row(Id::RemoveEntry, c::RemoveFocusedEntry {}, {}, backspace_chords, "menu.program.remove",
         Group::Program, none),
-    row(Id::NewService, c::NewService{}, ctrl("n"), {}, "menu.file.new_service", Group::File,
-        field_editor),
-    row(Id::DuplicateLastService, c::DuplicateLastService{}, ctrl_shift("d"), {},
+    row(Id::NewService, c::NewService {}, ctrl("n"), {}, "menu.file.new_service", Group::File, field_editor),
+    row(Id::DuplicateLastService, c::DuplicateLastService {}, ctrl_shift("d"), {},
         "menu.file.duplicate_last_service", Group::File, field_editor),
     row(Id::PasteSong, {}, ctrl_shift("v"), {}, "menu.file.paste_song", Group::File, none),
     row(Id::Import, {}, ctrl("i"), {}, "menu.file.import", Group::File, field_editor),
@@ -240,7 +239,7 @@ std::optional<KeyAction> named_key(std::string_view key)
     };
     for (const auto& entry : names) {
         if (entry.name == key)
-            return KeyAction{entry.kind};
+            return KeyAction {entry.kind};
     }
     return std::nullopt;
 }
@@ -250,29 +249,29 @@ std::optional<KeyAction> decode_command(std::string_view key, bool shift)
     if (key == "enter") {
         if (shift)
             return std::nullopt;
-        return KeyAction{Kind::CommandEnter};
+        return KeyAction {Kind::CommandEnter};
     }
     const auto character = single_code_point(key);
     if (!character)
         return std::nullopt;
     const char32_t c = ascii_lower(*character);
     if (shift)
-        return KeyAction{Kind::CommandShiftChar, c};
+        return KeyAction {Kind::CommandShiftChar, c};
     if (c == 'e')
-        return KeyAction{Kind::CommandE};
+        return KeyAction {Kind::CommandE};
     if (c == 'z')
-        return KeyAction{Kind::CommandZ};
-    return KeyAction{Kind::CommandChar, c};
+        return KeyAction {Kind::CommandZ};
+    return KeyAction {Kind::CommandChar, c};
 }
 
 std::optional<KeyAction> decode_plain(
     std::string_view key, std::optional<std::string_view> key_char, bool shift)
 {
     if (key == "?")
-        return KeyAction{Kind::Help};
+        return KeyAction {Kind::Help};
     if (key_char && key_char->size() == 1) {
         if (*key_char == "?")
-            return KeyAction{Kind::Help};
+            return KeyAction {Kind::Help};
         if (shift)
             return std::nullopt;
     } else if (shift) {
@@ -285,9 +284,9 @@ std::optional<KeyAction> decode_plain(
         return std::nullopt;
     const char32_t c = ascii_lower(*character);
     if (c >= 'a' && c <= 'z')
-        return KeyAction{Kind::Letter, c};
+        return KeyAction {Kind::Letter, c};
     if (c >= '0' && c <= '9')
-        return KeyAction{Kind::Digit, c - '0'};
+        return KeyAction {Kind::Digit, c - '0'};
     return std::nullopt;
 }
 
@@ -317,13 +316,13 @@ std::vector<std::string> ShortcutDef::labels(bool plain) const
 std::optional<KeyAction> decode(
     std::string_view key, std::optional<std::string_view> key_char, Modifiers modifiers)
 {
-    const bool alt_only = modifiers.alt && !modifiers.command && !modifiers.control
-        && !modifiers.shift && !modifiers.function;
+    const bool alt_only = modifiers.alt && !modifiers.command && !modifiers.control && !modifiers.shift
+        && !modifiers.function;
     if (alt_only) {
         if (key == "down")
-            return KeyAction{Kind::AltDown};
+            return KeyAction {Kind::AltDown};
         if (key == "up")
-            return KeyAction{Kind::AltUp};
+            return KeyAction {Kind::AltUp};
     }
     if (modifiers.control || modifiers.alt || modifiers.function)
         return std::nullopt;
@@ -334,7 +333,7 @@ std::optional<KeyAction> decode(
 
 std::optional<KeyAction> decode_chord(const Chord& chord)
 {
-    return decode(chord.key, std::nullopt, Modifiers{chord.command, false, chord.alt, chord.shift});
+    return decode(chord.key, std::nullopt, Modifiers {chord.command, false, chord.alt, chord.shift});
 }
 
 const ShortcutDef* for_key(const KeyAction& action)
@@ -349,7 +348,7 @@ const ShortcutDef* for_key(const KeyAction& action)
 const ShortcutDef& shortcut(ShortcutId id)
 {
     static const auto by_id = [] {
-        std::array<const ShortcutDef*, shortcut_count> table{};
+        std::array<const ShortcutDef*, shortcut_count> table {};
         for (const auto& def : SHORTCUTS)
             table[static_cast<std::size_t>(def.id)] = &def;
         return table;

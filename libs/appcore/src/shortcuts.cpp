@@ -14,7 +14,7 @@ using Kind = KeyAction::Kind;
 
 KeyCap text_cap(std::string text)
 {
-    return KeyCap{KeyCap::Kind::Text, std::move(text)};
+    return KeyCap {KeyCap::Kind::Text, std::move(text)};
 }
 
 KeyCap catalogue_cap(std::string_view key)
@@ -29,8 +29,8 @@ KeyCap character_cap(char32_t c)
     return text_cap(utf8(c));
 }
 
-const KeyCap shift_cap{KeyCap::Kind::Shift, {}};
-const KeyCap command_cap{KeyCap::Kind::Command, {}};
+const KeyCap shift_cap {KeyCap::Kind::Shift, {}};
+const KeyCap command_cap {KeyCap::Kind::Command, {}};
 
 std::string_view clear_key(ClearKind kind)
 {
@@ -54,7 +54,7 @@ struct Line {
 
 Shortcut line_of(const Command& command, KeyCombination keys)
 {
-    Shortcut shortcut{label(command), {}};
+    Shortcut shortcut {label(command), {}};
     shortcut.keys.push_back(std::move(keys));
     return shortcut;
 }
@@ -71,11 +71,11 @@ std::vector<Shortcut> panic_lines()
         const auto command = panic_letter(c);
         if (!command)
             continue;
-        Shortcut line{label(*command), {}};
-        const KeyAction letter{Kind::Letter, c};
+        Shortcut line {label(*command), {}};
+        const KeyAction letter {Kind::Letter, c};
         if (route_key(false, letter) == command)
             line.keys.push_back(caps(letter));
-        const KeyAction chord{Kind::CommandShiftChar, c};
+        const KeyAction chord {Kind::CommandShiftChar, c};
         if (panic_key(chord) == command)
             line.keys.push_back(caps(chord));
         lines.push_back(std::move(line));
@@ -86,32 +86,32 @@ std::vector<Shortcut> panic_lines()
 std::vector<Shortcut> presenting_lines()
 {
     std::vector<Line> lines;
-    for (const Kind kind : {Kind::Space, Kind::Right, Kind::Left, Kind::PageDown, Kind::PageUp,
-             Kind::Down, Kind::Up, Kind::Enter, Kind::CommandZ, Kind::CommandE}) {
-        const KeyAction action{kind};
+    for (const Kind kind : {Kind::Space, Kind::Right, Kind::Left, Kind::PageDown, Kind::PageUp, Kind::Down,
+             Kind::Up, Kind::Enter, Kind::CommandZ, Kind::CommandE}) {
+        const KeyAction action {kind};
         const auto command = route_key(false, action);
         if (!command)
             continue;
-        const auto same = std::ranges::find_if(
-            lines, [&](const Line& line) { return line.command == *command; });
+        const auto same
+            = std::ranges::find_if(lines, [&](const Line& line) { return line.command == *command; });
         if (same != lines.end())
             same->shortcut.keys.push_back(caps(action));
         else
-            lines.push_back(Line{*command, line_of(*command, caps(action))});
+            lines.push_back(Line {*command, line_of(*command, caps(action))});
     }
     for (char32_t c = 'a'; c <= 'z'; ++c) {
         if (panic_letter(c))
             continue;
-        const KeyAction letter{Kind::Letter, c};
+        const KeyAction letter {Kind::Letter, c};
         if (const auto command = route_key(false, letter))
-            lines.push_back(Line{*command, line_of(*command, caps(letter))});
+            lines.push_back(Line {*command, line_of(*command, caps(letter))});
     }
 
-    const Command jump = command::JumpSection{};
-    Line jump_line{jump, Shortcut{std::string(i18n::t_in(i18n::current_language(), "keys.cmd.jump")), {}}};
+    const Command jump = command::JumpSection {};
+    Line jump_line {jump, Shortcut {std::string(i18n::t_in(i18n::current_language(), "keys.cmd.jump")), {}}};
     jump_line.shortcut.keys.push_back({text_cap("1–9")});
-    const auto prev = std::ranges::find_if(lines,
-        [](const Line& line) { return std::holds_alternative<command::Prev>(line.command); });
+    const auto prev = std::ranges::find_if(
+        lines, [](const Line& line) { return std::holds_alternative<command::Prev>(line.command); });
     lines.insert(prev == lines.end() ? prev : prev + 1, std::move(jump_line));
 
     std::vector<Shortcut> shortcuts;
@@ -122,7 +122,7 @@ std::vector<Shortcut> presenting_lines()
 
 std::vector<Shortcut> editing_lines()
 {
-    return {line_of(command::ExitEdit{}, {text_cap("Esc")})};
+    return {line_of(command::ExitEdit {}, {text_cap("Esc")})};
 }
 
 }
@@ -135,9 +135,9 @@ KeyCombination caps(const std::optional<KeyAction>& action)
     case Kind::Space:
         return {catalogue_cap("keys.cap.space")};
     case Kind::Left:
-        return {KeyCap{KeyCap::Kind::Left, {}}};
+        return {KeyCap {KeyCap::Kind::Left, {}}};
     case Kind::Right:
-        return {KeyCap{KeyCap::Kind::Right, {}}};
+        return {KeyCap {KeyCap::Kind::Right, {}}};
     case Kind::Up:
         return {text_cap("↑")};
     case Kind::Down:
@@ -212,7 +212,8 @@ std::string label(const Command& command)
         },
         command);
     if (key.empty())
-        return std::string(i18n::t_in(i18n::current_language(), "keys.cmd." + std::string(kind_name(command))));
+        return std::string(
+            i18n::t_in(i18n::current_language(), "keys.cmd." + std::string(kind_name(command))));
     return std::string(i18n::t_in(i18n::current_language(), key));
 }
 
@@ -222,7 +223,7 @@ std::vector<ShortcutGroup> shortcut_groups()
     std::vector<ShortcutGroup> groups;
     auto add = [&](std::string_view title_key, std::vector<Shortcut> lines) {
         if (!lines.empty())
-            groups.push_back(ShortcutGroup{std::string(i18n::t_in(lang, title_key)), std::move(lines)});
+            groups.push_back(ShortcutGroup {std::string(i18n::t_in(lang, title_key)), std::move(lines)});
     };
     add("keys.group.panic", panic_lines());
     add("keys.group.show", presenting_lines());

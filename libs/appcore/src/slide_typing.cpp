@@ -82,7 +82,7 @@ std::optional<command::SetSlideLines> SlideTyping::commit()
     if (text == committed)
         return std::nullopt;
     committed = text;
-    return command::SetSlideLines{song, slide, std::move(text)};
+    return command::SetSlideLines {song, slide, std::move(text)};
 }
 
 std::optional<Spill> SlideTyping::spill()
@@ -98,16 +98,17 @@ std::optional<Spill> SlideTyping::spill()
     if (caret.line < per_slide)
         return std::nullopt;
 
-    const auto line = static_cast<std::size_t>(std::count_if(all.begin() + static_cast<std::ptrdiff_t>(per_slide),
-        all.begin() + static_cast<std::ptrdiff_t>(caret.line),
-        [](const std::string& l) { return !is_blank(l); }));
+    const auto line
+        = static_cast<std::size_t>(std::count_if(all.begin() + static_cast<std::ptrdiff_t>(per_slide),
+            all.begin() + static_cast<std::ptrdiff_t>(caret.line),
+            [](const std::string& l) { return !is_blank(l); }));
     const auto indent = leading_white_space(all[caret.line]);
     const auto column = caret.column > indent ? caret.column - indent : 0;
 
     auto command = commit();
     if (!command)
         return std::nullopt;
-    return Spill{std::move(*command), slide + 1, line, column};
+    return Spill {std::move(*command), slide + 1, line, column};
 }
 
 }

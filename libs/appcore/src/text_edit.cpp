@@ -41,7 +41,7 @@ std::size_t TextEdit::boundary(std::size_t offset) const
 
 ByteRange TextEdit::selection() const
 {
-    return ByteRange{std::min(anchor, cursor), std::max(anchor, cursor)};
+    return ByteRange {std::min(anchor, cursor), std::max(anchor, cursor)};
 }
 
 std::string TextEdit::selected() const
@@ -68,7 +68,7 @@ LineCol TextEdit::line_col() const
 {
     const auto before = std::string_view(text).substr(0, cursor);
     const auto line = static_cast<std::size_t>(std::ranges::count(before, '\n'));
-    return LineCol{line, cursor - para_start()};
+    return LineCol {line, cursor - para_start()};
 }
 
 std::size_t TextEdit::offset_of(std::size_t line, std::size_t column) const
@@ -124,7 +124,7 @@ void TextEdit::checkpoint()
 {
     if (undo_stack.size() >= undo_limit)
         undo_stack.erase(undo_stack.begin(), undo_stack.end() - (undo_limit - 1));
-    undo_stack.push_back(Snapshot{text, anchor, cursor});
+    undo_stack.push_back(Snapshot {text, anchor, cursor});
 }
 
 void TextEdit::replace(
@@ -162,7 +162,7 @@ void TextEdit::backspace()
         return remove_selection();
     if (cursor == 0)
         return;
-    replace(ByteRange{prev_grapheme(text, cursor), cursor}, {}, EditKind::Erase);
+    replace(ByteRange {prev_grapheme(text, cursor), cursor}, {}, EditKind::Erase);
 }
 
 void TextEdit::delete_forward()
@@ -171,7 +171,7 @@ void TextEdit::delete_forward()
         return remove_selection();
     if (cursor >= text.size())
         return;
-    replace(ByteRange{cursor, next_grapheme(text, cursor)}, {}, EditKind::Erase);
+    replace(ByteRange {cursor, next_grapheme(text, cursor)}, {}, EditKind::Erase);
 }
 
 void TextEdit::delete_word_back()
@@ -180,7 +180,7 @@ void TextEdit::delete_word_back()
         return remove_selection();
     const auto start = prev_word(text, cursor);
     if (start < cursor)
-        replace(ByteRange{start, cursor}, {}, EditKind::Erase);
+        replace(ByteRange {start, cursor}, {}, EditKind::Erase);
 }
 
 void TextEdit::delete_back_to(std::size_t position)
@@ -188,7 +188,7 @@ void TextEdit::delete_back_to(std::size_t position)
     if (has_selection())
         return remove_selection();
     if (position < cursor)
-        replace(ByteRange{position, cursor}, {}, EditKind::Erase);
+        replace(ByteRange {position, cursor}, {}, EditKind::Erase);
 }
 
 std::string TextEdit::cut()
@@ -220,7 +220,7 @@ void TextEdit::compose(
     if (composed.empty())
         composition.reset();
     else
-        composition = ByteRange{start, start + composed.size()};
+        composition = ByteRange {start, start + composed.size()};
 
     if (selection_in) {
         anchor = boundary(start + std::min(selection_in->start, composed.size()));
@@ -257,7 +257,7 @@ bool TextEdit::undo()
         return false;
     auto snapshot = std::move(undo_stack.back());
     undo_stack.pop_back();
-    redo_stack.push_back(Snapshot{text, anchor, cursor});
+    redo_stack.push_back(Snapshot {text, anchor, cursor});
     restore(std::move(snapshot));
     return true;
 }
@@ -268,7 +268,7 @@ bool TextEdit::redo()
         return false;
     auto snapshot = std::move(redo_stack.back());
     redo_stack.pop_back();
-    undo_stack.push_back(Snapshot{text, anchor, cursor});
+    undo_stack.push_back(Snapshot {text, anchor, cursor});
     restore(std::move(snapshot));
     return true;
 }

@@ -41,8 +41,7 @@ bool is_word_character(UChar32 c)
     if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC))
         return true;
     const auto category = u_charType(c);
-    return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER
-        || category == U_OTHER_NUMBER;
+    return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
 }
 
 bool is_word(std::string_view segment)
@@ -57,7 +56,6 @@ bool is_word(std::string_view segment)
     }
     return false;
 }
-
 
 }
 

@@ -8,22 +8,27 @@
 
 using namespace kelvra::appcore;
 using namespace kelvra::appcore::canvas_edit;
-using kelvra::appcore::testing::TempFolder;
 using kelvra::appcore::testing::names_in;
 using kelvra::appcore::testing::read_file;
+using kelvra::appcore::testing::TempFolder;
 using kelvra::appcore::testing::write_file;
 
 TEST(CanvasMedia, StoresSameBytesOnceAndOtherBytesUnderNewNames)
 {
     TempFolder library;
-    EXPECT_EQ(store_bytes(library.path(), "presentations/p", "photo", ".jpg", "one"), "presentations/p/photo.jpg");
-    EXPECT_EQ(store_bytes(library.path(), "presentations/p", "photo", ".jpg", "one"), "presentations/p/photo.jpg");
-    EXPECT_EQ(store_bytes(library.path(), "presentations/p", "photo", ".jpg", "two"), "presentations/p/photo-2.jpg");
-    EXPECT_EQ(store_bytes(library.path(), "presentations/p", "photo", ".jpg", "3"), "presentations/p/photo-3.jpg");
-    EXPECT_EQ(store_bytes(library.path(), "presentations/p", "photo", ".jpg", "two"), "presentations/p/photo-2.jpg");
+    EXPECT_EQ(
+        store_bytes(library.path(), "presentations/p", "photo", ".jpg", "one"), "presentations/p/photo.jpg");
+    EXPECT_EQ(
+        store_bytes(library.path(), "presentations/p", "photo", ".jpg", "one"), "presentations/p/photo.jpg");
+    EXPECT_EQ(store_bytes(library.path(), "presentations/p", "photo", ".jpg", "two"),
+        "presentations/p/photo-2.jpg");
+    EXPECT_EQ(
+        store_bytes(library.path(), "presentations/p", "photo", ".jpg", "3"), "presentations/p/photo-3.jpg");
+    EXPECT_EQ(store_bytes(library.path(), "presentations/p", "photo", ".jpg", "two"),
+        "presentations/p/photo-2.jpg");
 
     const auto folder = library.path() / "media" / "presentations" / "p";
-    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"photo-2.jpg", "photo-3.jpg", "photo.jpg"}));
+    EXPECT_EQ(names_in(folder), (std::vector<std::string> {"photo-2.jpg", "photo-3.jpg", "photo.jpg"}));
     EXPECT_EQ(read_file(folder / "photo.jpg"), "one");
     EXPECT_EQ(read_file(folder / "photo-2.jpg"), "two");
 }

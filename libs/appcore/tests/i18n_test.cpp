@@ -30,7 +30,8 @@ std::set<std::string> placeholders(std::string_view text)
 
 TEST(CatalogueParser, AcceptsEntriesCommentsAndBlankLines)
 {
-    const auto parsed = i18n::parse_catalogue("# heading\n\n  a.b=\"x\"  \r\nempty = \"\"\nkeys.cmd.ClearAudio = \"Clear sound\"\n");
+    const auto parsed = i18n::parse_catalogue(
+        "# heading\n\n  a.b=\"x\"  \r\nempty = \"\"\nkeys.cmd.ClearAudio = \"Clear sound\"\n");
     ASSERT_TRUE(parsed.has_value()) << to_string(parsed.error());
     EXPECT_EQ(parsed->size(), 3u);
     EXPECT_EQ(parsed->at("a.b"), "x");
@@ -68,7 +69,7 @@ TEST(CatalogueParser, ReportsTheFirstFaultWithItsLine)
     for (const auto& c : cases) {
         const auto parsed = i18n::parse_catalogue(c.text);
         ASSERT_FALSE(parsed.has_value()) << c.text;
-        EXPECT_EQ(parsed.error(), (i18n::CatalogueError{c.line, c.message})) << c.text;
+        EXPECT_EQ(parsed.error(), (i18n::CatalogueError {c.line, c.message})) << c.text;
     }
 }
 

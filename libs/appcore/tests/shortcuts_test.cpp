@@ -17,12 +17,12 @@ struct LanguageGuard {
 
 KeyCap text(const char* t)
 {
-    return KeyCap{KeyCap::Kind::Text, t};
+    return KeyCap {KeyCap::Kind::Text, t};
 }
-const KeyCap shift{KeyCap::Kind::Shift, {}};
-const KeyCap ctrl{KeyCap::Kind::Command, {}};
-const KeyCap left{KeyCap::Kind::Left, {}};
-const KeyCap right{KeyCap::Kind::Right, {}};
+const KeyCap shift {KeyCap::Kind::Shift, {}};
+const KeyCap ctrl {KeyCap::Kind::Command, {}};
+const KeyCap left {KeyCap::Kind::Left, {}};
+const KeyCap right {KeyCap::Kind::Right, {}};
 
 }
 
@@ -66,30 +66,30 @@ TEST(ShortcutGroups, TakeTheirWordsFromTheCurrentLanguage)
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].title, "Paniktaster");
     EXPECT_EQ(groups[0].shortcuts.front().label, "Fjern tekst");
-    EXPECT_EQ(groups[1].shortcuts.front().keys.front(), KeyCombination{text("Mellomrom")});
-    EXPECT_EQ(groups[1].shortcuts[5].keys.front(), KeyCombination{text("Enter ↩")});
-    EXPECT_EQ(groups[1].shortcuts[1].keys[1], KeyCombination{text("PgUp")});
-    EXPECT_EQ(groups[2].shortcuts.front().keys.front(), KeyCombination{text("Esc")});
+    EXPECT_EQ(groups[1].shortcuts.front().keys.front(), KeyCombination {text("Mellomrom")});
+    EXPECT_EQ(groups[1].shortcuts[5].keys.front(), KeyCombination {text("Enter ↩")});
+    EXPECT_EQ(groups[1].shortcuts[1].keys[1], KeyCombination {text("PgUp")});
+    EXPECT_EQ(groups[2].shortcuts.front().keys.front(), KeyCombination {text("Esc")});
 }
 
 TEST(KeyCaps, DrawEachAction)
 {
     LanguageGuard english(Lang::En);
-    EXPECT_EQ(caps(KeyAction{Kind::Letter, 'r'}), KeyCombination{text("R")});
-    EXPECT_EQ(caps(std::nullopt), KeyCombination{});
-    EXPECT_EQ(caps(KeyAction{Kind::Digit, 7}), KeyCombination{text("7")});
-    EXPECT_EQ(caps(KeyAction{Kind::CommandChar, ','}), (KeyCombination{ctrl, text(",")}));
-    EXPECT_EQ(caps(KeyAction{Kind::CommandEnter}), (KeyCombination{ctrl, text("Return ↩")}));
-    EXPECT_EQ(caps(KeyAction{Kind::AltUp}), (KeyCombination{text("Alt"), text("↑")}));
-    EXPECT_EQ(caps(KeyAction{Kind::Delete}), KeyCombination{text("⌫")});
-    EXPECT_EQ(caps(KeyAction{Kind::CommandShiftChar, U'ø'}), (KeyCombination{shift, ctrl, text("ø")}));
+    EXPECT_EQ(caps(KeyAction {Kind::Letter, 'r'}), KeyCombination {text("R")});
+    EXPECT_EQ(caps(std::nullopt), KeyCombination {});
+    EXPECT_EQ(caps(KeyAction {Kind::Digit, 7}), KeyCombination {text("7")});
+    EXPECT_EQ(caps(KeyAction {Kind::CommandChar, ','}), (KeyCombination {ctrl, text(",")}));
+    EXPECT_EQ(caps(KeyAction {Kind::CommandEnter}), (KeyCombination {ctrl, text("Return ↩")}));
+    EXPECT_EQ(caps(KeyAction {Kind::AltUp}), (KeyCombination {text("Alt"), text("↑")}));
+    EXPECT_EQ(caps(KeyAction {Kind::Delete}), KeyCombination {text("⌫")});
+    EXPECT_EQ(caps(KeyAction {Kind::CommandShiftChar, U'ø'}), (KeyCombination {shift, ctrl, text("ø")}));
 }
 
 TEST(HelpLabels, NameCommandsWithoutTheirOwnTextByKind)
 {
     LanguageGuard english(Lang::En);
-    EXPECT_EQ(label(command::ClearAudio{}), "Clear sound");
-    EXPECT_EQ(label(command::Clear{ClearKind::Message}), "Clear Message");
-    EXPECT_EQ(label(command::Trigger{3}), "Show the selection from its first slide");
-    EXPECT_EQ(label(command::NewService{}), "keys.cmd.NewService");
+    EXPECT_EQ(label(command::ClearAudio {}), "Clear sound");
+    EXPECT_EQ(label(command::Clear {ClearKind::Message}), "Clear Message");
+    EXPECT_EQ(label(command::Trigger {3}), "Show the selection from its first slide");
+    EXPECT_EQ(label(command::NewService {}), "keys.cmd.NewService");
 }

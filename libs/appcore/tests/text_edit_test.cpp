@@ -205,9 +205,9 @@ TEST(TextEditEditing, CutAndPaste)
 TEST(TextEditEditing, ClampsRangesToTheText)
 {
     auto edit = editing("æb", 0);
-    edit.replace(ByteRange{1, 99}, "x", std::nullopt);
+    edit.replace(ByteRange {1, 99}, "x", std::nullopt);
     EXPECT_EQ(edit.text, "x");
-    edit.replace(ByteRange{5, 5}, "", std::nullopt);
+    edit.replace(ByteRange {5, 5}, "", std::nullopt);
     EXPECT_EQ(edit.text, "x");
     EXPECT_EQ(edit.undo_stack.size(), 1u);
 }
@@ -215,7 +215,7 @@ TEST(TextEditEditing, ClampsRangesToTheText)
 TEST(TextEditQueries, LinesColumnsAndOffsets)
 {
     auto edit = editing("ab\ncd", 5);
-    EXPECT_EQ(edit.line_col(), (LineCol{1, 2}));
+    EXPECT_EQ(edit.line_col(), (LineCol {1, 2}));
     EXPECT_EQ(edit.para_start(), 3u);
     EXPECT_EQ(edit.para_end(), 5u);
     EXPECT_EQ(edit.offset_of(5, 0), 5u);
@@ -226,18 +226,18 @@ TEST(TextEditQueries, LinesColumnsAndOffsets)
     EXPECT_EQ(edit.offset_of(0, 2), 1u); // inside ø, back to its start
     EXPECT_EQ(edit.para_end(), 3u);
     edit.cursor = 4;
-    EXPECT_EQ(edit.line_col(), (LineCol{1, 0}));
+    EXPECT_EQ(edit.line_col(), (LineCol {1, 0}));
 }
 
 TEST(TextEditComposition, UndoesAsOneStep)
 {
     auto edit = editing("ab", 1);
     edit.compose(std::nullopt, "k", std::nullopt);
-    EXPECT_EQ(edit.composition, (ByteRange{1, 2}));
+    EXPECT_EQ(edit.composition, (ByteRange {1, 2}));
     edit.compose(std::nullopt, "ka", std::nullopt);
-    edit.compose(std::nullopt, "かな", ByteRange{0, 3});
+    edit.compose(std::nullopt, "かな", ByteRange {0, 3});
     EXPECT_EQ(edit.text, "aかなb");
-    EXPECT_EQ(edit.composition, (ByteRange{1, 7}));
+    EXPECT_EQ(edit.composition, (ByteRange {1, 7}));
     EXPECT_EQ(edit.anchor, 1u);
     EXPECT_EQ(edit.cursor, 4u);
     EXPECT_EQ(edit.undo_stack.size(), 1u);

@@ -130,9 +130,9 @@ struct SendToBack {
     bool operator==(const SendToBack&) const = default;
 };
 
-using CanvasEdit = std::variant<SetTitle, AddSlide, DuplicateSlide, DeleteSlide, MoveSlide,
-    SetBackground, SetNotes, Insert, Delete, Duplicate, SetFrames, Nudge, SetText, SetTextStyle,
-    SetAutofit, SetFill, SetStroke, SetShape, SetImageFit, BringToFront, SendToBack>;
+using CanvasEdit = std::variant<SetTitle, AddSlide, DuplicateSlide, DeleteSlide, MoveSlide, SetBackground,
+    SetNotes, Insert, Delete, Duplicate, SetFrames, Nudge, SetText, SetTextStyle, SetAutofit, SetFill,
+    SetStroke, SetShape, SetImageFit, BringToFront, SendToBack>;
 
 // The variant's name and its fields, e.g. "MoveSlide { from: 2, to: 0 }" or
 // "DeleteSlide(3)".

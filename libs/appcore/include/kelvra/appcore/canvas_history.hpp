@@ -49,7 +49,7 @@ private:
     std::vector<Snapshot> undo_; // oldest first
     std::vector<Snapshot> redo_; // next to redo last
     std::optional<std::string> last_key_;
-    Instant last_at_{};
+    Instant last_at_ {};
 };
 
 }

@@ -151,8 +151,8 @@ struct Modifiers {
 };
 
 // `key_char` is the text the key would type, when the toolkit reports one.
-std::optional<KeyAction> decode(std::string_view key, std::optional<std::string_view> key_char,
-    Modifiers modifiers);
+std::optional<KeyAction> decode(
+    std::string_view key, std::optional<std::string_view> key_char, Modifiers modifiers);
 
 // The first row whose menu chord decodes to `action`; plain chords are not searched.
 const ShortcutDef* for_key(const KeyAction& action);

@@ -64,16 +64,15 @@ public:
     void word_left(bool extend);
     void word_right(bool extend);
 
-    void replace(std::optional<ByteRange> range, std::string_view new_text,
-        std::optional<EditKind> kind);
+    void replace(std::optional<ByteRange> range, std::string_view new_text, std::optional<EditKind> kind);
     void backspace();
     void delete_forward();
     void delete_word_back();
     void delete_back_to(std::size_t position);
     std::string cut();
     void paste(std::string_view pasted);
-    void compose(std::optional<ByteRange> range, std::string_view composed,
-        std::optional<ByteRange> selection);
+    void compose(
+        std::optional<ByteRange> range, std::string_view composed, std::optional<ByteRange> selection);
     // Replaces the open composition by the input method's final text.
     void commit_composition(std::string_view committed);
 
