@@ -18,11 +18,12 @@ function(kelvra_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KELVRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  # The wrapper must be set first: test discovery reads it when called.
+  if(ARG_WRAPPER)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${ARG_WRAPPER})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}"
     TEST_PREFIX "${name}.")
-  if(ARG_WRAPPER)
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${ARG_WRAPPER})
-  endif()
 endfunction()
