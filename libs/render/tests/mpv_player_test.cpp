@@ -140,12 +140,18 @@ TEST_F(MpvTest, AudioCueReportsStatusesAndEnds)
     }
     ASSERT_EQ(ended, (std::vector<show::CueEnded> { { 11, model::EndAction::Stop } }));
     ASSERT_GE(statuses.size(), 3u);
-    const auto& playing = statuses[statuses.size() / 2];
-    ASSERT_TRUE(playing.audio.has_value());
-    EXPECT_EQ(playing.seen, 1u);
-    EXPECT_EQ(playing.audio->state, show::CueState::Playing);
-    EXPECT_EQ(playing.audio->duration_ms, 1000u);
-    EXPECT_GT(statuses[statuses.size() - 2].audio->position_ms, playing.audio->position_ms);
+    EXPECT_EQ(statuses.front().seen, 1u);
+    // Every status before the end shows the playing cue, further on each time.
+    std::uint64_t position = 0;
+    for (std::size_t i = 0; i + 1 < statuses.size(); ++i) {
+        const auto& audio = statuses[i].audio;
+        ASSERT_TRUE(audio.has_value()) << i;
+        EXPECT_EQ(audio->state, show::CueState::Playing);
+        EXPECT_GE(audio->position_ms, position);
+        position = audio->position_ms;
+    }
+    EXPECT_GT(position, 0u);
+    EXPECT_EQ(statuses[statuses.size() - 2].audio->duration_ms, 1000u);
     EXPECT_FALSE(statuses.back().audio.has_value()); // the end empties the slot at once
 }
 
