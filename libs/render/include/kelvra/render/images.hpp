@@ -1,0 +1,79 @@
+#pragma once
+
+// Pictures named by path, decoded on up to three "image-decode" threads and
+// uploaded as textures on the compositor's thread.
+
+#include "kelvra/render/gl.hpp"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kelvra::render {
+
+// A decoded picture: premultiplied RGBA rows, top first.
+struct Decoded {
+    std::uint32_t width { 0 };
+    std::uint32_t height { 0 };
+    std::vector<std::uint8_t> pixels;
+};
+
+// Reads the picture the way the cache does: decoder by extension, upright,
+// at most 3840 x 2160, premultiplied RGBA. The error text on failure.
+std::variant<Decoded, std::string> decode_picture(const std::filesystem::path& path);
+
+struct Picture {
+    GLuint texture { 0 };
+    std::uint32_t width { 0 };
+    std::uint32_t height { 0 };
+};
+
+class ImageCache {
+public:
+    ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+    // Stops the decoder threads (a decode under way finishes and is dropped)
+    // and releases the textures.
+    ~ImageCache();
+
+    // Asks for a picture; urgent ones go ahead of everything queued.
+    void enqueue(const std::filesystem::path& path, bool urgent);
+    std::optional<Picture> get(const std::filesystem::path& path) const;
+    bool is_pending(const std::filesystem::path& path) const;
+    // Takes the finished pictures without waiting and uploads them; the
+    // paths that landed (ready or failed), in arrival order.
+    std::vector<std::filesystem::path> poll();
+    // Forgets what is neither in use nor among the four most recently asked
+    // for of the others, and cancels their queued decoding.
+    void trim(const std::vector<std::filesystem::path>& in_use);
+
+    // The paths most recently asked for first (for tests).
+    const std::deque<std::filesystem::path>& recent() const { return m_recent; }
+
+    struct Shared;
+
+private:
+    struct Entry {
+        enum class State { Pending, Ready, Failed };
+        State state { State::Pending };
+        Picture picture;
+    };
+
+    void release(Entry& entry);
+
+    std::deque<std::filesystem::path> m_recent;
+    std::map<std::filesystem::path, Entry> m_entries;
+    std::shared_ptr<Shared> m_shared;
+    unsigned m_workers { 0 };
+};
+
+}

@@ -1,0 +1,248 @@
+#include "kelvra/render/images.hpp"
+
+#include "kelvra/base/log.hpp"
+#include "kelvra/base/thread_name.hpp"
+
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace kelvra::render {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The decoders by file extension; the content is not sniffed.
+std::optional<QByteArray> format_for(const fs::path& path)
+{
+    std::string ext = path.extension().string();
+    if (!ext.empty())
+        ext.erase(0, 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    static const std::map<std::string, const char*> formats {
+        { "png", "png" }, { "apng", "png" }, { "jpg", "jpeg" }, { "jpeg", "jpeg" }, { "jfif", "jpeg" },
+        { "gif", "gif" }, { "webp", "webp" }, { "tif", "tiff" }, { "tiff", "tiff" }, { "tga", "tga" },
+        { "dds", "dds" }, { "bmp", "bmp" }, { "ico", "ico" }, { "hdr", "hdr" }, { "exr", "exr" },
+        { "pbm", "pbm" }, { "pam", "pam" }, { "ppm", "ppm" }, { "pgm", "pgm" }, { "pnm", "pnm" },
+        { "ff", "ff" }, { "qoi", "qoi" },
+    };
+    const auto it = formats.find(ext);
+    if (it == formats.end())
+        return std::nullopt;
+    return QByteArray(it->second);
+}
+
+}
+
+std::variant<Decoded, std::string> decode_picture(const fs::path& path)
+{
+    const auto format = format_for(path);
+    if (!format)
+        return std::string("the image format is not supported");
+    QImageReader reader(QString::fromStdString(path.string()), *format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(true);
+    QImageReader::setAllocationLimit(512);
+    QImage image = reader.read();
+    if (image.isNull())
+        return reader.errorString().toStdString();
+    const bool alpha = image.hasAlphaChannel();
+    if (image.width() > 3840 || image.height() > 2160) {
+        const float scale = std::min(3840.0f / static_cast<float>(image.width()),
+            2160.0f / static_cast<float>(image.height()));
+        const int w = std::max(1, static_cast<int>(std::round(static_cast<float>(image.width()) * scale)));
+        const int h = std::max(1, static_cast<int>(std::round(static_cast<float>(image.height()) * scale)));
+        image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    Decoded out;
+    out.width = static_cast<std::uint32_t>(image.width());
+    out.height = static_cast<std::uint32_t>(image.height());
+    out.pixels.resize(std::size_t { out.width } * out.height * 4);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        std::copy(row, row + out.width * 4, out.pixels.begin() + std::ptrdiff_t(y) * out.width * 4);
+    }
+    if (alpha) {
+        for (std::size_t i = 0; i < out.pixels.size(); i += 4) {
+            const unsigned a = out.pixels[i + 3];
+            if (a == 255)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                out.pixels[i + c] = static_cast<std::uint8_t>((out.pixels[i + c] * a + 127) / 255);
+        }
+    }
+    return out;
+}
+
+struct ImageCache::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<fs::path> queue;
+    bool stop { false };
+    std::vector<std::pair<fs::path, std::variant<Decoded, std::string>>> results;
+};
+
+namespace {
+
+void decoder_loop(std::shared_ptr<ImageCache::Shared> shared)
+{
+    base::set_thread_name("image-decode");
+    for (;;) {
+        fs::path path;
+        {
+            std::unique_lock lock(shared->mutex);
+            shared->wake.wait(lock, [&] { return shared->stop || !shared->queue.empty(); });
+            if (shared->stop)
+                return;
+            path = std::move(shared->queue.front());
+            shared->queue.pop_front();
+        }
+        auto result = decode_picture(path);
+        std::lock_guard lock(shared->mutex);
+        if (shared->stop)
+            return;
+        shared->results.emplace_back(std::move(path), std::move(result));
+    }
+}
+
+}
+
+ImageCache::ImageCache()
+    : m_shared(std::make_shared<Shared>())
+{
+}
+
+ImageCache::~ImageCache()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->stop = true;
+    }
+    m_shared->wake.notify_all();
+    for (auto& [path, entry] : m_entries)
+        release(entry);
+}
+
+void ImageCache::release(Entry& entry)
+{
+    if (entry.picture.texture)
+        gl().glDeleteTextures(1, &entry.picture.texture);
+    entry.picture = {};
+}
+
+void ImageCache::enqueue(const fs::path& path, bool urgent)
+{
+    std::erase(m_recent, path);
+    m_recent.push_front(path);
+    if (const auto it = m_entries.find(path); it != m_entries.end()) {
+        if (urgent && it->second.state == Entry::State::Pending) {
+            std::lock_guard lock(m_shared->mutex);
+            if (std::erase(m_shared->queue, path) > 0)
+                m_shared->queue.push_front(path);
+        }
+        return;
+    }
+    m_entries.emplace(path, Entry {});
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (urgent)
+            m_shared->queue.push_front(path);
+        else
+            m_shared->queue.push_back(path);
+    }
+    m_shared->wake.notify_one();
+    if (m_workers < 3) {
+        try {
+            std::thread(decoder_loop, m_shared).detach();
+            ++m_workers;
+        } catch (const std::system_error& e) {
+            base::log("[render] cannot start an image decoder: {}", e.what());
+        }
+    }
+}
+
+std::optional<Picture> ImageCache::get(const fs::path& path) const
+{
+    const auto it = m_entries.find(path);
+    if (it == m_entries.end() || it->second.state != Entry::State::Ready)
+        return std::nullopt;
+    return it->second.picture;
+}
+
+bool ImageCache::is_pending(const fs::path& path) const
+{
+    const auto it = m_entries.find(path);
+    return it != m_entries.end() && it->second.state == Entry::State::Pending;
+}
+
+std::vector<fs::path> ImageCache::poll()
+{
+    std::vector<std::pair<fs::path, std::variant<Decoded, std::string>>> results;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        results.swap(m_shared->results);
+    }
+    std::vector<fs::path> landed;
+    for (auto& [path, result] : results) {
+        const auto it = m_entries.find(path);
+        if (it == m_entries.end())
+            continue;
+        Entry& entry = it->second;
+        release(entry);
+        if (const auto* error = std::get_if<std::string>(&result)) {
+            base::log("[render] image {}: {}", path.string(), *error);
+            entry.state = Entry::State::Failed;
+        } else {
+            const Decoded& picture = std::get<Decoded>(result);
+            auto& f = gl();
+            GLuint texture = 0;
+            f.glGenTextures(1, &texture);
+            f.glBindTexture(GL_TEXTURE_2D, texture);
+            f.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            f.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(picture.width),
+                static_cast<GLsizei>(picture.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.data());
+            f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            entry.picture = { texture, picture.width, picture.height };
+            entry.state = Entry::State::Ready;
+        }
+        landed.push_back(path);
+    }
+    return landed;
+}
+
+void ImageCache::trim(const std::vector<fs::path>& in_use)
+{
+    auto used = [&](const fs::path& p) { return std::find(in_use.begin(), in_use.end(), p) != in_use.end(); };
+    std::deque<fs::path> kept;
+    int spare = 0;
+    for (fs::path& path : m_recent) {
+        if (used(path))
+            kept.push_back(std::move(path));
+        else if (spare < 4) {
+            ++spare;
+            kept.push_back(std::move(path));
+        }
+    }
+    m_recent = std::move(kept);
+    auto wanted = [&](const fs::path& p) {
+        return used(p) || std::find(m_recent.begin(), m_recent.end(), p) != m_recent.end();
+    };
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (wanted(it->first)) {
+            ++it;
+            continue;
+        }
+        release(it->second);
+        it = m_entries.erase(it);
+    }
+    std::lock_guard lock(m_shared->mutex);
+    std::erase_if(m_shared->queue, [&](const fs::path& p) { return !wanted(p); });
+}
+
+}

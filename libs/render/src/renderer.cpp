@@ -1,0 +1,317 @@
+#include "kelvra/render/renderer.hpp"
+
+#include "kelvra/layout/layouter.hpp"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kelvra::render {
+
+namespace {
+
+constexpr std::array<float, 4> whole { 0, 0, 1, 1 };
+constexpr std::array<float, 4> opaque { 1, 1, 1, 1 };
+
+struct Canvas {
+    float s;
+    float ox;
+    float oy;
+
+    float x(float v) const { return v * s + ox; }
+    float y(float v) const { return v * s + oy; }
+};
+
+Canvas canvas_for(int w, int h)
+{
+    const float s = std::min(static_cast<float>(w) / 1920.0f, static_cast<float>(h) / 1080.0f);
+    return { s, (static_cast<float>(w) - 1920.0f * s) / 2, (static_cast<float>(h) - 1080.0f * s) / 2 };
+}
+
+std::array<float, 4> premultiplied(Color c)
+{
+    const float a = static_cast<float>(c.a) / 255.0f;
+    return { c.r / 255.0f * a, c.g / 255.0f * a, c.b / 255.0f * a, a };
+}
+
+// Six corners around the centre, one pixel larger than the box on each side.
+template <typename Vertex, typename Fill>
+void box_vertices(std::vector<Vertex>& out, float W, float H, float cx, float cy, float hw, float hh, Fill fill)
+{
+    const float ex = hw + 1;
+    const float ey = hh + 1;
+    const float corners[6][2] = { { -ex, -ey }, { ex, -ey }, { -ex, ey }, { -ex, ey }, { ex, -ey }, { ex, ey } };
+    for (const auto& c : corners) {
+        Vertex v {};
+        v.pos[0] = (cx + c[0]) / W * 2 - 1;
+        v.pos[1] = 1 - (cy + c[1]) / H * 2;
+        v.local[0] = c[0];
+        v.local[1] = c[1];
+        v.half[0] = hw;
+        v.half[1] = hh;
+        fill(v);
+        out.push_back(v);
+    }
+}
+
+}
+
+void blit_quad(std::vector<BlitVertex>& out, float W, float H, Rect r, std::array<float, 4> uv,
+    std::array<float, 4> tint)
+{
+    const float x0 = r.x / W * 2 - 1;
+    const float x1 = (r.x + r.w) / W * 2 - 1;
+    const float y0 = 1 - r.y / H * 2;
+    const float y1 = 1 - (r.y + r.h) / H * 2;
+    const float corners[6][4] = { { x0, y0, uv[0], uv[1] }, { x1, y0, uv[2], uv[1] }, { x0, y1, uv[0], uv[3] },
+        { x0, y1, uv[0], uv[3] }, { x1, y0, uv[2], uv[1] }, { x1, y1, uv[2], uv[3] } };
+    for (const auto& c : corners)
+        out.push_back({ { c[0], c[1] }, { c[2], c[3] }, { tint[0], tint[1], tint[2], tint[3] } });
+}
+
+std::array<float, 4> cover_uv(float pa, float ta)
+{
+    if (pa > ta) {
+        const float c = (1 - ta / pa) / 2;
+        return { c, 0, 1 - c, 1 };
+    }
+    const float c = (1 - pa / ta) / 2;
+    return { 0, c, 1, 1 - c };
+}
+
+Renderer::Renderer(TextLayout text)
+    : m_text(std::move(text))
+{
+}
+
+View& Renderer::ensure_view(std::optional<View>& slot, int width, int height)
+{
+    if (slot && slot->width == width && slot->height == height)
+        return *slot;
+    View view;
+    view.shadow = Tex(width, height);
+    view.shadow_tmp = Tex(width, height);
+    view.text = Tex(width, height);
+    view.overlays[0].tex = Tex(width, height);
+    view.overlays[1].tex = Tex(width, height);
+    view.scenes[0] = Tex(width, height);
+    view.scenes[1] = Tex(width, height);
+    view.width = width;
+    view.height = height;
+    slot = std::move(view);
+    return *slot;
+}
+
+int Renderer::overlay_slot(View& view, const Scene& scene, std::optional<std::uint64_t> other_key)
+{
+    for (int i = 0; i < 2; ++i)
+        if (view.overlays[i].key == scene.key)
+            return i;
+    const int slot = other_key && view.overlays[0].key == other_key && view.overlays[1].key != other_key ? 1 : 0;
+    build_overlay(view, slot, scene.spec.layers);
+    view.overlays[slot].key = scene.key;
+    return slot;
+}
+
+void Renderer::render(View& view, const Scene& incoming, const std::optional<TransitionFrame>& transition,
+    const Target& target, const VideoFrames& frames)
+{
+    if (!transition || !transition->outgoing) {
+        const int slot = overlay_slot(view, incoming, std::nullopt);
+        draw_scene(target, incoming, view.overlays[slot].tex.texture(), frames);
+        return;
+    }
+    const Scene& outgoing = *transition->outgoing;
+    const int in_slot = overlay_slot(view, incoming, outgoing.key);
+    const int out_slot = overlay_slot(view, outgoing, incoming.key);
+    const float wo = transition->outgoing_weight;
+    const float wi = transition->incoming_weight;
+    if (wo > 0)
+        draw_scene(Target::of(view.scenes[0]), outgoing, view.overlays[out_slot].tex.texture(), frames);
+    if (wi > 0)
+        draw_scene(Target::of(view.scenes[1]), incoming, view.overlays[in_slot].tex.texture(), frames);
+    const float W = static_cast<float>(target.width);
+    const float H = static_cast<float>(target.height);
+    Pipelines::clear(target, 0, 0, 0, 1);
+    std::vector<BlitVertex> quad;
+    if (wo > 0) {
+        blit_quad(quad, W, H, { 0, 0, W, H }, whole, { wo, wo, wo, wo });
+        m_pipelines.blit(target, quad, view.scenes[0].texture(), Blend::Add);
+    }
+    if (wi > 0) {
+        quad.clear();
+        blit_quad(quad, W, H, { 0, 0, W, H }, whole, { wi, wi, wi, wi });
+        m_pipelines.blit(target, quad, view.scenes[1].texture(), Blend::Add);
+    }
+}
+
+void Renderer::draw_scene(const Target& target, const Scene& scene, GLuint overlay, const VideoFrames& frames)
+{
+    const Bg& bg = scene.spec.bg;
+    const bool coloured = bg.kind == Bg::Case::Color || bg.kind == Bg::Case::Video;
+    const Color c = coloured ? bg.color : Color { 0, 0, 0, 255 };
+    Pipelines::clear(target, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
+
+    std::optional<FitSource> picture;
+    if (bg.kind == Bg::Case::Video) {
+        if (const auto it = frames.find(bg.path); it != frames.end())
+            picture = it->second;
+    }
+    if (!picture && (bg.kind == Bg::Case::Image || bg.kind == Bg::Case::Video)) {
+        if (const auto p = m_images.get(bg.path))
+            picture = FitSource { p->texture, p->width, p->height };
+    }
+    const float W = static_cast<float>(target.width);
+    const float H = static_cast<float>(target.height);
+    std::vector<BlitVertex> quad;
+    if (picture && picture->width > 0 && picture->height > 0) {
+        const float pa = static_cast<float>(picture->width) / static_cast<float>(picture->height);
+        blit_quad(quad, W, H, { 0, 0, W, H }, cover_uv(pa, W / H), opaque);
+        m_pipelines.blit(target, quad, picture->texture, Blend::Over);
+        quad.clear();
+    }
+    blit_quad(quad, W, H, { 0, 0, W, H }, whole, opaque);
+    m_pipelines.blit(target, quad, overlay, Blend::Over);
+}
+
+void Renderer::draw_fit(const Target& target, const std::optional<FitSource>& source)
+{
+    Pipelines::clear(target, 0, 0, 0, 1);
+    if (!source)
+        return;
+    const float W = static_cast<float>(target.width);
+    const float H = static_cast<float>(target.height);
+    const float sw = static_cast<float>(source->width);
+    const float sh = static_cast<float>(source->height);
+    const float s = std::min(W / std::max(sw, 1.0f), H / std::max(sh, 1.0f));
+    const float dw = sw * s;
+    const float dh = sh * s;
+    std::vector<BlitVertex> quad;
+    blit_quad(quad, W, H, { (W - dw) / 2, (H - dh) / 2, dw, dh }, whole, opaque);
+    m_pipelines.blit(target, quad, source->texture, Blend::Over);
+}
+
+void Renderer::draw_texts(View& view, const std::vector<TextItem>& texts, bool shadow)
+{
+    const int W = view.width;
+    const int H = view.height;
+    const Canvas cv = canvas_for(W, H);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+    cairo_t* cr = cairo_create(surface);
+    for (const TextItem& item : texts) {
+        if (shadow && !item.shadow)
+            continue;
+        if (item.lines.empty() || !(item.size > 0) || !(item.line_height > 0) || !(cv.s > 0))
+            continue;
+        const std::uint16_t weight = item.weight ? *item.weight : (item.bold ? 700 : 400);
+        const layout::Block block { item.lines, item.family, item.rect.x, item.rect.y, item.rect.w, item.rect.h,
+            item.size, item.line_height, item.tracking, weight, item.italic, item.tabular, item.align, item.valign };
+        const layout::ShapedBlock shaped = layout::shape_block(m_text.layouter(), block, cv.s, cv.ox, cv.oy);
+        if (shadow) {
+            const float a = std::clamp(std::round(static_cast<float>(item.color.a) * 0.85f), 0.0f, 255.0f);
+            cairo_set_source_rgba(cr, 0, 0, 0, a / 255.0);
+            cairo_move_to(cr, shaped.x, shaped.y + 4 * cv.s);
+        } else {
+            cairo_set_source_rgba(cr, item.color.r / 255.0, item.color.g / 255.0, item.color.b / 255.0,
+                item.color.a / 255.0);
+            cairo_move_to(cr, shaped.x, shaped.y);
+        }
+        pango_cairo_show_layout(cr, shaped.buffer());
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    // Cairo's ARGB32 is premultiplied, blue first in memory on this machine.
+    auto& f = gl();
+    f.glBindTexture(GL_TEXTURE_2D, view.text.texture());
+    f.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    f.glPixelStorei(GL_UNPACK_ROW_LENGTH, cairo_image_surface_get_stride(surface) / 4);
+    f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W, H, GL_BGRA, GL_UNSIGNED_BYTE, cairo_image_surface_get_data(surface));
+    f.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    cairo_surface_destroy(surface);
+}
+
+void Renderer::build_overlay(View& view, int slot, const std::vector<Layer>& layers)
+{
+    ++m_overlay_builds;
+    const Target target = Target::of(view.overlays[slot].tex);
+    const float W = static_cast<float>(view.width);
+    const float H = static_cast<float>(view.height);
+    const Canvas cv = canvas_for(view.width, view.height);
+    Pipelines::clear(target, 0, 0, 0, 0);
+    std::vector<BlitVertex> full;
+    blit_quad(full, W, H, { 0, 0, W, H }, whole, opaque);
+
+    for (const Layer& layer : layers) {
+        std::vector<RrectVertex> rrects;
+        for (const RectItem& item : layer.rects) {
+            const float hw = item.rect.w * cv.s / 2;
+            const float hh = item.rect.h * cv.s / 2;
+            const float radius = std::max(std::min({ item.radius * cv.s, hw, hh }), 0.0f);
+            const auto color = premultiplied(item.color);
+            box_vertices(rrects, W, H, cv.x(item.rect.x) + hw, cv.y(item.rect.y) + hh, hw, hh, [&](RrectVertex& v) {
+                v.radius = radius;
+                std::copy(color.begin(), color.end(), v.color);
+            });
+        }
+        m_pipelines.rrect(target, rrects);
+
+        std::vector<ShapeVertex> shapes;
+        for (const ShapeItem& item : layer.shapes) {
+            const float hw = item.rect.w * cv.s / 2;
+            const float hh = item.rect.h * cv.s / 2;
+            const float radius = std::max(std::min({ item.radius * cv.s, hw, hh }), 0.0f);
+            const auto fill = premultiplied(item.fill);
+            const auto stroke = premultiplied(item.stroke);
+            box_vertices(shapes, W, H, cv.x(item.rect.x) + hw, cv.y(item.rect.y) + hh, hw, hh, [&](ShapeVertex& v) {
+                v.params[0] = radius;
+                v.params[1] = item.ellipse ? 1.0f : 0.0f;
+                v.params[2] = item.stroke_width * cv.s;
+                std::copy(fill.begin(), fill.end(), v.fill);
+                std::copy(stroke.begin(), stroke.end(), v.stroke);
+            });
+        }
+        m_pipelines.shape(target, shapes);
+
+        for (const ImageItem& item : layer.images) {
+            const auto picture = m_images.get(item.path);
+            if (!picture)
+                continue;
+            const Rect r = item.full_screen ? Rect { 0, 0, W, H }
+                                            : Rect { cv.x(item.rect.x), cv.y(item.rect.y), item.rect.w * cv.s,
+                                                  item.rect.h * cv.s };
+            const float iw = static_cast<float>(picture->width);
+            const float ih = static_cast<float>(picture->height);
+            std::vector<BlitVertex> quad;
+            if (item.cover) {
+                const float pa = iw / std::max(ih, 1.0f);
+                const float ra = r.w / std::max(r.h, 1.0f);
+                blit_quad(quad, W, H, r, cover_uv(pa, ra), opaque);
+            } else {
+                const float f = std::min(r.w / iw, r.h / ih);
+                const float dw = iw * f;
+                const float dh = ih * f;
+                blit_quad(quad, W, H, { r.x + (r.w - dw) / 2, r.y + (r.h - dh) / 2, dw, dh }, whole, opaque);
+            }
+            m_pipelines.blit(target, quad, picture->texture, Blend::Over);
+        }
+
+        if (layer.texts.empty())
+            continue;
+        const bool shadowed
+            = std::any_of(layer.texts.begin(), layer.texts.end(), [](const TextItem& t) { return t.shadow; });
+        if (shadowed) {
+            const float sigma = std::max(5 * cv.s, 0.5f);
+            draw_texts(view, layer.texts, true);
+            m_pipelines.blur(Target::of(view.shadow_tmp), view.text.texture(), 1, 0, sigma);
+            m_pipelines.blur(Target::of(view.shadow), view.shadow_tmp.texture(), 0, 1, sigma);
+            m_pipelines.blit(target, full, view.shadow.texture(), Blend::Over);
+        }
+        draw_texts(view, layer.texts, false);
+        m_pipelines.blit(target, full, view.text.texture(), Blend::Over);
+    }
+}
+
+}

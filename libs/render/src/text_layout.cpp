@@ -1,0 +1,85 @@
+#include "kelvra/render/text_layout.hpp"
+
+#include "kelvra/layout/builtin_fonts.hpp"
+
+#include <pango/pangocairo.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace kelvra::render {
+
+std::string upper_cased(std::string_view text)
+{
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    u.toUpper(icu::Locale::getRoot());
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+TextLayout::TextLayout(layout::Layouter layouter)
+    : m_layouter(std::move(layouter))
+{
+}
+
+TextLayout TextLayout::from_db(layout::FontDatabase database)
+{
+    return TextLayout(layout::Layouter::from_db(std::move(database), layout::builtin_fonts()));
+}
+
+TextLayout TextLayout::with_builtin_fonts()
+{
+    return from_db(layout::system_fonts());
+}
+
+TextItem TextLayout::fit_with(std::string_view text, const Style& style, Rect box, model::VAlign valign, bool prose)
+{
+    const layout::TextStyle request { style.family, style.weight, style.size_pt, style.min_size_pt, style.line_height,
+        style.bold, style.italic, style.uppercase };
+    const float width = box.w / (1.0f + std::max(style.tracking, 0.0f) / 0.55f);
+    const std::string cased = style.uppercase ? upper_cased(text) : std::string(text);
+    const layout::Fitted fitted = prose ? m_layouter.fit_prose_cased(cased, request, width, box.h)
+                                        : m_layouter.fit_cased(cased, request, width, box.h);
+    TextItem item;
+    item.lines = fitted.lines;
+    item.family = style.family;
+    item.rect = box;
+    item.size = fitted.size_pt;
+    item.line_height = style.line_height;
+    item.color = style.color;
+    item.tracking = style.tracking;
+    item.weight = style.weight;
+    item.italic = style.italic;
+    item.uppercase = style.uppercase;
+    item.bold = style.bold;
+    item.shadow = style.shadow;
+    item.tabular = style.tabular;
+    item.align = style.align;
+    item.valign = valign;
+    return item;
+}
+
+float TextLayout::measure_tracked(std::string_view text, float size, float tracking, bool bold)
+{
+    if (text.empty() || !(size > 0))
+        return 0;
+    // A box wide enough that nothing wraps.
+    const layout::Block block { { std::string(text) }, "Inter", 0, 0, 1e7f, 0, size, 1.2f, tracking,
+        static_cast<std::uint16_t>(bold ? 700 : 400), false, false, model::Align::Left, model::VAlign::Top };
+    // The block keeps the text's own line breaks as lines of one layout.
+    const layout::ShapedBlock shaped = layout::shape_block(m_layouter, block, 1.0f, 0, 0);
+    PangoRectangle logical {};
+    pango_layout_get_pixel_extents(shaped.buffer(), nullptr, &logical);
+    int widest = 0;
+    for (GSList* it = pango_layout_get_lines_readonly(shaped.buffer()); it; it = it->next) {
+        PangoRectangle line {};
+        pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(it->data), nullptr, &line);
+        widest = std::max(widest, line.width);
+    }
+    return static_cast<float>(widest) / PANGO_SCALE;
+}
+
+}

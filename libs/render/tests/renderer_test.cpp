@@ -1,0 +1,132 @@
+#include "gl_fixture.hpp"
+
+#include "kelvra/render/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kelvra::render {
+namespace {
+
+using testing::at;
+using testing::near;
+using testing::Rgba;
+
+struct RendererTest : ::testing::Test {
+    void SetUp() override { testing::use_gl(); }
+};
+
+Scene colour_scene(Color c, std::uint64_t key)
+{
+    return Scene { SceneSpec { {}, Bg::solid(c) }, key };
+}
+
+TEST(BlitQuad, CoverCropsEquallyOnBothSides)
+{
+    const auto wide = cover_uv(2.0f, 16.0f / 9.0f);
+    EXPECT_NEAR(wide[0], (1 - (16.0f / 9.0f) / 2.0f) / 2, 1e-6);
+    EXPECT_NEAR(1 - wide[2], wide[0], 1e-6);
+    const auto tall = cover_uv(1.0f, 16.0f / 9.0f);
+    EXPECT_EQ(tall[0], 0);
+    EXPECT_NEAR(tall[1], (1 - 9.0f / 16.0f) / 2, 1e-6);
+    const auto same = cover_uv(16.0f / 9.0f, 16.0f / 9.0f);
+    EXPECT_NEAR(same[1], 0, 1e-6);
+}
+
+TEST_F(RendererTest, CrossFadeAddsTheWeightedScenesOverBlack)
+{
+    Renderer renderer(testing::new_text());
+    std::optional<View> slot;
+    View& view = renderer.ensure_view(slot, 64, 36);
+    Tex target(64, 36);
+    const Scene red = colour_scene({ 200, 0, 0, 255 }, 1);
+    const Scene blue = colour_scene({ 0, 0, 200, 255 }, 2);
+    renderer.render(view, blue, TransitionFrame { &red, 0.75f, 0.25f }, Target::of(target), {});
+    EXPECT_TRUE(near(at(testing::read(target), 10, 10), Rgba { 150, 0, 50, 255 }));
+    renderer.render(view, blue, TransitionFrame { &red, 0, 0 }, Target::of(target), {});
+    EXPECT_TRUE(near(at(testing::read(target), 10, 10), Rgba { 0, 0, 0, 255 }));
+    // Two overlays built once each, then reused.
+    EXPECT_EQ(renderer.overlay_builds(), 2u);
+}
+
+TEST_F(RendererTest, ColourWithAlphaZeroStillClearsOpaque)
+{
+    Renderer renderer(testing::new_text());
+    std::optional<View> slot;
+    Tex target(32, 18);
+    renderer.render(renderer.ensure_view(slot, 32, 18), colour_scene({ 10, 200, 30, 0 }, 1), std::nullopt,
+        Target::of(target), {});
+    EXPECT_TRUE(near(at(testing::read(target), 5, 5), Rgba { 10, 200, 30, 255 }));
+}
+
+TEST_F(RendererTest, ShapesAndBoxesLandWhereTheCanvasMapsThem)
+{
+    Renderer renderer(testing::new_text());
+    std::optional<View> slot;
+    // 1920 x 1200: the canvas sits 60 pixels from the top; scale 1/10.
+    Tex target(192, 120);
+    Layer layer;
+    layer.rects.push_back({ { 0, 0, 960, 540 }, { 255, 0, 0, 255 }, 0 });
+    ShapeItem ring;
+    ring.rect = { 960, 540, 960, 540 };
+    ring.ellipse = true;
+    ring.stroke = { 0, 255, 0, 255 };
+    ring.stroke_width = 100;
+    layer.shapes.push_back(ring);
+    const Scene scene { SceneSpec { { layer }, Bg::black() }, 1 };
+    renderer.render(renderer.ensure_view(slot, 192, 120), scene, std::nullopt, Target::of(target), {});
+    const QImage image = testing::read(target);
+    testing::keep(image, "renderer_shapes");
+    EXPECT_TRUE(near(at(image, 2, 2), Rgba { 0, 0, 0, 255 }));      // the band above the canvas
+    EXPECT_TRUE(near(at(image, 10, 10), Rgba { 255, 0, 0, 255 }));  // inside the box
+    EXPECT_TRUE(near(at(image, 144, 87), Rgba { 0, 0, 0, 255 }));   // the ring's hollow centre
+    EXPECT_TRUE(near(at(image, 100, 87), Rgba { 0, 255, 0, 255 })); // on the ring, left side
+}
+
+TEST_F(RendererTest, DrawFitLeavesBlackBands)
+{
+    Renderer renderer(testing::new_text());
+    Tex source(192, 80);
+    Pipelines::clear(Target::of(source), 1, 1, 1, 1);
+    Tex target(192, 108);
+    renderer.draw_fit(Target::of(target), FitSource { source.texture(), 192, 80 });
+    const QImage image = testing::read(target);
+    EXPECT_TRUE(near(at(image, 50, 10), Rgba { 0, 0, 0, 255 }));
+    EXPECT_TRUE(near(at(image, 50, 15), Rgba { 255, 255, 255, 255 }));
+    EXPECT_TRUE(near(at(image, 50, 92), Rgba { 255, 255, 255, 255 }));
+    EXPECT_TRUE(near(at(image, 50, 97), Rgba { 0, 0, 0, 255 }));
+}
+
+TEST_F(RendererTest, ShadowFallsBelowTheText)
+{
+    Renderer renderer(testing::new_text());
+    std::optional<View> slot;
+    Tex target(960, 540);
+    TextItem item;
+    item.lines = { "\u2588\u2588\u2588" };
+    item.family = "Inter";
+    item.rect = { 0, 300, 1920, 300 };
+    item.size = 200;
+    item.line_height = 1.2f;
+    item.color = { 255, 255, 255, 255 };
+    item.shadow = true;
+    Layer layer;
+    layer.texts.push_back(item);
+    const Scene with { SceneSpec { { layer }, Bg::solid({ 128, 128, 128, 255 }) }, 1 };
+    renderer.render(renderer.ensure_view(slot, 960, 540), with, std::nullopt, Target::of(target), {});
+    const QImage shadowed = testing::read(target);
+    testing::keep(shadowed, "renderer_shadow");
+    layer.texts[0].shadow = false;
+    const Scene without { SceneSpec { { layer }, Bg::solid({ 128, 128, 128, 255 }) }, 2 };
+    renderer.render(renderer.ensure_view(slot, 960, 540), without, std::nullopt, Target::of(target), {});
+    const QImage plain = testing::read(target);
+    // Somewhere the shadow darkens the grey and the plain picture does not.
+    int darker = 0;
+    for (int y = 0; y < 540; ++y)
+        for (int x = 0; x < 960; x += 4)
+            if (at(shadowed, x, y).r < 110 && at(plain, x, y).r >= 126)
+                ++darker;
+    EXPECT_GT(darker, 50);
+}
+
+}
+}
