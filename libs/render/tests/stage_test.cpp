@@ -88,6 +88,12 @@ TEST(StageScene, BandChipsShrinkThenShowAWindowAroundTheLiveEntry)
 
 struct StagePictures : ::testing::TestWithParam<show::StageLayout> { };
 
+std::string layout_name(const ::testing::TestParamInfo<show::StageLayout>& info)
+{
+    const char* names[] = { "Lyrics", "Speaker", "Band" };
+    return names[static_cast<int>(info.param)];
+}
+
 TEST_P(StagePictures, LayoutsDrawTheirParts)
 {
     testing::use_gl();
@@ -116,7 +122,7 @@ TEST_P(StagePictures, LayoutsDrawTheirParts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, StagePictures,
-    ::testing::Values(show::StageLayout::Lyrics, show::StageLayout::Speaker, show::StageLayout::Band));
+    ::testing::Values(show::StageLayout::Lyrics, show::StageLayout::Speaker, show::StageLayout::Band), layout_name);
 
 }
 }
