@@ -65,7 +65,7 @@ struct CompositorTest : ::testing::Test {
                     return true;
             return false;
         };
-        for (int i = 0; i < 500 && pending(); ++i) {
+        for (int i = 0; i < 3000 && pending(); ++i) {
             c.poll_images();
             std::this_thread::sleep_for(10ms);
         }

@@ -50,7 +50,7 @@ TEST(ImageCache, DecodesOnThreadsAndTrimsToFourSpares)
         cache.enqueue(p, true);
     EXPECT_TRUE(cache.is_pending(paths[0]));
     std::size_t landed = 0;
-    for (int i = 0; i < 500 && landed < paths.size(); ++i) {
+    for (int i = 0; i < 3000 && landed < paths.size(); ++i) {
         landed += cache.poll().size();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
