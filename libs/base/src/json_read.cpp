@@ -274,13 +274,27 @@ std::expected<std::size_t, Error> read_name(const Value& value, std::span<const 
     return std::unexpected(invalid_type(value, expected));
 }
 
+namespace {
+
+// An adjacent tag is a case name, given as a string or as an object whose
+// only key is the name with the value null, as plain names are.
+std::expected<std::size_t, Error> read_adjacent_tag(const Value& tag, std::span<const std::string_view> names,
+                                                    std::string_view expected)
+{
+    if (tag.kind == Kind::Object)
+        return read_name(tag, names, "variant identifier");
+    return read_tag(tag, names, expected);
+}
+
+}
+
 std::expected<AdjacentTag, Error> read_adjacent(const Value& value, std::span<const std::string_view> names,
                                                 std::string_view expected)
 {
     if (value.kind == Kind::Array) {
         if (value.items.size() != 2)
             return std::unexpected(invalid_length(value.items.size(), expected, value.end));
-        const std::expected<std::size_t, Error> index = read_tag(value.items[0], names, expected);
+        const std::expected<std::size_t, Error> index = read_adjacent_tag(value.items[0], names, expected);
         if (!index)
             return std::unexpected(index.error());
         return AdjacentTag { *index, &value.items[1] };
@@ -300,7 +314,7 @@ std::expected<AdjacentTag, Error> read_adjacent(const Value& value, std::span<co
     }
     if (!type)
         return std::unexpected(missing_field("type", value.end));
-    const std::expected<std::size_t, Error> index = read_tag(type->value, names, expected);
+    const std::expected<std::size_t, Error> index = read_adjacent_tag(type->value, names, expected);
     if (!index)
         return std::unexpected(index.error());
     return AdjacentTag { *index, payload ? &payload->value : nullptr };

@@ -108,6 +108,13 @@ TEST(JsonUnion, AdjacentTagsTakeEitherOrderAndKnowTheirPayload)
     ASSERT_TRUE(array);
     EXPECT_EQ(array->index, 2u);
 
+    const auto object_name = read_adjacent(*parse(R"({"type": {"intro": null}, "value": 1})"), kinds, "x");
+    ASSERT_TRUE(object_name);
+    EXPECT_EQ(object_name->index, 1u);
+    const auto array_object_name = read_adjacent(*parse(R"([{"other": null}, 1])"), kinds, "x");
+    ASSERT_TRUE(array_object_name);
+    EXPECT_EQ(array_object_name->index, 2u);
+
     struct Case {
         const char* text;
         const char* error;
@@ -117,6 +124,9 @@ TEST(JsonUnion, AdjacentTagsTakeEitherOrderAndKnowTheirPayload)
         { R"({"type": "coda"})", "unknown variant `coda`, expected one of `verse`, `intro`, `other` at line 1 column 15" },
         { R"({"type": "verse", "type": "intro"})", "duplicate field `type` at line 1 column 24" },
         { R"({"type": 3})", "invalid type: integer `3`, expected variant identifier at line 1 column 10" },
+        { R"({"type": {"coda": null}})", "unknown variant `coda`, expected one of `verse`, `intro`, `other` at line 1 column 16" },
+        { R"({"type": {"verse": 1}})", "invalid type: integer `1`, expected unit variant at line 1 column 20" },
+        { R"({"type": {}})", "invalid type: map, expected variant identifier at line 1 column 9" },
         { R"(7)", "invalid type: integer `7`, expected adjacently tagged enum Kind at line 1 column 1" },
     };
     for (const Case& c : cases) {

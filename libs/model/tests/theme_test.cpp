@@ -243,6 +243,10 @@ TEST(Theme, UnionsAndStylesReadInAnyKeyOrder)
     const Theme value_first = read_theme(edited(R"({"type":"color","value":[10,12,22,255]})",
                                                 R"({"value":[10,12,22,255],"type":"color"})"));
     EXPECT_EQ(compact(value_first), minimal);
+    // The case name may come in a plain name's object form.
+    const Theme object_name = read_theme(edited(R"({"type":"color","value":[10,12,22,255]})",
+                                                R"({"type":{"image":null},"value":"a.png"})"));
+    EXPECT_EQ(object_name.background, (ThemeBackground { ThemeBackground::Case::Image, {}, "a.png" }));
 
     // A cut passes over its "ms"; it is gone on the next write.
     const Theme cut = read_theme(edited(R"("type":"crossfade","ms":500)", R"("ms":300,"type":"cut")"));

@@ -167,7 +167,8 @@ std::expected<std::size_t, Error> read_tag(const Value& tag, std::span<const std
                                            std::string_view expected);
 
 // A union written as {"type": name, "value": payload}, keys in either order,
-// or as the array [name, payload]. `value` is null when the payload is left
+// or as the array [name, payload]. The name may also be given as a plain
+// name's object form, {name: null}. `value` is null when the payload is left
 // out.
 struct AdjacentTag {
     std::size_t index = 0;
