@@ -1,5 +1,7 @@
 #include "kelvra/model/theme.hpp"
 
+#include "record_read.hpp"
+
 #include <algorithm>
 #include <iterator>
 
@@ -128,8 +130,7 @@ std::expected<void, ModelError> Theme::validate() const
 
 Status read(const Value& value, TextStyleSpec& out)
 {
-    TextStyleSpec style;
-    const Status status = json::read_record(value, style_shape, [&](std::size_t field, const Value& v) -> Status {
+    return read_fresh(value, style_shape, out, [](TextStyleSpec& style, std::size_t field, const Value& v) -> Status {
         switch (field) {
         case 0: return json::read(v, style.family);
         case 1: return json::read(v, style.size_pt);
@@ -145,10 +146,6 @@ Status read(const Value& value, TextStyleSpec& out)
         default: return json::read(v, style.tracking);
         }
     });
-    if (!status)
-        return status;
-    out = std::move(style);
-    return {};
 }
 
 Status read(const Value& value, ThemeBackground& out)
@@ -186,17 +183,12 @@ Status read(const Value& value, Transition& out)
 
 Status read(const Value& value, LyricPosition& out)
 {
-    const auto index = json::read_name(value, lyric_position_names, "enum LyricPosition");
-    if (!index)
-        return std::unexpected(index.error());
-    out = static_cast<LyricPosition>(*index);
-    return {};
+    return read_enum(value, out, lyric_position_names, "enum LyricPosition");
 }
 
 Status read(const Value& value, Theme& out)
 {
-    Theme theme;
-    const Status status = json::read_record(value, theme_shape, [&](std::size_t field, const Value& v) -> Status {
+    return read_fresh(value, theme_shape, out, [](Theme& theme, std::size_t field, const Value& v) -> Status {
         switch (field) {
         case 0: return json::read(v, theme.schema);
         case 1: return read(v, theme.id);
@@ -209,10 +201,6 @@ Status read(const Value& value, Theme& out)
         default: return json::read(v, theme.backdrop);
         }
     });
-    if (!status)
-        return status;
-    out = std::move(theme);
-    return {};
 }
 
 void write(json::Writer& writer, const TextStyleSpec& style)

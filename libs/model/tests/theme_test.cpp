@@ -1,21 +1,15 @@
 #include "kelvra/model/theme.hpp"
 
+#include "record_testing.hpp"
+
 #include <cmath>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
-#include <sstream>
 
 namespace kelvra::model {
 namespace {
 
-std::string fixture(const char* name)
-{
-    std::ifstream file(std::string(KELVRA_TEST_DATA) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using record_testing::fixture;
 
 // A theme with one body style and every optional key left out, in the
 // compact form the writer gives it.
@@ -43,18 +37,15 @@ std::string edited(std::string_view from, std::string_view to)
 
 Theme read_theme(std::string_view text)
 {
-    const auto theme = json::read_text<Theme>(text);
-    EXPECT_TRUE(theme) << text << "\n" << theme.error().text();
-    return theme.value_or(Theme {});
+    return record_testing::read_ok<Theme>(text);
 }
 
 std::string compact(const Theme& theme)
 {
-    const auto text = json::write_text(theme, json::Layout::Compact);
-    EXPECT_TRUE(text) << text.error().text();
-    return text.value_or("");
+    return record_testing::compact(theme);
 }
 
+// The reader's message without its place.
 std::string error_of(std::string_view text)
 {
     const auto theme = json::read_text<Theme>(text);
