@@ -3,6 +3,7 @@
 // named ones, texts quoted, floats always with a decimal point.
 
 #include "kelvra/appcore/canvas_edit.hpp"
+#include "kelvra/base/debug_text.hpp"
 
 #include <fmt/format.h>
 
@@ -11,33 +12,6 @@
 namespace kelvra::appcore::canvas_edit {
 
 namespace {
-
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 std::string number(float value)
 {
@@ -107,7 +81,7 @@ std::string debug(const model::CanvasTextStyle& s)
 {
     return fmt::format("CanvasTextStyle {{ family: {}, size_pt: {}, weight: {}, color: {}, "
                        "align: {}, valign: {}, shadow: {} }}",
-        quoted(s.family), number(s.size_pt), s.weight, debug(s.color), static_cast<int>(s.align),
+        base::debug_quoted(s.family), number(s.size_pt), s.weight, debug(s.color), static_cast<int>(s.align),
         static_cast<int>(s.valign), s.shadow);
 }
 
@@ -119,9 +93,9 @@ std::string debug(const model::CanvasBackground& b)
     case model::CanvasBackground::Case::Color:
         return "Color(" + debug(b.color) + ")";
     case model::CanvasBackground::Case::Image:
-        return "Image(" + quoted(b.path) + ")";
+        return "Image(" + base::debug_quoted(b.path) + ")";
     case model::CanvasBackground::Case::Video:
-        return "Video(" + quoted(b.path) + ")";
+        return "Video(" + base::debug_quoted(b.path) + ")";
     }
     return "Theme";
 }
@@ -129,10 +103,10 @@ std::string debug(const model::CanvasBackground& b)
 std::string debug(const model::ElementKind& kind)
 {
     if (const auto* text = std::get_if<model::CanvasText>(&kind.value))
-        return fmt::format("Text {{ text: {}, style: {}, autofit: {} }}", quoted(text->text),
+        return fmt::format("Text {{ text: {}, style: {}, autofit: {} }}", base::debug_quoted(text->text),
             debug(text->style), text->autofit);
     if (const auto* image = std::get_if<model::CanvasImage>(&kind.value))
-        return fmt::format("Image {{ path: {}, fit: {} }}", quoted(image->path), debug(image->fit));
+        return fmt::format("Image {{ path: {}, fit: {} }}", base::debug_quoted(image->path), debug(image->fit));
     const auto& shape = std::get<model::CanvasShape>(kind.value);
     return fmt::format("Shape {{ shape: {}, fill: {}, stroke: {} }}", debug(shape.shape), debug(shape.fill),
         debug(shape.stroke));
@@ -165,7 +139,7 @@ std::string debug_string(const CanvasEdit& edit)
         [](const auto& e) -> std::string {
             using T = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<T, SetTitle>)
-                return "SetTitle(" + quoted(e.title) + ")";
+                return "SetTitle(" + base::debug_quoted(e.title) + ")";
             else if constexpr (std::is_same_v<T, AddSlide>)
                 return fmt::format("AddSlide {{ after: {} }}", e.after);
             else if constexpr (std::is_same_v<T, DuplicateSlide>)
@@ -178,7 +152,7 @@ std::string debug_string(const CanvasEdit& edit)
                 return fmt::format(
                     "SetBackground {{ slide: {}, background: {} }}", e.slide, debug(e.background));
             else if constexpr (std::is_same_v<T, SetNotes>)
-                return fmt::format("SetNotes {{ slide: {}, notes: {} }}", e.slide, quoted(e.notes));
+                return fmt::format("SetNotes {{ slide: {}, notes: {} }}", e.slide, base::debug_quoted(e.notes));
             else if constexpr (std::is_same_v<T, Insert>)
                 return fmt::format("Insert {{ slide: {}, element: {} }}", e.slide, debug(e.element));
             else if constexpr (std::is_same_v<T, Delete>)
@@ -192,7 +166,7 @@ std::string debug_string(const CanvasEdit& edit)
                     "Nudge", e.slide, e.ids, fmt::format(", dx: {}, dy: {}", number(e.dx), number(e.dy)));
             else if constexpr (std::is_same_v<T, SetText>)
                 return fmt::format(
-                    "SetText {{ slide: {}, id: {}, text: {} }}", e.slide, debug(e.id), quoted(e.text));
+                    "SetText {{ slide: {}, id: {}, text: {} }}", e.slide, debug(e.id), base::debug_quoted(e.text));
             else if constexpr (std::is_same_v<T, SetTextStyle>)
                 return slide_and_ids("SetTextStyle", e.slide, e.ids, ", style: " + debug(e.style));
             else if constexpr (std::is_same_v<T, SetAutofit>)

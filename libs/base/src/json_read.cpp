@@ -1,6 +1,7 @@
 #include "kelvra/base/json_read.hpp"
 
 #include "json_float.hpp"
+#include "kelvra/base/debug_text.hpp"
 
 #include <cmath>
 #include <limits>
@@ -8,34 +9,6 @@
 namespace kelvra::json {
 
 namespace {
-
-// Text in the escaped, quoted form that messages quote strings in.
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                static constexpr char hex[] = "0123456789abcdef";
-                out += "\\u{";
-                if (static_cast<unsigned char>(c) >= 0x10)
-                    out.push_back('1');
-                out.push_back(hex[c & 0x0F]);
-                out.push_back('}');
-            } else {
-                out.push_back(c);
-            }
-        }
-    }
-    out.push_back('"');
-    return out;
-}
 
 std::string one_of(std::span<const std::string_view> names)
 {
@@ -115,7 +88,7 @@ std::string describe(const Value& value)
     case Kind::Unsigned: return "integer `" + std::to_string(value.unsigned_number) + "`";
     case Kind::Signed: return "integer `" + std::to_string(value.signed_number) + "`";
     case Kind::Float: return "floating point `" + detail::format_double(value.float_number) + "`";
-    case Kind::String: return "string " + quoted(value.text);
+    case Kind::String: return "string " + base::debug_quoted(value.text);
     case Kind::Array: return "sequence";
     case Kind::Object: return "map";
     }
