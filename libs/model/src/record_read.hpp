@@ -37,6 +37,28 @@ json::Status read_enum(const json::Value& value, Enum& out, std::span<const std:
     return {};
 }
 
+// An internally tagged union given as an array: the case's name first, then
+// the case's own values in order. Gives the case and those values as an
+// array of their own, for the case's record reader.
+struct TaggedValues {
+    std::size_t index = 0;
+    json::Value values;
+};
+
+inline std::expected<TaggedValues, json::Error> read_tagged_array(const json::Value& value,
+                                                                  std::span<const std::string_view> names,
+                                                                  std::string_view expected)
+{
+    if (value.items.empty())
+        return std::unexpected(json::missing_field("type", value.end));
+    const auto index = json::read_tag(value.items.front(), names, expected);
+    if (!index)
+        return std::unexpected(index.error());
+    TaggedValues tagged { *index, value };
+    tagged.values.items.erase(tagged.values.items.begin());
+    return tagged;
+}
+
 // The message of a case with content given by its name alone, such as
 // "color" where {"color": [...]} is meant.
 inline json::Error bare_name_of_case_with_content(const json::Value& value, std::string_view variant_kind)

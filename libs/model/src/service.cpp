@@ -123,14 +123,10 @@ Status read_body(std::size_t kind, const Value& body, ServiceEntry& out)
 // [type name, the kind's values...]
 Status read_entry_array(const Value& value, ServiceEntry& out)
 {
-    if (value.items.empty())
-        return std::unexpected(json::missing_field("type", value.end));
-    const auto kind = json::read_tag(value.items.front(), entry_names, entry_expected);
-    if (!kind)
-        return std::unexpected(kind.error());
-    Value body = value;
-    body.items.erase(body.items.begin());
-    return read_body(*kind, body, out);
+    const auto tagged = read_tagged_array(value, entry_names, entry_expected);
+    if (!tagged)
+        return std::unexpected(tagged.error());
+    return read_body(tagged->index, tagged->values, out);
 }
 
 void write_notes_if_any(json::Writer& writer, const EntryNotes& notes)

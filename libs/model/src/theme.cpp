@@ -76,19 +76,12 @@ Status read_duration(const Value& value, Transition& transition)
 // values and, as in the object form, passes over any that are given.
 Status read_transition_array(const Value& value, Transition& out)
 {
-    if (value.items.empty())
-        return std::unexpected(json::invalid_length(0, transition_expected, value.end));
-    const auto index = json::read_tag(value.items.front(), transition_names, transition_expected);
-    if (!index)
-        return std::unexpected(index.error());
-    Transition transition { static_cast<Transition::Case>(*index), 0 };
+    const auto tagged = read_tagged_array(value, transition_names, transition_expected);
+    if (!tagged)
+        return std::unexpected(tagged.error());
+    Transition transition { static_cast<Transition::Case>(tagged->index), 0 };
     if (transition.kind != Transition::Case::Cut) {
-        Value values;
-        values.kind = json::Kind::Array;
-        values.begin = value.items.front().end;
-        values.end = value.end;
-        values.items.assign(value.items.begin() + 1, value.items.end());
-        if (Status status = read_duration(values, transition); !status)
+        if (Status status = read_duration(tagged->values, transition); !status)
             return status;
     }
     out = transition;

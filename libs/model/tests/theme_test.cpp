@@ -192,8 +192,7 @@ TEST(Theme, FaultsNameWhatWentWrong)
           "invalid length 0, expected struct variant Transition::Crossfade with 1 element" },
         { edited(R"({"type":"crossfade","ms":500})", R"(["crossfade",5,6])"),
           "invalid length 2, expected struct variant Transition::Crossfade with 1 element" },
-        { edited(R"({"type":"crossfade","ms":500})", R"([])"),
-          "invalid length 0, expected internally tagged enum Transition" },
+        { edited(R"({"type":"crossfade","ms":500})", R"([])"), "missing field `type`" },
         { edited(R"({"type":"crossfade","ms":500})", R"("cut")"),
           "invalid type: string \"cut\", expected internally tagged enum Transition" },
         // The theme's own keys.
