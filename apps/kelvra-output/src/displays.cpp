@@ -1,0 +1,124 @@
+#include "displays.hpp"
+
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/core.h>
+#include <limits>
+
+namespace kelvra::output::displays {
+
+namespace {
+
+std::string_view without_trailing_dash(std::string_view text)
+{
+    while (!text.empty() && text.back() == '-')
+        text.remove_suffix(1);
+    return text;
+}
+
+char ascii_lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+template <typename T>
+T rounded(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double r = std::round(v);
+    return static_cast<T>(std::clamp(r, static_cast<double>(std::numeric_limits<T>::min()),
+        static_cast<double>(std::numeric_limits<T>::max())));
+}
+
+}
+
+std::string display_id(const ScreenFacts& facts)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const std::string_view part : { std::string_view(facts.name), without_trailing_dash(facts.manufacturer),
+             without_trailing_dash(facts.model), without_trailing_dash(facts.serial) }) {
+        hash.addData(QByteArrayView(part.data(), static_cast<qsizetype>(part.size())));
+        hash.addData(QByteArrayView("\x1f", 1));
+    }
+    QByteArray bytes = hash.result().left(16);
+    // A name-based UUID (version 5, RFC 4122 variant).
+    bytes[6] = static_cast<char>((bytes[6] & 0x0f) | 0x50);
+    bytes[8] = static_cast<char>((bytes[8] & 0x3f) | 0x80);
+    std::string hex;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            hex += '-';
+        hex += fmt::format("{:02X}", static_cast<unsigned char>(bytes[i]));
+    }
+    return hex;
+}
+
+bool same_id(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return ascii_lower(x) == ascii_lower(y);
+    });
+}
+
+std::vector<ipc::DisplayInfo> list()
+{
+    std::vector<ipc::DisplayInfo> out;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const ScreenFacts facts { screen->name().toStdString(), screen->manufacturer().toStdString(),
+            screen->model().toStdString(), screen->serialNumber().toStdString() };
+        double scale = screen->devicePixelRatio();
+        if (!(scale > 0) || !std::isfinite(scale))
+            scale = 1;
+        const QRect g = screen->geometry();
+        ipc::DisplayInfo info;
+        info.id = display_id(facts);
+        const std::string_view model = without_trailing_dash(facts.model);
+        info.name = model.empty() ? facts.name : std::string(without_trailing_dash(facts.manufacturer)) + " "
+                + std::string(model);
+        info.width = rounded<std::uint32_t>(g.width() * scale);
+        info.height = rounded<std::uint32_t>(g.height() * scale);
+        info.x = rounded<std::int32_t>(g.x() * scale);
+        info.y = rounded<std::int32_t>(g.y() * scale);
+        info.scale = static_cast<float>(scale);
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+std::pair<std::optional<std::string>, std::optional<std::string>> reconcile(const ipc::ScreenAssignment& assignment,
+    const std::vector<ipc::DisplayInfo>& records)
+{
+    auto first_present = [&](const std::vector<std::string>& wished) -> std::optional<std::string> {
+        for (const std::string& id : wished)
+            for (const ipc::DisplayInfo& record : records)
+                if (same_id(id, record.id))
+                    return record.id;
+        return std::nullopt;
+    };
+    std::optional<std::string> audience = first_present(assignment.audience);
+    std::optional<std::string> stage = first_present(assignment.stage);
+    if (stage && audience && same_id(*stage, *audience))
+        stage.reset();
+    return { std::move(audience), std::move(stage) };
+}
+
+bool changed(const std::vector<ipc::DisplayInfo>& before, const std::vector<ipc::DisplayInfo>& after)
+{
+    if (before.size() != after.size())
+        return true;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const auto& a = before[i];
+        const auto& b = after[i];
+        if (a.width != b.width || a.height != b.height || a.x != b.x || a.y != b.y || !(a.scale == b.scale)
+            || a.name != b.name || a.id != b.id)
+            return true;
+    }
+    return false;
+}
+
+}
