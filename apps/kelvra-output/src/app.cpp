@@ -1,6 +1,5 @@
 #include "app.hpp"
 
-#include "kelvra/base/json.hpp"
 
 #include <algorithm>
 
@@ -19,22 +18,6 @@ template <class... Ts>
 struct overloaded : Ts... {
     using Ts::operator()...;
 };
-
-// A theme the outputs can draw has a style for the body text.
-bool has_body_style(const json::Value& theme)
-{
-    if (theme.kind != json::Kind::Object)
-        return false;
-    for (const auto& member : theme.members) {
-        if (member.key != "styles" || member.value.kind != json::Kind::Object)
-            continue;
-        for (const auto& style : member.value.members) {
-            if (style.key == "body")
-                return true;
-        }
-    }
-    return false;
-}
 
 std::string describe_logo(const std::optional<std::string>& logo)
 {
@@ -111,7 +94,7 @@ void App::connected(server::Connected input)
     }
     reply(ipc::from_renderer::Displays { infos(display_list_) });
     // No cue plays before the media engine exists, so the status holds no cue.
-    reply(ipc::from_renderer::Media { ipc::MediaStatus {} });
+    reply(ipc::from_renderer::Media { show::MediaStatus {} });
 }
 
 void App::closed(const server::Closed& input)
@@ -139,7 +122,7 @@ void App::handle(ipc::ToRenderer message, Batch& batch)
                        assignment_ = std::move(m.assignment);
                        batch.placement = true;
                    },
-                   [&](ipc::to_renderer::SetThemes& m) { set_themes(m.themes); },
+                   [&](ipc::to_renderer::SetThemes& m) { set_themes(std::move(m.themes)); },
                    [&](ipc::to_renderer::SetLogo& m) {
                        log("[state] logo {}", describe_logo(m.path));
                        logo_ = std::move(m.path);
@@ -156,19 +139,17 @@ void App::handle(ipc::ToRenderer message, Batch& batch)
         message);
 }
 
-void App::set_themes(const ipc::ThemeList& themes)
+void App::set_themes(std::vector<model::Theme> themes)
 {
-    // The decoder has made sure the text is a JSON array.
-    const auto list = json::parse(themes.json);
-    std::size_t kept = 0;
-    std::size_t dropped = 0;
-    if (list)
-        for (const auto& theme : list->items)
-            (has_body_style(theme) ? kept : dropped) += 1;
+    // The outputs draw every text with a style for the body text at hand.
+    const auto kept_end = std::stable_partition(
+        themes.begin(), themes.end(), [](const model::Theme& theme) { return theme.styles.contains(model::TextRole::Body); });
+    const auto dropped = static_cast<std::size_t>(themes.end() - kept_end);
+    themes.erase(kept_end, themes.end());
     if (dropped > 0)
         log("[state] error: {} invalid themes dropped", dropped);
-    log("[state] {} themes", kept);
-    themes_ = themes;
+    log("[state] {} themes", themes.size());
+    themes_ = std::move(themes);
 }
 
 void App::apply(Batch batch)

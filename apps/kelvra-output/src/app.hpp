@@ -32,12 +32,12 @@ public:
     void send_preview(ipc::OutputKind kind, std::uint32_t width);
     static std::vector<ipc::DisplayInfo> infos(const std::vector<ipc::DisplayInfo>& display_list);
 
-    const ipc::OutputState& on_air() const { return on_air_; }
+    const show::OutputState& on_air() const { return on_air_; }
 
 private:
     // What one batch of inputs asks for after all of them are read.
     struct Batch {
-        std::optional<ipc::OutputState> state;
+        std::optional<show::OutputState> state;
         std::optional<bool> identify;
         bool placement = false;
         std::vector<std::pair<ipc::OutputKind, std::uint32_t>> previews;
@@ -47,7 +47,7 @@ private:
     void closed(const server::Closed& input);
     void handle(ipc::ToRenderer message, Batch& batch);
     void apply(Batch batch);
-    void set_themes(const ipc::ThemeList& themes);
+    void set_themes(std::vector<model::Theme> themes);
     void serve_previews();
 
     std::string assets_;
@@ -60,14 +60,14 @@ private:
 
     std::vector<ipc::DisplayInfo> display_list_;
     ipc::ScreenAssignment assignment_;
-    ipc::OutputState on_air_;
+    show::OutputState on_air_;
     std::optional<std::uint64_t> revision_gate_;
     std::optional<std::uint64_t> presented_pending_;
-    ipc::ThemeList themes_;
+    std::vector<model::Theme> themes_;
     std::optional<std::string> logo_;
     std::vector<std::pair<ipc::OutputKind, std::uint32_t>> preview_requests_;
     std::optional<Clock::time_point> preview_requested_at_;
-    std::vector<std::pair<std::uint64_t, ipc::MediaCommand>> pending_media_;
+    std::vector<std::pair<std::uint64_t, show::MediaCommand>> pending_media_;
 
     std::uint64_t conn_ = 0;
     std::optional<ipc::Outbox<ipc::FromRenderer>> outbox_;

@@ -28,7 +28,7 @@ void serve(InputSender& sender, const EventLoopProxy& proxy, Input input)
     proxy.send_wake();
 }
 
-ipc::OutputState on_air(SharedState& shared)
+show::OutputState on_air(SharedState& shared)
 {
     std::lock_guard guard(shared.lock);
     return shared.state;
@@ -65,7 +65,7 @@ void run_connection(ConnectionJob job)
         return;
     }
     auto [outbox, reader] = std::move(job.connection).spawn_writer<ipc::FromRenderer>(ipc::WriteFailure::LogAndContinue);
-    ipc::OutputState state = on_air(*job.shared);
+    show::OutputState state = on_air(*job.shared);
     log("[ipc] conn {}: operator connected; on air revision {}", job.conn, state.revision);
     (void)outbox.try_send(ipc::FromRenderer(ipc::from_renderer::State { std::move(state) }));
     serve(job.sender, job.proxy, Connected { job.conn, std::move(outbox) });

@@ -19,7 +19,7 @@ namespace kelvra::output::server {
 // that connects learns it at once.
 struct SharedState {
     std::mutex lock;
-    ipc::OutputState state;
+    show::OutputState state;
 };
 
 struct Connected {

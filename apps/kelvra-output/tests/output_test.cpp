@@ -148,12 +148,9 @@ TEST_F(OutputProgram, ServesAConsoleFromHandshakeToShutdown)
     EXPECT_EQ(console.recv<FromRenderer>().value(), FromRenderer(from_renderer::Pong { 42 }));
 
     // A state taken from this console is what the next console is told first.
-    OutputState seven = output_state_from([] {
-        WireWriter out;
-        out.u64(7);
-        out.raw(Bytes(32, 0));
-        return out.take();
-    }()).value();
+    show::OutputState seven;
+    seven.revision = 7;
+    seven.audience.message = "Welcome";
     ASSERT_TRUE(console.send(ToRenderer(to_renderer::State { seven })).has_value());
     ASSERT_TRUE(console.send(ToRenderer(to_renderer::Ping { 43 })).has_value());
     EXPECT_EQ(console.recv<FromRenderer>().value(), FromRenderer(from_renderer::Pong { 43 }));
@@ -166,6 +163,10 @@ TEST_F(OutputProgram, ServesAConsoleFromHandshakeToShutdown)
     ASSERT_TRUE(second.handshake_as_operator(token).has_value());
     EXPECT_EQ(second.recv<FromRenderer>().value(), FromRenderer(from_renderer::State { seven }));
 
+    model::Theme drawable;
+    drawable.styles[model::TextRole::Body] = {};
+    const model::Theme bodiless;
+    ASSERT_TRUE(second.send(ToRenderer(to_renderer::SetThemes { { drawable, bodiless, drawable } })).has_value());
     ASSERT_TRUE(second.send(ToRenderer(to_renderer::Shutdown {})).has_value());
     EXPECT_EQ(exit_code(), 0);
     EXPECT_FALSE(std::filesystem::exists(socket_path(name).value()));
@@ -175,6 +176,8 @@ TEST_F(OutputProgram, ServesAConsoleFromHandshakeToShutdown)
         << log;
     EXPECT_NE(log.find("[main] shutdown requested by conn 3"), std::string::npos) << log;
     EXPECT_NE(log.find("[main] exiting; on air revision 7"), std::string::npos) << log;
+    EXPECT_NE(log.find("[state] error: 1 invalid themes dropped"), std::string::npos) << log;
+    EXPECT_NE(log.find("[state] 2 themes"), std::string::npos) << log;
 }
 
 TEST_F(OutputProgram, WithoutASessionTheFirstConsolePinsItsToken)

@@ -1,5 +1,10 @@
 #include "kelvra/ipc/protocol.hpp"
 
+#include "kelvra/base/json_read.hpp"
+#include "kelvra/base/json_write.hpp"
+#include "kelvra/ipc/media_wire.hpp"
+#include "kelvra/ipc/state_wire.hpp"
+
 #include "kelvra/base/json.hpp"
 
 #include <fmt/core.h>
@@ -61,41 +66,65 @@ ScreenAssignment read_assignment(WireReader& in)
     return assignment;
 }
 
-OutputState read_state(WireReader& in)
+// Media records close their messages; their own decoders take the rest.
+template <typename Record>
+Record read_rest(WireReader& in, std::expected<Record, std::string> (*decode)(std::span<const std::uint8_t>))
 {
-    auto state = output_state_from(in.rest());
-    if (!state) {
-        in.fail("unexpected end of data");
+    const Bytes rest = in.rest();
+    auto record = decode(rest);
+    if (!record) {
+        in.fail(record.error());
         return {};
     }
-    return *state;
+    return std::move(*record);
 }
 
-// The themes travel as JSON text, which must be one array.
-ThemeList read_theme_list(WireReader& in)
+std::expected<std::string, std::string> theme_list_json(const std::vector<model::Theme>& themes)
 {
-    ThemeList themes { in.text() };
+    json::Writer writer(json::Layout::Compact);
+    writer.begin_array();
+    for (const auto& theme : themes)
+        model::write(writer, theme);
+    writer.end_array();
+    auto text = writer.finish();
+    if (!text)
+        return std::unexpected("theme list: " + text.error().text());
+    return std::move(*text);
+}
+
+// The themes travel as JSON text, which must be one array of themes.
+std::vector<model::Theme> read_theme_list(WireReader& in)
+{
+    const std::string text = in.text();
     if (!in.ok())
         return {};
-    const auto parsed = json::parse(themes.json);
-    if (!parsed)
-        in.fail("theme list: " + parsed.error().text());
-    else if (parsed->kind != json::Kind::Array)
-        in.fail("theme list is not a JSON array");
-    return themes;
+    auto themes = json::read_text<std::vector<model::Theme>>(text);
+    if (!themes) {
+        in.fail("theme list: " + themes.error().text());
+        return {};
+    }
+    return std::move(*themes);
 }
 
-void encode_into(WireWriter& out, const ToRenderer& message)
+std::expected<void, std::string> encode_into(WireWriter& out, const ToRenderer& message)
 {
+    if (const auto* themes = std::get_if<to_renderer::SetThemes>(&message)) {
+        auto text = theme_list_json(themes->themes);
+        if (!text)
+            return std::unexpected(text.error());
+        out.variant(3);
+        out.text(*text);
+        return {};
+    }
     out.variant(static_cast<std::uint32_t>(message.index()));
     std::visit(overloaded {
                    [&](const to_renderer::Hello& m) {
                        out.u16(m.protocol);
                        out.raw(m.session);
                    },
-                   [&](const to_renderer::State& m) { out.raw(m.state.encoded); },
+                   [&](const to_renderer::State& m) { write_output_state(out, m.state); },
                    [&](const to_renderer::Assign& m) { write_assignment(out, m.assignment); },
-                   [&](const to_renderer::SetThemes& m) { out.text(m.themes.json); },
+                   [&](const to_renderer::SetThemes&) {},
                    [&](const to_renderer::SetLogo& m) {
                        out.option(m.path.has_value());
                        if (m.path)
@@ -110,10 +139,11 @@ void encode_into(WireWriter& out, const ToRenderer& message)
                    [&](const to_renderer::Ping& m) { out.u64(m.number); },
                    [&](const to_renderer::Media& m) {
                        out.u64(m.seq);
-                       out.raw(m.command.encoded);
+                       out.raw(encode(m.command));
                    },
                },
         message);
+    return {};
 }
 
 void encode_into(WireWriter& out, const FromRenderer& message)
@@ -121,7 +151,7 @@ void encode_into(WireWriter& out, const FromRenderer& message)
     out.variant(static_cast<std::uint32_t>(message.index()));
     std::visit(overloaded {
                    [&](const from_renderer::Hello& m) { out.u16(m.protocol); },
-                   [&](const from_renderer::State& m) { out.raw(m.state.encoded); },
+                   [&](const from_renderer::State& m) { write_output_state(out, m.state); },
                    [&](const from_renderer::Displays& m) { write_list(out, m.displays, write_display); },
                    [&](const from_renderer::Preview& m) {
                        out.variant(static_cast<std::uint32_t>(m.output));
@@ -132,8 +162,8 @@ void encode_into(WireWriter& out, const FromRenderer& message)
                    [&](const from_renderer::Presented& m) { out.u64(m.revision); },
                    [&](const from_renderer::Error& m) { out.text(m.text); },
                    [&](const from_renderer::Pong& m) { out.u64(m.number); },
-                   [&](const from_renderer::Media& m) { out.raw(m.status.encoded); },
-                   [&](const from_renderer::MediaEnded& m) { out.raw(m.ended.encoded); },
+                   [&](const from_renderer::Media& m) { out.raw(encode(m.status)); },
+                   [&](const from_renderer::MediaEnded& m) { out.raw(encode(m.ended)); },
                },
         message);
 }
@@ -148,7 +178,7 @@ ToRenderer read_to_renderer(WireReader& in)
         return hello;
     }
     case 1:
-        return to_renderer::State { read_state(in) };
+        return to_renderer::State { read_output_state(in) };
     case 2:
         return to_renderer::Assign { read_assignment(in) };
     case 3:
@@ -171,7 +201,7 @@ ToRenderer read_to_renderer(WireReader& in)
         return to_renderer::Ping { in.u64() };
     case 9: {
         const auto seq = in.u64();
-        return to_renderer::Media { seq, MediaCommand { in.rest() } };
+        return to_renderer::Media { seq, read_rest(in, decode_media_command) };
     }
     }
     return to_renderer::Shutdown {};
@@ -183,7 +213,7 @@ FromRenderer read_from_renderer(WireReader& in)
     case 0:
         return from_renderer::Hello { in.u16() };
     case 1:
-        return from_renderer::State { read_state(in) };
+        return from_renderer::State { read_output_state(in) };
     case 2:
         return from_renderer::Displays { read_list(in, read_display, 10) };
     case 3: {
@@ -201,9 +231,9 @@ FromRenderer read_from_renderer(WireReader& in)
     case 6:
         return from_renderer::Pong { in.u64() };
     case 7:
-        return from_renderer::Media { MediaStatus { in.rest() } };
+        return from_renderer::Media { read_rest(in, decode_media_status) };
     case 8:
-        return from_renderer::MediaEnded { CueEnded { in.rest() } };
+        return from_renderer::MediaEnded { read_rest(in, decode_cue_ended) };
     }
     return from_renderer::Hello {};
 }
@@ -240,7 +270,8 @@ std::string describe_bytes(const Bytes& bytes)
 std::expected<Bytes, std::string> encode(const ToRenderer& message)
 {
     WireWriter out;
-    encode_into(out, message);
+    if (auto encoded = encode_into(out, message); !encoded)
+        return std::unexpected(encoded.error());
     return out.take();
 }
 
@@ -291,6 +322,30 @@ std::string quoted(std::string_view text)
     return out + "\"";
 }
 
+std::string describe(const show::MediaCommand& command)
+{
+    namespace mc = show::media_command;
+    const auto slot = [](show::MediaSlot s) { return std::string(s == show::MediaSlot::Video ? "Video" : "Audio"); };
+    return std::visit(
+        overloaded {
+            [](const mc::Play& c) {
+                return fmt::format("Play {{ cue: {}, from_ms: {}, paused: {} }}", c.cue.id,
+                    c.from_ms ? "Some(" + std::to_string(*c.from_ms) + ")" : "None", c.paused);
+            },
+            [](const mc::Prepare& c) { return fmt::format("Prepare({})", c.cue.id); },
+            [&](const mc::Pause& c) { return "Pause(" + slot(c.slot) + ")"; },
+            [&](const mc::Resume& c) { return "Resume(" + slot(c.slot) + ")"; },
+            [&](const mc::Seek& c) { return fmt::format("Seek {{ slot: {}, ms: {} }}", slot(c.slot), c.ms); },
+            [&](const mc::Stop& c) { return fmt::format("Stop {{ slot: {}, fade_ms: {} }}", slot(c.slot), c.fade_ms); },
+            [&](const mc::SetVolume& c) {
+                return fmt::format("SetVolume {{ slot: {}, volume: {} }}", slot(c.slot), c.volume);
+            },
+            [](const mc::FadeAudio& c) { return fmt::format("FadeAudio {{ fade_ms: {} }}", c.fade_ms); },
+            [](const mc::SetOutputDevice& c) { return "SetOutputDevice(" + describe_optional(c.device) + ")"; },
+        },
+        command);
+}
+
 std::string describe(OutputKind kind)
 {
     return kind == OutputKind::Audience ? "Audience" : "Stage";
@@ -325,7 +380,7 @@ std::string describe(const ToRenderer& message)
                 return fmt::format("State(OutputState {{ revision: {}, .. }})", m.state.revision);
             },
             [](const to_renderer::Assign& m) { return "Assign(" + describe(m.assignment) + ")"; },
-            [](const to_renderer::SetThemes& m) { return "SetThemes(" + quoted(m.themes.json) + ")"; },
+            [](const to_renderer::SetThemes& m) { return fmt::format("SetThemes([{} themes])", m.themes.size()); },
             [](const to_renderer::SetLogo& m) { return "SetLogo(" + describe_optional(m.path) + ")"; },
             [](const to_renderer::Identify& m) { return fmt::format("Identify({})", m.on); },
             [](const to_renderer::RequestPreview& m) {
@@ -334,7 +389,7 @@ std::string describe(const ToRenderer& message)
             [](const to_renderer::Shutdown&) { return std::string("Shutdown"); },
             [](const to_renderer::Ping& m) { return fmt::format("Ping({})", m.number); },
             [](const to_renderer::Media& m) {
-                return fmt::format("Media {{ seq: {}, command: {} }}", m.seq, describe_bytes(m.command.encoded));
+                return fmt::format("Media {{ seq: {}, command: {} }}", m.seq, describe(m.command));
             },
         },
         message);
@@ -361,8 +416,14 @@ std::string describe(const FromRenderer& message)
             [](const from_renderer::Presented& m) { return fmt::format("Presented {{ revision: {} }}", m.revision); },
             [](const from_renderer::Error& m) { return "Error(" + quoted(m.text) + ")"; },
             [](const from_renderer::Pong& m) { return fmt::format("Pong({})", m.number); },
-            [](const from_renderer::Media& m) { return "Media(" + describe_bytes(m.status.encoded) + ")"; },
-            [](const from_renderer::MediaEnded& m) { return "MediaEnded(" + describe_bytes(m.ended.encoded) + ")"; },
+            [](const from_renderer::Media& m) {
+                return fmt::format("Media(MediaStatus {{ seen: {}, video: {}, audio: {} }})", m.status.seen,
+                    m.status.video ? "Some(..)" : "None", m.status.audio ? "Some(..)" : "None");
+            },
+            [](const from_renderer::MediaEnded& m) {
+                return fmt::format("MediaEnded(CueEnded {{ cue: {}, action: {} }})", m.ended.cue,
+                    model::debug_name(m.ended.action));
+            },
         },
         message);
 }

@@ -451,7 +451,7 @@ void Supervisor::handle(Incoming incoming)
     }
     std::visit(overloaded {
                    [&](from_renderer::State& m) {
-                       std::optional<OutputState> state;
+                       std::optional<show::OutputState> state;
                        if (m.state.revision != 0)
                            state = std::move(m.state);
                        events_.push_back(renderer_event::Connected { std::move(state) });

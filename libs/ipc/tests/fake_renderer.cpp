@@ -47,12 +47,8 @@ void send_burst(Connection connection, SessionGate& gate)
 {
     if (!connection.handshake_as_renderer(gate))
         return;
-    OutputState state = output_state_from([] {
-        WireWriter out;
-        out.u64(42);
-        out.raw(Bytes(32, 0));
-        return out.take();
-    }()).value();
+    kelvra::show::OutputState state;
+    state.revision = 42;
     (void)connection.send(FromRenderer(from_renderer::State { state }));
     (void)connection.send(FromRenderer(from_renderer::Preview { OutputKind::Audience, 1, 1, Bytes(4, 1) }));
     (void)connection.send(FromRenderer(from_renderer::Preview { OutputKind::Audience, 2, 1, Bytes(8, 2) }));

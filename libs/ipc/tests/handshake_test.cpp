@@ -139,7 +139,7 @@ TEST(RendererHandshake, AnyOtherFirstMessageIsRefusedWithoutAnswer)
 TEST(RendererHandshake, RefusesAFrameLongerThanAHelloBeforeReadingIt)
 {
     SessionGate gate(std::nullopt);
-    auto side = renderer_against(gate, to_renderer::SetThemes { ThemeList { std::string(1000, ' ') } });
+    auto side = renderer_against(gate, to_renderer::SetLogo { std::string(1000, 'x') });
     EXPECT_EQ(side.outcome.error().kind, IpcError::Kind::TooLarge);
     EXPECT_TRUE(side.answers.empty());
 }

@@ -27,7 +27,7 @@ show::MediaCue sample_cue(std::optional<std::uint64_t> entry)
 
 Bytes media_message(std::uint64_t seq, const show::MediaCommand& command)
 {
-    return encode(ToRenderer { to_renderer::Media { seq, MediaCommand { encode(command) } } }).value();
+    return encode(ToRenderer { to_renderer::Media { seq, command } }).value();
 }
 
 TEST(MediaWire, MessagesHaveTheirByteForms)
@@ -39,11 +39,11 @@ TEST(MediaWire, MessagesHaveTheirByteForms)
 
     const Bytes empty_status = encode(show::MediaStatus {});
     EXPECT_EQ(empty_status, (Bytes { 0x00, 0x00, 0x00 }));
-    EXPECT_EQ(encode(FromRenderer { from_renderer::Media { MediaStatus { empty_status } } }).value(),
+    EXPECT_EQ(encode(FromRenderer { from_renderer::Media { show::MediaStatus {} } }).value(),
         (Bytes { 0x07, 0x00, 0x00, 0x00 }));
     const Bytes ended = encode(show::CueEnded { 4, model::EndAction::HoldLastFrame });
     EXPECT_EQ(ended, (Bytes { 0x04, 0x02 }));
-    EXPECT_EQ(encode(FromRenderer { from_renderer::MediaEnded { CueEnded { ended } } }).value(),
+    EXPECT_EQ(encode(FromRenderer { from_renderer::MediaEnded { show::CueEnded { 4, model::EndAction::HoldLastFrame } } }).value(),
         (Bytes { 0x08, 0x04, 0x02 }));
 }
 

@@ -152,12 +152,8 @@ TEST_F(SupervisorTest, ANewConsoleTakesOverTheRunningRendererFromTheSessionFile)
     Supervisor& first = start();
     connect(first);
     const std::uint32_t pid = static_cast<std::uint32_t>(*first.child_pid());
-    OutputState state = output_state_from([] {
-        WireWriter out;
-        out.u64(7);
-        out.raw(Bytes(32, 0));
-        return out.take();
-    }()).value();
+    show::OutputState state;
+    state.revision = 7;
     first.send(to_renderer::State { state });
     std::this_thread::sleep_for(100ms);
     // The console crashes: its supervisor goes without a shutdown.

@@ -26,12 +26,9 @@ void shrink_buffers(const Connection& connection)
 
 ToRenderer big_ping_state(std::uint64_t revision)
 {
-    OutputState state;
+    show::OutputState state;
     state.revision = revision;
-    WireWriter out;
-    out.u64(revision);
-    out.raw(Bytes(100000, 0));
-    state.encoded = out.take();
+    state.stage.clock = std::string(100000, 'x');
     return to_renderer::State { state };
 }
 

@@ -27,7 +27,7 @@ struct Identify {
     bool operator==(const Identify&) const = default;
 };
 struct SetThemes {
-    ThemeList themes;
+    std::vector<model::Theme> themes;
     bool operator==(const SetThemes&) const = default;
 };
 struct Restart {
@@ -35,7 +35,7 @@ struct Restart {
 };
 struct Media {
     std::uint64_t seq = 0;
-    MediaCommand command;
+    show::MediaCommand command;
     bool operator==(const Media&) const = default;
 };
 }
@@ -47,8 +47,11 @@ namespace renderer_event {
 // A renderer has (re)connected; the state is what it has on air, present
 // only when that state's revision is not 0.
 struct Connected {
-    std::optional<OutputState> state;
-    bool operator==(const Connected&) const = default;
+    std::optional<show::OutputState> state;
+    bool operator==(const Connected& other) const
+    {
+        return state.has_value() == other.state.has_value() && (!state || same_state(*state, *other.state));
+    }
 };
 struct Disconnected {
     bool operator==(const Disconnected&) const = default;
@@ -74,11 +77,11 @@ struct Error {
     bool operator==(const Error&) const = default;
 };
 struct Media {
-    MediaStatus status;
+    show::MediaStatus status;
     bool operator==(const Media&) const = default;
 };
 struct MediaEnded {
-    CueEnded ended;
+    show::CueEnded ended;
     bool operator==(const MediaEnded&) const = default;
 };
 }
@@ -96,7 +99,7 @@ std::string describe(const RendererCommand& command);
 class OutputLink {
 public:
     virtual ~OutputLink() = default;
-    virtual void send_state(const OutputState& state) = 0;
+    virtual void send_state(const show::OutputState& state) = 0;
     virtual void send_command(RendererCommand command) = 0;
     // Every event since the last poll, oldest first.
     virtual std::vector<RendererEvent> poll() = 0;
@@ -108,11 +111,11 @@ public:
     MemoryLink() = default;
     explicit MemoryLink(std::vector<RendererEvent> queued) : events(queued.begin(), queued.end()) { }
 
-    void send_state(const OutputState& state) override { states.push_back(state); }
+    void send_state(const show::OutputState& state) override { states.push_back(state); }
     void send_command(RendererCommand command) override { commands.push_back(std::move(command)); }
     std::vector<RendererEvent> poll() override;
 
-    std::vector<OutputState> states;
+    std::vector<show::OutputState> states;
     std::vector<RendererCommand> commands;
     std::deque<RendererEvent> events;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "kelvra/ipc/frame.hpp"
-#include "kelvra/ipc/payloads.hpp"
+#include "kelvra/model/theme.hpp"
+#include "kelvra/show/media.hpp"
+#include "kelvra/show/state.hpp"
 #include "kelvra/ipc/wire.hpp"
 
 #include <array>
@@ -45,6 +47,13 @@ struct DisplayInfo {
     bool operator==(const DisplayInfo&) const = default;
 };
 
+// Messages compare output states with their revisions, which the state's own
+// equality leaves out.
+inline bool same_state(const show::OutputState& a, const show::OutputState& b)
+{
+    return a.revision == b.revision && a == b;
+}
+
 namespace to_renderer {
 
 struct Hello {
@@ -53,15 +62,16 @@ struct Hello {
     bool operator==(const Hello&) const = default;
 };
 struct State {
-    OutputState state;
-    bool operator==(const State&) const = default;
+    show::OutputState state;
+    bool operator==(const State& other) const { return same_state(state, other.state); }
 };
 struct Assign {
     ScreenAssignment assignment;
     bool operator==(const Assign&) const = default;
 };
+// Travels as the compact JSON text of the theme array.
 struct SetThemes {
-    ThemeList themes;
+    std::vector<model::Theme> themes;
     bool operator==(const SetThemes&) const = default;
 };
 struct SetLogo {
@@ -86,7 +96,7 @@ struct Ping {
 };
 struct Media {
     std::uint64_t seq = 0;
-    MediaCommand command;
+    show::MediaCommand command;
     bool operator==(const Media&) const = default;
 };
 
@@ -104,8 +114,8 @@ struct Hello {
     bool operator==(const Hello&) const = default;
 };
 struct State {
-    OutputState state;
-    bool operator==(const State&) const = default;
+    show::OutputState state;
+    bool operator==(const State& other) const { return same_state(state, other.state); }
 };
 struct Displays {
     std::vector<DisplayInfo> displays;
@@ -131,11 +141,11 @@ struct Pong {
     bool operator==(const Pong&) const = default;
 };
 struct Media {
-    MediaStatus status;
+    show::MediaStatus status;
     bool operator==(const Media&) const = default;
 };
 struct MediaEnded {
-    CueEnded ended;
+    show::CueEnded ended;
     bool operator==(const MediaEnded&) const = default;
 };
 
@@ -175,6 +185,7 @@ std::string describe(const ToRenderer& message);
 std::string describe(const FromRenderer& message);
 std::string describe(const ScreenAssignment& assignment);
 std::string describe(OutputKind kind);
+std::string describe(const show::MediaCommand& command);
 // A duration with its unit, as "182.6ms" or "1.25s".
 std::string describe(std::chrono::nanoseconds duration);
 // A text in double quotes with backslash escapes.

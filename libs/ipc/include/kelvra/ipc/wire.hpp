@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -108,7 +109,9 @@ std::vector<T> read_list(WireReader& in, T (*read_item)(WireReader&), std::size_
 {
     const std::size_t count = in.count(min_element_size);
     std::vector<T> items;
-    items.reserve(count);
+    // A record takes more memory than its fewest bytes on the wire, so the
+    // list grows with what is actually read beyond a modest start.
+    items.reserve(std::min<std::size_t>(count, 1024));
     for (std::size_t i = 0; i < count && in.ok(); ++i)
         items.push_back(read_item(in));
     return items;
