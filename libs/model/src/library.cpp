@@ -1,4 +1,7 @@
 #include "kelvra/model/store.hpp"
+#include "store_internal.hpp"
+
+#include <fmt/core.h>
 
 namespace kelvra::model {
 
@@ -76,6 +79,7 @@ std::expected<Library, StoreError> Library::open(std::filesystem::path root, Hos
         if (auto created = detail::create_folder(library.root_ / folder); !created)
             return std::unexpected(created.error());
     }
+    library.recover_deck_media();
     return library;
 }
 
@@ -87,6 +91,45 @@ std::filesystem::path Library::item_path(std::string_view folder, const ItemId& 
 unsigned Library::processors_online() const
 {
     return host_.processors_online ? host_.processors_online() : 0;
+}
+
+bool lies_inside(const std::filesystem::path& inner, const std::filesystem::path& outer)
+{
+    auto inner_part = inner.begin();
+    for (const std::filesystem::path& outer_part : outer) {
+        if (outer_part.empty())
+            continue; // a trailing separator
+        while (inner_part != inner.end() && inner_part->empty())
+            ++inner_part;
+        if (inner_part == inner.end() || *inner_part != outer_part)
+            return false;
+        ++inner_part;
+    }
+    return true;
+}
+
+bool Library::inside_library(const std::filesystem::path& path) const
+{
+    std::error_code error;
+    const std::filesystem::path real_root = std::filesystem::weakly_canonical(root_, error);
+    if (error)
+        return false;
+    const std::filesystem::path real_path = std::filesystem::weakly_canonical(path, error);
+    if (error)
+        return false;
+    return lies_inside(real_path, real_root);
+}
+
+std::expected<std::filesystem::path, StoreError> Library::resolve_media_path(std::string_view stored) const
+{
+    const std::filesystem::path path = stored;
+    if (path.is_absolute())
+        return path;
+    std::filesystem::path joined = root_ / "media" / path;
+    if (!inside_library(joined))
+        return std::unexpected(StoreError::io(std::make_error_code(std::errc::permission_denied),
+                                              fmt::format("\"{}\" leads outside the library folder", stored)));
+    return joined;
 }
 
 }

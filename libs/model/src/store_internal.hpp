@@ -8,6 +8,10 @@ namespace kelvra::model {
 
 bool is_utf8(std::string_view text);
 
+// True when `inner` equals `outer` or lies inside it, comparing whole
+// components ("a/bc" does not lie inside "a/b").
+bool lies_inside(const std::filesystem::path& inner, const std::filesystem::path& outer);
+
 // Removes a folder with its contents or anything else as a file, a link as a
 // link; the error, or none.
 std::error_code remove_entry(const std::filesystem::path& path);

@@ -4,7 +4,9 @@
 #include "kelvra/model/store.hpp"
 
 #include "kelvra/model/canvas.hpp"
+#include "kelvra/model/deck.hpp"
 #include "kelvra/model/media.hpp"
+#include "kelvra/model/service.hpp"
 #include "kelvra/model/song.hpp"
 #include "kelvra/model/theme.hpp"
 
@@ -25,6 +27,21 @@ std::expected<Song, StoreError> Library::load_song(const ItemId& id) const
 std::expected<Listing<Song>, StoreError> Library::list_songs() const
 {
     return list_items<Song>(songs_folder);
+}
+
+std::expected<void, StoreError> Library::save_service(const Service& service) const
+{
+    return save_item(services_folder, service);
+}
+
+std::expected<Service, StoreError> Library::load_service(const ItemId& id) const
+{
+    return load_item<Service>(services_folder, id);
+}
+
+std::expected<Listing<Service>, StoreError> Library::list_services() const
+{
+    return list_items<Service>(services_folder);
 }
 
 std::expected<void, StoreError> Library::save_media_item(const MediaItem& item) const
@@ -75,6 +92,21 @@ std::expected<Presentation, StoreError> Library::load_presentation(const ItemId&
 std::expected<Listing<Presentation>, StoreError> Library::list_presentations() const
 {
     return list_items<Presentation>(presentations_folder);
+}
+
+std::expected<void, StoreError> Library::save_deck(const Deck& deck) const
+{
+    return save_item(decks_folder, deck);
+}
+
+std::expected<Deck, StoreError> Library::load_deck(const ItemId& id) const
+{
+    return load_item<Deck>(decks_folder, id);
+}
+
+std::expected<Listing<Deck>, StoreError> Library::list_decks() const
+{
+    return list_items<Deck>(decks_folder);
 }
 
 }

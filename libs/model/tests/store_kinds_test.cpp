@@ -2,7 +2,9 @@
 
 #include "kelvra/model/builtin_themes.hpp"
 #include "kelvra/model/canvas.hpp"
+#include "kelvra/model/deck.hpp"
 #include "kelvra/model/media.hpp"
+#include "kelvra/model/service.hpp"
 #include "kelvra/model/song.hpp"
 #include "kelvra/model/theme.hpp"
 
@@ -73,6 +75,36 @@ TEST_F(LibraryTest, PresentationsRoundTripWithANullTheme)
               std::string::npos);
     EXPECT_EQ(library.load_presentation(presentation.id).value(), presentation);
     EXPECT_EQ(library.list_presentations().value().items, std::vector<Presentation> { presentation });
+}
+
+TEST_F(LibraryTest, ServicesRoundTripWithANullDate)
+{
+    const Library library = open();
+    Service service;
+    service.id = id_from("6b1f0c52-3a7e-4d19-9c01-5e0a2b7d1001");
+    service.name = "Sunday";
+    ASSERT_TRUE(library.save_service(service));
+    const std::string text = read_text_file(library.item_path("services", service.id));
+    EXPECT_NE(text.find("\n  \"date\": null,\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("duplicated_from"), std::string::npos);
+    EXPECT_EQ(library.load_service(service.id).value(), service);
+    EXPECT_EQ(library.list_services().value().items, std::vector<Service> { service });
+}
+
+TEST_F(LibraryTest, DecksKeepTheirSchemaAndRemakeTheirFolder)
+{
+    const Library library = open();
+    std::filesystem::remove_all(root_ / "decks");
+    Deck deck;
+    deck.schema = 2;
+    deck.id = id_from("6b1f0c52-3a7e-4d19-9c01-5e0a2b7d1001");
+    deck.title = "Notices";
+    ASSERT_TRUE(library.save_deck(deck));
+    const std::string text = read_text_file(library.item_path("decks", deck.id));
+    EXPECT_TRUE(text.starts_with("{\n  \"schema\": 2,\n")) << text;
+    EXPECT_EQ(text.find("missing_fonts"), std::string::npos);
+    EXPECT_EQ(library.load_deck(deck.id).value(), deck);
+    EXPECT_EQ(library.list_decks().value().items, std::vector<Deck> { deck });
 }
 
 }

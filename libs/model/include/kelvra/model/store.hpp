@@ -218,6 +218,31 @@ std::vector<ItemOutcome<T>> read_items(std::span<const Candidate> candidates, un
     return outcomes;
 }
 
+// A hidden folder in a deck's image root into which an import writes a new
+// image set. Handed to `Library::commit_deck`, or dropped to abandon the
+// import, which removes the folder with everything in it.
+class DeckMediaStaging {
+public:
+    DeckMediaStaging(DeckMediaStaging&& other) noexcept;
+    DeckMediaStaging& operator=(DeckMediaStaging&& other) noexcept;
+    DeckMediaStaging(const DeckMediaStaging&) = delete;
+    DeckMediaStaging& operator=(const DeckMediaStaging&) = delete;
+    ~DeckMediaStaging();
+
+    const std::filesystem::path& dir() const { return dir_; }
+    const ItemId& deck_id() const { return deck_id_; }
+    bool committed() const { return committed_; }
+
+private:
+    friend class Library;
+    DeckMediaStaging(std::filesystem::path dir, ItemId deck_id);
+    void abandon();
+
+    std::filesystem::path dir_;
+    ItemId deck_id_;
+    bool committed_ = false;
+};
+
 // The handle on an open library folder. It holds the root path and what it
 // asks of the machine, no open files and no records; it may be shared
 // between threads.
@@ -244,6 +269,11 @@ public:
     std::expected<Song, StoreError> load_song(const ItemId& id) const;
     std::expected<Listing<Song>, StoreError> list_songs() const;
 
+    // Services (running orders).
+    std::expected<void, StoreError> save_service(const Service& service) const;
+    std::expected<Service, StoreError> load_service(const ItemId& id) const;
+    std::expected<Listing<Service>, StoreError> list_services() const;
+
     // Media items, in "clips".
     std::expected<void, StoreError> save_media_item(const MediaItem& item) const;
     std::expected<MediaItem, StoreError> load_media_item(const ItemId& id) const;
@@ -259,6 +289,34 @@ public:
     std::expected<Presentation, StoreError> load_presentation(const ItemId& id) const;
     std::expected<Listing<Presentation>, StoreError> list_presentations() const;
 
+    // Imported decks. Their file keeps the schema the deck holds.
+    std::expected<void, StoreError> save_deck(const Deck& deck) const;
+    std::expected<Deck, StoreError> load_deck(const ItemId& id) const;
+    std::expected<Listing<Deck>, StoreError> list_decks() const;
+
+    // The folder of a deck's image sets: "media/decks/<id>" under the root.
+    std::filesystem::path deck_root_dir(const ItemId& deck_id) const;
+    // Makes a fresh ".staging-<uuid>" folder in the deck's image root.
+    std::expected<DeckMediaStaging, StoreError> stage_deck_media(const ItemId& deck_id) const;
+    // Moves the staged images into a new version folder and saves the deck
+    // with its slide images pointing there; gives the deck as stored. A
+    // failure leaves neither the staging nor the new version folder behind.
+    std::expected<Deck, StoreError> commit_deck(const Deck& deck, DeckMediaStaging staging) const;
+    // Removes staging folders left by interrupted imports and repairs an
+    // interrupted image swap of the older layout. Logs, never fails.
+    void recover_deck_media() const;
+    // Removes the entries of each deck's image root that no slide and no
+    // kept path lies under, that are not hidden and that were last modified
+    // at least `grace` ago; links are removed as links. Gives the number
+    // removed.
+    std::size_t gc_deck_media(std::span<const Deck> decks, std::span<const std::filesystem::path> keep,
+                              std::chrono::seconds grace) const;
+
+    // A stored path relative to the media folder (a slide's image), joined
+    // to it; refused when it leads outside the library folder, by ".." or by
+    // a link. An absolute path stands for itself.
+    std::expected<std::filesystem::path, StoreError> resolve_media_path(std::string_view stored) const;
+
     // True when neither "songs" nor "services" holds anything but ignored
     // entries. Neither folder is created and no file is opened.
     std::expected<bool, StoreError> has_no_songs_or_services() const;
@@ -267,6 +325,10 @@ private:
     Library(std::filesystem::path root, Host host);
 
     unsigned processors_online() const;
+    // Whether the path, with its links and ".." resolved, lies in the root.
+    bool inside_library(const std::filesystem::path& path) const;
+    void recover_old_swap(const std::filesystem::path& decks, const std::string& id_text,
+                          const std::filesystem::path& old_folder) const;
 
     std::filesystem::path root_;
     Host host_;
