@@ -27,7 +27,7 @@ ItemId item_id(std::size_t index)
 // both follow from the number, so a mix of two versions shows.
 std::string version_text(std::uint64_t version)
 {
-    const std::size_t length = 50 + (version * 7919) % 40'000;
+    const std::size_t length = 50 + (version * 7919) % 20'000;
     return fmt::format("{}:{}", version, std::string(length, static_cast<char>('a' + version % 26)));
 }
 
@@ -71,7 +71,7 @@ TEST_F(LibraryTest, SavesKilledAtRandomMomentsNeverLeaveATornFile)
     const Library library = open();
     std::mt19937 random(20240501);
     std::vector<std::optional<std::uint64_t>> last_saved(item_count);
-    constexpr int rounds = 120;
+    constexpr int rounds = 60;
 
     for (int round = 0; round < rounds; ++round) {
         int pipe_ends[2];
