@@ -42,8 +42,10 @@ App::App(Args args, server::Inputs inputs, std::shared_ptr<server::SharedState> 
 
 void App::resumed(EventLoop& loop)
 {
-    // The output windows, the GPU, the compositor and the media engine start
-    // here once they exist; until then the state is held without drawing.
+    // The output windows, the GPU and the compositor start here once they
+    // exist; until then the state is held without drawing. Video cues need
+    // the GPU; audio cues play without it.
+    start_media();
     drain(loop);
 }
 
@@ -93,8 +95,7 @@ void App::connected(server::Connected input)
         log("[window] operator back; pinning outputs again");
     }
     reply(ipc::from_renderer::Displays { infos(display_list_) });
-    // No cue plays before the media engine exists, so the status holds no cue.
-    reply(ipc::from_renderer::Media { show::MediaStatus {} });
+    media_connected();
 }
 
 void App::closed(const server::Closed& input)
@@ -132,7 +133,7 @@ void App::handle(ipc::ToRenderer message, Batch& batch)
                        batch.previews.emplace_back(m.output, std::min(m.width, max_preview_width));
                    },
                    [&](ipc::to_renderer::Ping& m) { reply(ipc::from_renderer::Pong { m.number }); },
-                   [&](ipc::to_renderer::Media& m) { pending_media_.emplace_back(m.seq, std::move(m.command)); },
+                   [&](ipc::to_renderer::Media& m) { media_command(m.seq, m.command); },
                    [&](ipc::to_renderer::Hello&) {},
                    [&](ipc::to_renderer::Shutdown&) {},
                },
@@ -233,6 +234,7 @@ Clock::time_point App::about_to_wait(EventLoop& loop)
             unpinned_ = true;
         }
     }
+    wake_at = media_tick(now, wake_at);
     if (preview_requested_at_)
         serve_previews();
     if (exit_after_)

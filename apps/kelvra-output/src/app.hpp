@@ -5,6 +5,7 @@
 #include "server.hpp"
 
 #include "kelvra/ipc/protocol.hpp"
+#include "kelvra/render/media_engine.hpp"
 
 #include <array>
 #include <optional>
@@ -50,6 +51,13 @@ private:
     void set_themes(std::vector<model::Theme> themes);
     void serve_previews();
 
+    // Media cues (media.cpp).
+    void start_media();
+    void media_command(std::uint64_t seq, const show::MediaCommand& command);
+    void media_connected();
+    // Ticks the cues and sends their ends and status; returns the wake time.
+    Clock::time_point media_tick(Clock::time_point now, Clock::time_point wake_at);
+
     std::string assets_;
     std::string audience_title_;
     std::string stage_title_;
@@ -68,6 +76,7 @@ private:
     std::vector<std::pair<ipc::OutputKind, std::uint32_t>> preview_requests_;
     std::optional<Clock::time_point> preview_requested_at_;
     std::vector<std::pair<std::uint64_t, show::MediaCommand>> pending_media_;
+    std::unique_ptr<render::MediaEngine> media_engine_;
 
     std::uint64_t conn_ = 0;
     std::optional<ipc::Outbox<ipc::FromRenderer>> outbox_;

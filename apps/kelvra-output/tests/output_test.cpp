@@ -73,6 +73,19 @@ protected:
         return Connection(-1);
     }
 
+    // The next message that is not a media status: statuses come whenever
+    // the media engine has news, also after a connection.
+    static FromRenderer recv_past_media(Connection& connection)
+    {
+        while (true) {
+            auto message = connection.recv<FromRenderer>();
+            if (!message)
+                return from_renderer::Error { ipc::to_string(message.error()) };
+            if (!std::holds_alternative<from_renderer::Media>(*message))
+                return std::move(*message);
+        }
+    }
+
     std::filesystem::path folder_;
     std::optional<Child> child_;
 };
@@ -145,7 +158,7 @@ TEST_F(OutputProgram, ServesAConsoleFromHandshakeToShutdown)
     EXPECT_EQ(console.recv<FromRenderer>().value(), FromRenderer(from_renderer::Media {}));
 
     ASSERT_TRUE(console.send(ToRenderer(to_renderer::Ping { 42 })).has_value());
-    EXPECT_EQ(console.recv<FromRenderer>().value(), FromRenderer(from_renderer::Pong { 42 }));
+    EXPECT_EQ(recv_past_media(console), FromRenderer(from_renderer::Pong { 42 }));
 
     // A state taken from this console is what the next console is told first.
     show::OutputState seven;
@@ -153,7 +166,7 @@ TEST_F(OutputProgram, ServesAConsoleFromHandshakeToShutdown)
     seven.audience.message = "Welcome";
     ASSERT_TRUE(console.send(ToRenderer(to_renderer::State { seven })).has_value());
     ASSERT_TRUE(console.send(ToRenderer(to_renderer::Ping { 43 })).has_value());
-    EXPECT_EQ(console.recv<FromRenderer>().value(), FromRenderer(from_renderer::Pong { 43 }));
+    EXPECT_EQ(recv_past_media(console), FromRenderer(from_renderer::Pong { 43 }));
 
     Connection stranger = connect(name);
     const auto refused = stranger.handshake_as_operator(new_session_token());
@@ -178,6 +191,52 @@ TEST_F(OutputProgram, ServesAConsoleFromHandshakeToShutdown)
     EXPECT_NE(log.find("[main] exiting; on air revision 7"), std::string::npos) << log;
     EXPECT_NE(log.find("[state] error: 1 invalid themes dropped"), std::string::npos) << log;
     EXPECT_NE(log.find("[state] 2 themes"), std::string::npos) << log;
+}
+
+TEST_F(OutputProgram, MediaCommandsAreAnsweredWithStatuses)
+{
+    const std::string name = new_session_name();
+    const SessionToken token = new_session_token();
+    const auto assets = folder_ / "assets";
+    std::filesystem::create_directories(assets);
+    start({ "--socket", name, "--session", session_to_hex(token), "--assets", assets.string() });
+    Connection console = connect(name);
+    ASSERT_TRUE(console.handshake_as_operator(token).has_value()) << log_text();
+    for (int i = 0; i < 3; ++i) // the state, the displays and the empty media status
+        ASSERT_TRUE(console.recv<FromRenderer>().has_value());
+
+    const auto send_media = [&](std::uint64_t seq, show::MediaCommand command) {
+        ASSERT_TRUE(console.send(ToRenderer(to_renderer::Media { seq, std::move(command) })).has_value());
+    };
+    show::MediaCue cue;
+    cue.id = 3;
+    cue.kind = model::MediaKind::Audio;
+    cue.path = "../outside.wav";
+    send_media(4, show::media_command::Play { cue, std::nullopt, false });
+    cue.path = "audio/missing.wav";
+    send_media(5, show::media_command::Play { cue, std::nullopt, false });
+    ASSERT_TRUE(console.send(ToRenderer(to_renderer::Ping { 7 })).has_value());
+
+    // Statuses follow the applied commands.
+    std::optional<show::MediaStatus> last;
+    bool pong = false;
+    while (!pong || !last || last->seen != 5) {
+        auto message = console.recv<FromRenderer>();
+        ASSERT_TRUE(message.has_value()) << log_text();
+        if (const auto* media = std::get_if<from_renderer::Media>(&*message))
+            last = media->status;
+        pong = pong || std::holds_alternative<from_renderer::Pong>(*message);
+    }
+    EXPECT_FALSE(last->audio.has_value());
+    ASSERT_TRUE(console.send(ToRenderer(to_renderer::Shutdown {})).has_value());
+    EXPECT_EQ(exit_code(), 0);
+    const std::string log = log_text();
+    EXPECT_NE(log.find("[media] cannot play " + (assets / "../outside.wav").string() + ": outside the assets folder"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[media] cannot play " + (assets / "audio/missing.wav").string() + ": file not found"),
+        std::string::npos)
+        << log;
 }
 
 TEST_F(OutputProgram, WithoutASessionTheFirstConsolePinsItsToken)

@@ -1,0 +1,58 @@
+#include "app.hpp"
+
+#include "kelvra/render/mpv_player.hpp"
+
+namespace kelvra::output {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto media_tick_interval = 30ms;
+
+}
+
+void App::start_media()
+{
+    media_engine_ = std::make_unique<render::MediaEngine>(assets_, std::make_unique<render::MpvFactory>());
+    auto pending = std::exchange(pending_media_, {});
+    for (const auto& [seq, command] : pending)
+        media_command(seq, command);
+}
+
+void App::media_command(std::uint64_t seq, const show::MediaCommand& command)
+{
+    if (!media_engine_) {
+        pending_media_.emplace_back(seq, command);
+        return;
+    }
+    // A cue may end within the command itself (a play or seek near its end):
+    // its end is reported like any other.
+    for (const auto& ended : media_engine_->apply(seq, command, Clock::now()))
+        reply(ipc::from_renderer::MediaEnded { ended });
+}
+
+void App::media_connected()
+{
+    if (!media_engine_) {
+        // No cue plays before the media engine exists, so the status holds no cue.
+        reply(ipc::from_renderer::Media { show::MediaStatus {} });
+        return;
+    }
+    reply(ipc::from_renderer::Media { media_engine_->restart_for_new_console() });
+}
+
+Clock::time_point App::media_tick(Clock::time_point now, Clock::time_point wake_at)
+{
+    if (!media_engine_)
+        return wake_at;
+    for (const auto& ended : media_engine_->tick(now))
+        reply(ipc::from_renderer::MediaEnded { ended });
+    if (const auto status = media_engine_->status_due(now))
+        reply(ipc::from_renderer::Media { *status });
+    if (media_engine_->has_cue())
+        wake_at = std::min(wake_at, now + media_tick_interval);
+    return wake_at;
+}
+
+}
