@@ -1,6 +1,7 @@
 #include "kelvra/render/media_engine.hpp"
 
 #include "kelvra/base/log.hpp"
+#include "kelvra/render/layers.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -72,22 +73,6 @@ show::CueStatus Cue::status() const
     return show::CueStatus { cue, state, player->position_ms(), player->duration_ms(), mute_fade.has_value() };
 }
 
-std::optional<fs::path> media_path(const fs::path& root, const std::string& path)
-{
-    const fs::path given(path);
-    std::error_code error;
-    const fs::path folder = fs::weakly_canonical(root, error);
-    if (error)
-        return std::nullopt;
-    const fs::path file = fs::weakly_canonical(given.is_absolute() ? given : root / given, error);
-    if (error)
-        return std::nullopt;
-    const fs::path inner = file.lexically_relative(folder);
-    if (inner.empty() || inner == "." || *inner.begin() == "..")
-        return std::nullopt;
-    return file;
-}
-
 MediaEngine::MediaEngine(fs::path root, std::unique_ptr<PlayerFactory> factory)
     : root_(std::move(root))
     , factory_(std::move(factory))
@@ -143,7 +128,8 @@ std::vector<show::CueEnded> MediaEngine::apply(std::uint64_t seq, const show::Me
 
 std::unique_ptr<CuePlayer> MediaEngine::open(const show::MediaCue& cue, std::string_view verb)
 {
-    const auto path = media_path(root_, cue.path);
+    // Cue paths resolve like every other media path: inside the assets folder.
+    const auto path = inside(root_, root_, cue.path);
     if (!path) {
         base::log("[media] cannot {} {}: outside the assets folder", verb, (root_ / cue.path).string());
         return nullptr;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 
 namespace kelvra::render {
 namespace {
@@ -490,30 +488,6 @@ TEST_F(MediaEngineTest, UnplayableOrOutsideClipsLeaveTheSlotEmpty)
     const auto status = engine.status_due(now);
     ASSERT_TRUE(status.has_value());
     EXPECT_FALSE(status->video.has_value());
-}
-
-TEST(MediaPath, StaysInsideTheAssetsFolder)
-{
-    const fs::path root = fs::temp_directory_path() / "kelvra-media-path";
-    fs::remove_all(root);
-    fs::create_directories(root / "videos");
-    std::ofstream(root / "videos/a.mp4") << "x";
-    fs::create_directory_symlink("/etc", root / "out");
-
-    const std::map<std::string, bool> cases = {
-        { "videos/a.mp4", true },
-        { "videos/../videos/a.mp4", true },
-        { (root / "videos/a.mp4").string(), true },
-        { "../a.mp4", false },
-        { "videos/../../a.mp4", false },
-        { "/etc/passwd", false },
-        { "out/passwd", false },
-        { "", false },
-    };
-    for (const auto& [path, inside] : cases)
-        EXPECT_EQ(media_path(root, path).has_value(), inside) << path;
-    EXPECT_EQ(media_path(root, "videos/a.mp4"), fs::canonical(root / "videos/a.mp4"));
-    fs::remove_all(root);
 }
 
 }

@@ -71,11 +71,6 @@ struct PrepKey {
     friend bool operator==(const PrepKey&, const PrepKey&) = default;
 };
 
-// The cue's path inside the assets folder `root`: a relative path may not
-// climb out of it, also not through a symbolic link, and an absolute path is
-// taken only when it lies inside. Nothing otherwise.
-std::optional<std::filesystem::path> media_path(const std::filesystem::path& root, const std::string& path);
-
 class MediaEngine {
 public:
     MediaEngine(std::filesystem::path root, std::unique_ptr<PlayerFactory> factory);
