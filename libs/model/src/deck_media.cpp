@@ -21,11 +21,6 @@ namespace {
 
 constexpr std::string_view staging_prefix = ".staging-";
 
-std::error_code last_error()
-{
-    return { errno, std::generic_category() };
-}
-
 // The file name a slide's image ends in: the text after its last "/".
 std::string_view image_file_name(std::string_view image)
 {

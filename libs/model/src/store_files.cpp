@@ -17,12 +17,12 @@
 
 namespace kelvra::model {
 
-namespace {
-
 std::error_code last_error()
 {
     return { errno, std::generic_category() };
 }
+
+namespace {
 
 // Owns one open file descriptor.
 class Descriptor {

@@ -8,6 +8,9 @@ namespace kelvra::model {
 
 bool is_utf8(std::string_view text);
 
+// The system's error of the call that just failed (errno).
+std::error_code last_error();
+
 // True when `inner` equals `outer` or lies inside it, comparing whole
 // components ("a/bc" does not lie inside "a/b").
 bool lies_inside(const std::filesystem::path& inner, const std::filesystem::path& outer);

@@ -20,11 +20,6 @@ constexpr std::size_t parallel_minimum = 32;
 constexpr unsigned most_workers = 8;
 constexpr std::size_t id_text_length = 36;
 
-std::error_code last_error()
-{
-    return { errno, std::generic_category() };
-}
-
 EntryKind classify_name(std::string_view name);
 
 EntryKind classify_placeholder(std::string_view name)
