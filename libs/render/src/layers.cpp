@@ -1,4 +1,5 @@
 #include "kelvra/render/layers.hpp"
+#include "words.hpp"
 
 #include "kelvra/base/log.hpp"
 #include "kelvra/model/builtin_themes.hpp"
@@ -9,6 +10,9 @@
 #include <system_error>
 
 namespace kelvra::render {
+
+using words::blank;
+using words::joined;
 
 namespace fs = std::filesystem;
 using model::Align;
@@ -23,10 +27,6 @@ constexpr Rect logo_box { 384, 216, 1152, 648 };
 constexpr float message_fit_h = 259.2f;
 constexpr Color message_bar_color { 255, 255, 255, 222 };
 
-bool blank(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-}
 
 bool has_dotdot(const fs::path& p)
 {
@@ -46,16 +46,6 @@ bool starts_with(const fs::path& p, const fs::path& folder)
     return true;
 }
 
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += lines[i];
-    }
-    return text;
-}
 
 std::uint8_t scaled_alpha(std::uint8_t a, float f)
 {

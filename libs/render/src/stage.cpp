@@ -1,6 +1,7 @@
 #include "kelvra/render/stage.hpp"
 
 #include "kelvra/render/layers.hpp"
+#include "words.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +9,9 @@
 #include <numeric>
 
 namespace kelvra::render {
+
+using words::blank;
+using words::joined;
 
 namespace fs = std::filesystem;
 using model::Align;
@@ -35,21 +39,7 @@ struct NextStyle {
     float lines;
 };
 
-bool blank(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-}
 
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += lines[i];
-    }
-    return text;
-}
 
 // "Inter", no explicit weight, not italic, no shadow unless set afterwards.
 Style inter(float size, float min, float lh, Color color, float tracking, bool bold, Align align, bool tabular = false)
