@@ -2,6 +2,7 @@
 
 #include "kelvra/base/log.hpp"
 #include "kelvra/render/layers.hpp"
+#include "kelvra/render/mpv_player.hpp"
 #include "kelvra/render/stage.hpp"
 
 #include <algorithm>
@@ -321,7 +322,7 @@ void Compositor::render_scene(Surface surface, const Target& target, Instant now
     poll_images();
     Track& track = m_tracks[index(surface)];
     View& view = m_renderer.ensure_view(m_views[index(surface)], target.width, target.height);
-    const VideoFrames frames;
+    const VideoFrames frames = surface == Surface::Audience ? video_frames(track, now) : VideoFrames {};
     if (surface == Surface::Audience && track.hold_until) {
         if (waiting(track.scene.spec) && now < *track.hold_until && track.outgoing) {
             track.started = now;
@@ -341,6 +342,35 @@ void Compositor::render_scene(Surface surface, const Target& target, Instant now
     if (surface == Surface::Audience && !transition)
         trim();
     m_renderer.render(view, track.scene, transition, target, frames);
+}
+
+VideoFrames Compositor::video_frames(const Track& track, Instant now)
+{
+    std::vector<const Bg*> backgrounds { &track.scene.spec.bg };
+    if (track.outgoing)
+        backgrounds.push_back(&track.outgoing->spec.bg);
+    VideoFrames frames;
+    std::map<fs::path, std::unique_ptr<VideoSource>> kept;
+    for (const Bg* bg : backgrounds) {
+        if (bg->kind != Bg::Case::Video || kept.contains(bg->path))
+            continue;
+        std::unique_ptr<VideoSource> source;
+        if (auto open = m_videos.find(bg->path); open != m_videos.end()) {
+            source = std::move(open->second);
+        } else if (auto opened = open_background_video(bg->path, bg->looping)) {
+            source = std::move(*opened);
+        } else {
+            base::log("[render] video {}: {}", bg->path.string(), opened.error());
+        }
+        if (source) {
+            if (const auto frame = source->texture(now))
+                frames[bg->path] = FitSource { frame->texture, static_cast<std::uint32_t>(frame->width),
+                    static_cast<std::uint32_t>(frame->height) };
+        }
+        kept[bg->path] = std::move(source);
+    }
+    m_videos = std::move(kept);
+    return frames;
 }
 
 void Compositor::trim()

@@ -109,7 +109,7 @@ std::expected<std::unique_ptr<MpvPlayer>, std::string> MpvPlayer::open(const fs:
         mpv_set_option_string(mpv, "ao", options.audio_output->c_str());
     mpv_set_option_string(mpv, "volume", "0");
     if (options.muted)
-        mpv_set_option_string(mpv, "mute", "yes");
+        mpv_set_option_string(mpv, "aid", "no"); // no sound, so no audio device either
     if (options.looping)
         mpv_set_option_string(mpv, "loop-file", "inf");
     if (options.end_ms)

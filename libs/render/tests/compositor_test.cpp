@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <clocale>
+#include <cstdlib>
 #include <thread>
 
 namespace kelvra::render {
@@ -278,5 +280,47 @@ TEST_F(CompositorTest, StageFlashAndMediaFromThisProcess)
     EXPECT_NE(c->track(Surface::Stage).scene.key, key);
 }
 
+
+TEST_F(CompositorTest, MotionBackgroundPlaysUnderTheSlide)
+{
+    const std::string make = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x180:rate=25 -t 3 -pix_fmt yuv420p '"
+        + (assets / "media" / "pattern.mp4").string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::setlocale(LC_NUMERIC, "C"); // mpv refuses to start under another one
+    model::Theme theme = plain_theme({ 0, 0, 0, 255 }, {});
+    theme.background.kind = model::ThemeBackground::Case::Video;
+    theme.background.path = "pattern.mp4";
+    auto c = this->make({ theme });
+    c->set_state(lyric(1, {}), now);
+    EXPECT_TRUE(c->needs_redraw(Surface::Audience, now));
+
+    // The clip plays in real time; frames are drawn until two of them,
+    // a little apart, differ.
+    std::vector<QImage> frames;
+    const auto deadline = Clock::now() + 20s;
+    auto taken = Clock::now();
+    while (frames.size() < 2 && Clock::now() < deadline) {
+        QImage image = draw(*c, Surface::Audience);
+        const bool lit = !near(at(image, 192, 20), Rgba { 0, 0, 0, 255 }, 10);
+        if (lit && (frames.empty() || Clock::now() - taken > 600ms)) {
+            frames.push_back(image);
+            taken = Clock::now();
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    testing::keep(frames[1], "audience_motion_background");
+    EXPECT_NE(frames[0], frames[1]);
+    const auto has = [&](Rgba colour) {
+        for (int x = 0; x < frames[1].width(); x += 2)
+            for (int y = 0; y < frames[1].height(); y += 2)
+                if (near(at(frames[1], x, y), colour, 40))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(has({ 255, 0, 0, 255 })) << "red bar";
+    EXPECT_TRUE(has({ 0, 255, 0, 255 })) << "green bar";
+    EXPECT_TRUE(has({ 0, 0, 255, 255 })) << "blue bar";
+}
 }
 }

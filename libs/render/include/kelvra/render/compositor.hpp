@@ -8,6 +8,7 @@
 #include "kelvra/model/theme.hpp"
 #include "kelvra/render/renderer.hpp"
 #include "kelvra/render/scene.hpp"
+#include "kelvra/render/video_source.hpp"
 #include "kelvra/show/state.hpp"
 
 #include <array>
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +124,9 @@ private:
     void refresh_audience(Instant now);
     void refresh_stage(Instant now);
     void render_scene(Surface surface, const Target& target, Instant now);
+    // The frames of the track's background videos; players open as their
+    // videos come on and close when no scene shows them.
+    VideoFrames video_frames(const Track& track, Instant now);
     bool waiting(const SceneSpec& spec) const;
     void trim();
     Pick cue_pick(Instant now, FitSource& frame) const;
@@ -140,6 +146,8 @@ private:
     std::array<std::optional<CachedPreview>, 2> m_preview_cache;
     std::array<std::unique_ptr<Readback>, 2> m_readbacks;
     std::vector<std::filesystem::path> m_prefetch;
+    // Background videos by path; none where the video could not be opened.
+    std::map<std::filesystem::path, std::unique_ptr<VideoSource>> m_videos;
     CueOffer m_cue;
     std::optional<FitSource> m_cue_last;
     std::optional<Instant> m_cue_since;
