@@ -2,6 +2,7 @@
 
 #include "kelvra/model/deck.hpp"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -245,7 +246,9 @@ TEST_F(DeckMediaTest, CollectionSparesWhatIsReferencedKeptHiddenOrYoung)
 
     EXPECT_EQ(open_at(written_at + 599s).gc_deck_media({ &current, 1 }, keep, 600s), 0u);
     EXPECT_EQ(open_at(written_at + 600s).gc_deck_media({ &current, 1 }, keep, 600s), 3u);
-    const std::vector<std::string> left = { ".hidden", "010.png", "0b000000-0000-4000-8000-000000000000", version };
+    // The version folder's name is random, so its place among the others is too.
+    std::vector<std::string> left = { ".hidden", "010.png", "0b000000-0000-4000-8000-000000000000", version };
+    std::sort(left.begin(), left.end());
     EXPECT_EQ(names_in(deck_root()), left);
 }
 
