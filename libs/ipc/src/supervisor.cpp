@@ -375,6 +375,9 @@ void Supervisor::watch(Clock::time_point now, std::chrono::nanoseconds gap)
         mark_down("hung");
         return;
     }
+    send_owed();
+    if (!live_)
+        return;
     if (now >= link.next_ping) {
         link.pings += 1;
         link.next_ping = now + timings_.ping_interval;
@@ -411,6 +414,9 @@ void Supervisor::mark_down(const std::string& reason)
     if (!live_)
         return;
     live_.reset();
+    // A renderer that connects again is sent the whole picture anew.
+    owed_state_.reset();
+    owed_assign_.reset();
     base::log("[supervisor] renderer link down: {}", reason);
     events_.push_back(renderer_event::Disconnected {});
     schedule_next_attempt();
@@ -420,15 +426,47 @@ void Supervisor::send(ToRenderer message)
 {
     if (!live_)
         return;
+    const bool state = std::holds_alternative<to_renderer::State>(message);
+    const bool assign = std::holds_alternative<to_renderer::Assign>(message);
+    // A newer state or assignment makes an owed one needless.
+    if (state)
+        owed_state_.reset();
+    if (assign)
+        owed_assign_.reset();
+    send_owed();
+    if (!live_)
+        return;
     switch (live_->tx.try_send(std::move(message))) {
     case SendResult::Queued:
         return;
     case SendResult::Full:
         base::log("[supervisor] renderer not reading; message dropped");
+        if (state)
+            owed_state_ = std::move(message);
+        if (assign)
+            owed_assign_ = std::move(message);
         return;
     case SendResult::Closed:
         mark_down("writer closed");
         return;
+    }
+}
+
+void Supervisor::send_owed()
+{
+    for (auto* owed : { &owed_assign_, &owed_state_ }) {
+        if (!*owed || !live_)
+            continue;
+        switch (live_->tx.try_send(std::move(**owed))) {
+        case SendResult::Queued:
+            owed->reset();
+            break;
+        case SendResult::Full:
+            return;
+        case SendResult::Closed:
+            mark_down("writer closed");
+            return;
+        }
     }
 }
 
@@ -497,6 +535,8 @@ void Supervisor::restart()
 {
     base::log("[supervisor] restart requested (renderer pid {})", describe_pid(known_pid()));
     kill_renderer();
+    owed_state_.reset();
+    owed_assign_.reset();
     if (live_) {
         live_.reset();
         events_.push_back(renderer_event::Disconnected {});

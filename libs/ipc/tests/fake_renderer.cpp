@@ -8,6 +8,8 @@
 //   onepong  like a renderer until it has answered one ping, then deaf
 //   slow     listens only after 300 ms, then behaves like a renderer
 //   burst    passes the handshake, sends a burst of messages and hangs up
+//   stall    reads nothing for half a second after the handshake, then
+//            answers each state with Presented and each ping with Pong
 #include "kelvra/ipc/transport.hpp"
 
 #include <chrono>
@@ -27,12 +29,16 @@ namespace {
         std::this_thread::sleep_for(1h);
 }
 
-void serve_normally(Connection connection, SessionGate& gate, bool one_pong)
+void serve_normally(Connection connection, SessionGate& gate, bool one_pong, bool stall)
 {
     if (!connection.handshake_as_renderer(gate))
         return;
     (void)connection.send(FromRenderer(from_renderer::State {}));
+    if (stall)
+        std::this_thread::sleep_for(500ms);
     while (auto message = connection.recv<ToRenderer>()) {
+        if (const auto* state = std::get_if<to_renderer::State>(&*message))
+            (void)connection.send(FromRenderer(from_renderer::Presented { state->state.revision }));
         if (const auto* ping = std::get_if<to_renderer::Ping>(&*message)) {
             (void)connection.send(FromRenderer(from_renderer::Pong { ping->number }));
             if (one_pong)
@@ -96,7 +102,7 @@ int main(int argc, char** argv)
         } else if (mode == "burst") {
             send_burst(std::move(*connection), gate);
         } else {
-            std::thread(serve_normally, std::move(*connection), std::ref(gate), mode == "onepong").detach();
+            std::thread(serve_normally, std::move(*connection), std::ref(gate), mode == "onepong", mode == "stall").detach();
         }
     }
     return 0;

@@ -355,6 +355,30 @@ TEST_F(SupervisorTest, DrainingKeepsOrderNewestPreviewsAndEventsAfterTheEnd)
     EXPECT_FALSE(supervisor.take_preview(OutputKind::Stage).has_value());
 }
 
+TEST_F(SupervisorTest, AStateDroppedForAFullQueueIsSentAgainOnceThereIsRoom)
+{
+    Supervisor& supervisor = start("stall");
+    connect(supervisor);
+    testing::internal::CaptureStderr();
+    std::uint64_t revision = 0;
+    for (int i = 0; i < 60; ++i) {
+        show::OutputState state;
+        state.revision = ++revision;
+        state.stage.clock = std::string(200000, 'x');
+        supervisor.send(to_renderer::State { state });
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_NE(log.find("[supervisor] renderer not reading; message dropped"), std::string::npos) << log;
+    // The renderer reads again: the newest state reaches it after all.
+    std::vector<RendererEvent> events;
+    ASSERT_TRUE(pump_until(supervisor, [&] {
+        auto taken = supervisor.take_events();
+        events.insert(events.end(), taken.begin(), taken.end());
+        return !events.empty() && events.back() == RendererEvent(renderer_event::Presented { revision });
+    }));
+    supervisor.kill_renderer();
+}
+
 TEST_F(SupervisorTest, ShutdownKillsAChildThatIgnoresIt)
 {
     Supervisor& supervisor = start("deaf");

@@ -164,6 +164,7 @@ private:
     void take_pending_outcome();
     void handle(Incoming incoming);
     std::optional<std::uint32_t> known_pid() const;
+    void send_owed();
 
     SpawnOptions opts_;
     std::optional<std::filesystem::path> profile_dir_;
@@ -171,6 +172,10 @@ private:
     std::optional<Child> child_;
     std::optional<std::uint32_t> adopted_pid_;
     std::optional<Live> live_;
+    // The newest state and screen assignment that found the writer's queue
+    // full; they go out again once it has room, so the screens end right.
+    std::optional<ToRenderer> owed_assign_;
+    std::optional<ToRenderer> owed_state_;
     std::optional<Channel<StartOutcome>::Receiver> pending_;
     std::vector<RendererEvent> events_;
     std::optional<Preview> previews_[2];
