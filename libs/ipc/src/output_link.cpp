@@ -10,6 +10,8 @@ template <class... Ts>
 struct overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+overloaded(Ts...) -> overloaded<Ts...>;
 
 }
 
@@ -31,15 +33,11 @@ std::string describe(const RendererEvent& event)
             [](const renderer_event::Disconnected&) { return std::string("Disconnected"); },
             [](const renderer_event::Down& e) { return "Down(" + quoted(e.reason) + ")"; },
             [](const renderer_event::BinaryNotFound&) { return std::string("BinaryNotFound"); },
-            [](const renderer_event::Displays& e) {
-                return describe(FromRenderer(from_renderer::Displays { e.displays }));
-            },
+            [](const renderer_event::Displays& e) { return describe(FromRenderer(e)); },
             [](const renderer_event::Presented& e) { return fmt::format("Presented({})", e.revision); },
             [](const renderer_event::Error& e) { return "Error(" + quoted(e.text) + ")"; },
-            [](const renderer_event::Media& e) { return describe(FromRenderer(from_renderer::Media { e.status })); },
-            [](const renderer_event::MediaEnded& e) {
-                return describe(FromRenderer(from_renderer::MediaEnded { e.ended }));
-            },
+            [](const renderer_event::Media& e) { return describe(FromRenderer(e)); },
+            [](const renderer_event::MediaEnded& e) { return describe(FromRenderer(e)); },
         },
         event);
 }

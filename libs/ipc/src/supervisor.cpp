@@ -20,6 +20,8 @@ template <class... Ts>
 struct overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+overloaded(Ts...) -> overloaded<Ts...>;
 
 constexpr std::string_view live_timers_file = "live-timers.json";
 
@@ -494,20 +496,18 @@ void Supervisor::handle(Incoming incoming)
                            state = std::move(m.state);
                        events_.push_back(renderer_event::Connected { std::move(state) });
                    },
-                   [&](from_renderer::Displays& m) { events_.push_back(renderer_event::Displays { std::move(m.displays) }); },
+                   [&](from_renderer::Displays& m) { events_.push_back(std::move(m)); },
                    [&](from_renderer::Preview& m) {
                        previews_[index_of(m.output)] = Preview { m.width, m.height, std::move(m.bgra) };
                    },
-                   [&](from_renderer::Presented& m) { events_.push_back(renderer_event::Presented { m.revision }); },
-                   [&](from_renderer::Error& m) { events_.push_back(renderer_event::Error { std::move(m.text) }); },
+                   [&](from_renderer::Presented& m) { events_.push_back(m); },
+                   [&](from_renderer::Error& m) { events_.push_back(std::move(m)); },
                    [&](from_renderer::Pong&) {
                        if (live_)
                            live_->last_pong = now_();
                    },
-                   [&](from_renderer::Media& m) { events_.push_back(renderer_event::Media { std::move(m.status) }); },
-                   [&](from_renderer::MediaEnded& m) {
-                       events_.push_back(renderer_event::MediaEnded { std::move(m.ended) });
-                   },
+                   [&](from_renderer::Media& m) { events_.push_back(std::move(m)); },
+                   [&](from_renderer::MediaEnded& m) { events_.push_back(std::move(m)); },
                    [&](from_renderer::Hello&) {},
                },
         std::get<FromRenderer>(incoming));

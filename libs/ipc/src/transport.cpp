@@ -76,6 +76,27 @@ std::expected<std::filesystem::path, IpcError> checked_socket_path(std::string_v
     return socket_path(name);
 }
 
+// A fresh local stream socket and the address of the session's socket file.
+struct SessionSocket {
+    int fd;
+    std::filesystem::path path;
+    sockaddr_un address;
+};
+
+std::expected<SessionSocket, IpcError> open_session_socket(std::string_view name)
+{
+    auto path = checked_socket_path(name);
+    if (!path)
+        return std::unexpected(path.error());
+    auto address = socket_address(*path);
+    if (!address)
+        return std::unexpected(address.error());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::unexpected(IpcError::from_errno(errno));
+    return SessionSocket { fd, std::move(*path), *address };
+}
+
 std::expected<void, IpcError> check_same_user(const Socket& socket)
 {
     auto uid = peer_user(socket);
@@ -251,19 +272,13 @@ bool SessionGate::admit(const SessionToken& token)
 
 std::expected<Connection, IpcError> Connection::connect(std::string_view name)
 {
-    auto path = checked_socket_path(name);
-    if (!path)
-        return std::unexpected(path.error());
-    auto address = socket_address(*path);
-    if (!address)
-        return std::unexpected(address.error());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return std::unexpected(IpcError::from_errno(errno));
-    Connection connection(fd);
+    auto opened = open_session_socket(name);
+    if (!opened)
+        return std::unexpected(opened.error());
+    Connection connection(opened->fd);
     int result;
     do {
-        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address));
+        result = ::connect(opened->fd, reinterpret_cast<const sockaddr*>(&opened->address), sizeof(opened->address));
     } while (result < 0 && errno == EINTR);
     if (result < 0)
         return std::unexpected(IpcError::from_errno(errno));
@@ -361,24 +376,20 @@ template std::pair<Outbox<FromRenderer>, ConnectionReader> Connection::spawn_wri
 
 std::expected<Listener, IpcError> Listener::listen(std::string_view name)
 {
-    auto path = checked_socket_path(name);
-    if (!path)
-        return std::unexpected(path.error());
-    auto address = socket_address(*path);
-    if (!address)
-        return std::unexpected(address.error());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return std::unexpected(IpcError::from_errno(errno));
+    auto opened = open_session_socket(name);
+    if (!opened)
+        return std::unexpected(opened.error());
+    const int fd = opened->fd;
+    const auto& path = opened->path;
     // A socket file left by a renderer that was killed must not block us.
-    ::unlink(path->c_str());
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) < 0
-        || ::chmod(path->c_str(), 0600) < 0 || ::listen(fd, 16) < 0) {
+    ::unlink(path.c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&opened->address), sizeof(opened->address)) < 0
+        || ::chmod(path.c_str(), 0600) < 0 || ::listen(fd, 16) < 0) {
         const int error = errno;
         ::close(fd);
         return std::unexpected(IpcError::from_errno(error));
     }
-    return Listener(fd, *path);
+    return Listener(fd, path);
 }
 
 Listener::Listener(Listener&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) { }

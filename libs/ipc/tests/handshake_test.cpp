@@ -1,3 +1,5 @@
+#include "socket_pair.hpp"
+
 #include "kelvra/ipc/transport.hpp"
 
 #include <gtest/gtest.h>
@@ -10,13 +12,6 @@ namespace kelvra::ipc {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::pair<Connection, Connection> connected_pair()
-{
-    int fds[2];
-    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-    return { Connection(fds[0]), Connection(fds[1]) };
-}
 
 SessionToken token_of(std::uint8_t fill)
 {

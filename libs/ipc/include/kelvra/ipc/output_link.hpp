@@ -64,26 +64,12 @@ struct Down {
 struct BinaryNotFound {
     bool operator==(const BinaryNotFound&) const = default;
 };
-struct Displays {
-    std::vector<DisplayInfo> displays;
-    bool operator==(const Displays&) const = default;
-};
-struct Presented {
-    std::uint64_t revision = 0;
-    bool operator==(const Presented&) const = default;
-};
-struct Error {
-    std::string text;
-    bool operator==(const Error&) const = default;
-};
-struct Media {
-    show::MediaStatus status;
-    bool operator==(const Media&) const = default;
-};
-struct MediaEnded {
-    show::CueEnded ended;
-    bool operator==(const MediaEnded&) const = default;
-};
+// What the renderer reported, passed on as it came.
+using Displays = from_renderer::Displays;
+using Presented = from_renderer::Presented;
+using Error = from_renderer::Error;
+using Media = from_renderer::Media;
+using MediaEnded = from_renderer::MediaEnded;
 }
 
 using RendererEvent = std::variant<renderer_event::Connected, renderer_event::Disconnected, renderer_event::Down,
