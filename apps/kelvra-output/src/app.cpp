@@ -1,5 +1,6 @@
 #include "app.hpp"
 
+#include "kelvra/base/debug_text.hpp"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ overloaded(Ts...) -> overloaded<Ts...>;
 
 std::string describe_logo(const std::optional<std::string>& logo)
 {
-    return logo ? "Some(" + ipc::quoted(*logo) + ")" : "None";
+    return logo ? "Some(" + base::debug_quoted(*logo) + ")" : "None";
 }
 
 }

@@ -1,5 +1,6 @@
 #include "args.hpp"
 
+#include "kelvra/base/debug_text.hpp"
 #include "kelvra/ipc/transport.hpp"
 #include "kelvra/ipc/wire.hpp"
 
@@ -36,7 +37,7 @@ std::expected<Args, std::string> parse_args(std::span<const std::string_view> ar
         const bool known = option == "--socket" || option == "--session" || option == "--assets"
             || option == "--exit-after" || option == "--audience-title" || option == "--stage-title";
         if (!known)
-            return std::unexpected("unknown argument " + ipc::quoted(option));
+            return std::unexpected("unknown argument " + base::debug_quoted(option));
         if (i + 1 >= arguments.size())
             return std::unexpected(std::string(option) + " needs a value");
         const std::string_view value = arguments[++i];
@@ -57,7 +58,7 @@ std::expected<Args, std::string> parse_args(std::span<const std::string_view> ar
         } else if (option == "--exit-after") {
             const auto seconds = parse_seconds(value);
             if (!seconds)
-                return std::unexpected("bad --exit-after " + ipc::quoted(value));
+                return std::unexpected("bad --exit-after " + base::debug_quoted(value));
             args.exit_after = std::chrono::seconds(static_cast<std::chrono::seconds::rep>(
                 std::min<std::uint64_t>(*seconds, std::numeric_limits<std::chrono::seconds::rep>::max() / 1000000000)));
         } else if (option == "--audience-title") {

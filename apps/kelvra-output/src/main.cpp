@@ -2,6 +2,7 @@
 #include "args.hpp"
 #include "diagnostics.hpp"
 #include "event_loop.hpp"
+#include "kelvra/base/debug_text.hpp"
 #include "server.hpp"
 
 #include "kelvra/ipc/transport.hpp"
@@ -26,7 +27,7 @@ namespace {
     }
     // A console that has gone must make a write fail, not end the renderer.
     std::signal(SIGPIPE, SIG_IGN);
-    log("[main] pid {} socket {} session {}", ::getpid(), ipc::quoted(args->socket),
+    log("[main] pid {} socket {} session {}", ::getpid(), base::debug_quoted(args->socket),
         args->session ? "pinned" : "first operator");
 
     auto loop = EventLoop::create();
@@ -38,7 +39,7 @@ namespace {
     auto gate = std::make_shared<ipc::SessionGate>(args->session);
     auto inputs = server::start(args->socket, gate, shared, loop->proxy());
     if (!inputs) {
-        log("[main] error: listen on {}: {}", ipc::quoted(args->socket), ipc::to_string(inputs.error()));
+        log("[main] error: listen on {}: {}", base::debug_quoted(args->socket), ipc::to_string(inputs.error()));
         std::exit(1);
     }
     const std::string socket = args->socket;

@@ -1,5 +1,6 @@
 #include "server.hpp"
 
+#include "kelvra/base/debug_text.hpp"
 #include "kelvra/base/thread_name.hpp"
 
 #include <thread>
@@ -110,7 +111,7 @@ std::expected<Inputs, ipc::IpcError> start(const std::string& name, std::shared_
     auto listener = ipc::Listener::listen(name);
     if (!listener)
         return std::unexpected(listener.error());
-    log("[ipc] listening on {}", ipc::quoted(name));
+    log("[ipc] listening on {}", base::debug_quoted(name));
     auto [sender, receiver] = ipc::Channel<Input>::make();
     try {
         std::thread(run_accept,

@@ -1,5 +1,7 @@
 #include "kelvra/ipc/output_link.hpp"
 
+#include "kelvra/base/debug_text.hpp"
+
 #include <fmt/core.h>
 
 namespace kelvra::ipc {
@@ -31,11 +33,11 @@ std::string describe(const RendererEvent& event)
                                : std::string("Connected(None)");
             },
             [](const renderer_event::Disconnected&) { return std::string("Disconnected"); },
-            [](const renderer_event::Down& e) { return "Down(" + quoted(e.reason) + ")"; },
+            [](const renderer_event::Down& e) { return "Down(" + base::debug_quoted(e.reason) + ")"; },
             [](const renderer_event::BinaryNotFound&) { return std::string("BinaryNotFound"); },
             [](const renderer_event::Displays& e) { return describe(FromRenderer(e)); },
             [](const renderer_event::Presented& e) { return fmt::format("Presented({})", e.revision); },
-            [](const renderer_event::Error& e) { return "Error(" + quoted(e.text) + ")"; },
+            [](const renderer_event::Error& e) { return "Error(" + base::debug_quoted(e.text) + ")"; },
             [](const renderer_event::Media& e) { return describe(FromRenderer(e)); },
             [](const renderer_event::MediaEnded& e) { return describe(FromRenderer(e)); },
         },

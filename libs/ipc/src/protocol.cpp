@@ -1,5 +1,6 @@
 #include "kelvra/ipc/protocol.hpp"
 
+#include "kelvra/base/debug_text.hpp"
 #include "kelvra/base/json_read.hpp"
 #include "kelvra/base/json_write.hpp"
 #include "kelvra/ipc/media_wire.hpp"
@@ -246,7 +247,7 @@ std::string describe_list(const std::vector<std::string>& texts)
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0)
             out += ", ";
-        out += quoted(texts[i]);
+        out += base::debug_quoted(texts[i]);
     }
     return out + "]";
 }
@@ -254,12 +255,12 @@ std::string describe_list(const std::vector<std::string>& texts)
 std::string describe(const DisplayInfo& d)
 {
     return fmt::format("DisplayInfo {{ id: {}, name: {}, width: {}, height: {}, x: {}, y: {}, scale: {} }}",
-        quoted(d.id), quoted(d.name), d.width, d.height, d.x, d.y, d.scale);
+        base::debug_quoted(d.id), base::debug_quoted(d.name), d.width, d.height, d.x, d.y, d.scale);
 }
 
 std::string describe_optional(const std::optional<std::string>& text)
 {
-    return text ? "Some(" + quoted(*text) + ")" : "None";
+    return text ? "Some(" + base::debug_quoted(*text) + ")" : "None";
 }
 
 std::string describe_bytes(const Bytes& bytes)
@@ -292,36 +293,6 @@ void decode(WireReader& in, ToRenderer& message)
 void decode(WireReader& in, FromRenderer& message)
 {
     message = read_from_renderer(in);
-}
-
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
-            else
-                out += c;
-        }
-    }
-    return out + "\"";
 }
 
 std::string describe(const show::MediaCommand& command)
@@ -416,7 +387,7 @@ std::string describe(const FromRenderer& message)
                     m.width, m.height, describe_bytes(m.bgra));
             },
             [](const from_renderer::Presented& m) { return fmt::format("Presented {{ revision: {} }}", m.revision); },
-            [](const from_renderer::Error& m) { return "Error(" + quoted(m.text) + ")"; },
+            [](const from_renderer::Error& m) { return "Error(" + base::debug_quoted(m.text) + ")"; },
             [](const from_renderer::Pong& m) { return fmt::format("Pong({})", m.number); },
             [](const from_renderer::Media& m) {
                 return fmt::format("Media(MediaStatus {{ seen: {}, video: {}, audio: {} }})", m.status.seen,

@@ -1,5 +1,6 @@
 #include "kelvra/ipc/transport.hpp"
 
+#include "kelvra/base/debug_text.hpp"
 #include "kelvra/base/log.hpp"
 #include "kelvra/base/random.hpp"
 #include "kelvra/base/thread_name.hpp"
@@ -72,7 +73,7 @@ std::expected<std::filesystem::path, IpcError> checked_socket_path(std::string_v
     if (name.find('\0') != std::string_view::npos)
         return std::unexpected(invalid_input("filesystem paths cannot contain interior nuls"));
     if (!is_session_name(name))
-        return std::unexpected(invalid_input("not a session name: " + quoted(name)));
+        return std::unexpected(invalid_input("not a session name: " + base::debug_quoted(name)));
     return socket_path(name);
 }
 

@@ -156,7 +156,7 @@ TEST(Messages, TextForms)
     EXPECT_EQ(describe(FromRenderer { from_renderer::Presented { 7 } }), "Presented { revision: 7 }");
     EXPECT_EQ(describe(FromRenderer { from_renderer::Pong { 3 } }), "Pong(3)");
     EXPECT_EQ(describe(ScreenAssignment { { "id" }, {} }), "ScreenAssignment { audience: [\"id\"], stage: [] }");
-    EXPECT_EQ(quoted("a\"b\\c\n"), "\"a\\\"b\\\\c\\n\"");
+    EXPECT_EQ(describe(FromRenderer { from_renderer::Error { "a\"b\n" } }), "Error(\"a\\\"b\\n\")");
 }
 
 TEST(ScreenAssignments, OrderMatters)

@@ -188,7 +188,5 @@ std::string describe(OutputKind kind);
 std::string describe(const show::MediaCommand& command);
 // A duration with its unit, as "182.6ms" or "1.25s".
 std::string describe(std::chrono::nanoseconds duration);
-// A text in double quotes with backslash escapes.
-std::string quoted(std::string_view text);
 
 }
