@@ -1,7 +1,8 @@
 #include "kelvra/appcore/canvas_media.hpp"
 
-#include "kelvra/appcore/atomic_file.hpp"
 #include "file_text.hpp"
+#include "kelvra/appcore/atomic_file.hpp"
+#include "kelvra/base/file_io.hpp"
 #include "utf8.hpp"
 
 #include <kelvra/base/atomic_write.hpp>
@@ -78,19 +79,10 @@ int write_new_file(const std::filesystem::path& path, std::string_view bytes)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const auto piece = std::min<std::size_t>(bytes.size() - written, INT_MAX);
-        const ssize_t done = ::write(fd, bytes.data() + written, piece);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done < 0) {
-            const int error = errno;
-            ::close(fd);
-            ::unlink(path.c_str());
-            return error;
-        }
-        written += static_cast<std::size_t>(done);
+    if (const auto written = base::write_all(fd, bytes); !written) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return written.error();
     }
     while (::fsync(fd) != 0) {
         if (errno == EINTR)

@@ -2,6 +2,7 @@
 
 #include "file_text.hpp"
 #include "kelvra/base/atomic_write.hpp"
+#include "kelvra/base/file_io.hpp"
 #include "kelvra/lyrics/text.hpp"
 
 #include <cerrno>
@@ -21,16 +22,9 @@ int write_text(const std::filesystem::path& path, std::string_view text)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0) {
-            const int error = errno;
-            ::close(fd);
-            return error;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
+    if (const auto written = base::write_all(fd, text); !written) {
+        ::close(fd);
+        return written.error();
     }
     return ::close(fd) == 0 ? 0 : errno;
 }

@@ -1,5 +1,6 @@
 #include "kelvra/base/atomic_write.hpp"
 
+#include "kelvra/base/file_io.hpp"
 #include "kelvra/base/log.hpp"
 #include "kelvra/base/random.hpp"
 
@@ -40,16 +41,8 @@ WriteError io_error(int error_number)
 
 std::expected<void, WriteError> write_all(int fd, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return std::unexpected(io_error(errno));
-        if (written == 0)
-            return std::unexpected(WriteError { WriteError::Kind::Io, "failed to write whole buffer" });
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (const auto written = base::write_all(fd, bytes); !written)
+        return std::unexpected(io_error(written.error()));
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "font_files.hpp"
 
+#include "kelvra/base/file_io.hpp"
 #include "kelvra/base/log.hpp"
 #include "kelvra/layout/layouter.hpp"
 
@@ -54,19 +55,6 @@ FontDatabase system_fonts()
 
 namespace {
 
-bool write_all(int fd, std::span<const std::byte> data)
-{
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data = data.subspan(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 std::optional<std::string> make_memory_file(std::span<const std::byte> data)
 {
     const int fd = memfd_create("kelvra-font", MFD_CLOEXEC);
@@ -74,7 +62,8 @@ std::optional<std::string> make_memory_file(std::span<const std::byte> data)
         base::log("[fonts] cannot hold a font file in memory: {}", std::strerror(errno));
         return std::nullopt;
     }
-    if (!write_all(fd, data)) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    if (!base::write_all(fd, bytes)) {
         base::log("[fonts] cannot hold a font file in memory: {}", std::strerror(errno));
         ::close(fd);
         return std::nullopt;

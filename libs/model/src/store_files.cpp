@@ -4,6 +4,7 @@
 #include "kelvra/model/store.hpp"
 #include "store_internal.hpp"
 
+#include "kelvra/base/file_io.hpp"
 #include "kelvra/base/log.hpp"
 #include "kelvra/base/random.hpp"
 
@@ -82,21 +83,6 @@ std::expected<TemporaryFile, StoreError> create_temporary(const std::filesystem:
                                           "too many temporary files exist"));
 }
 
-std::expected<void, std::error_code> write_all(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return std::unexpected(last_error());
-        if (written == 0)
-            return std::unexpected(std::make_error_code(std::errc::io_error));
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
 std::expected<void, std::error_code> sync_folder(const std::filesystem::path& folder)
 {
     const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -114,8 +100,8 @@ std::expected<void, StoreError> replace_with_temporary(const TemporaryFile& temp
                                                        const std::filesystem::path& target, std::string_view text)
 {
     const Descriptor fd(temporary.fd);
-    if (const auto written = write_all(fd.get(), text); !written)
-        return std::unexpected(io_at(written.error(), temporary.path));
+    if (const auto written = base::write_all(fd.get(), text); !written)
+        return std::unexpected(io_at(std::error_code(written.error(), std::generic_category()), temporary.path));
     if (::fsync(fd.get()) != 0)
         return std::unexpected(StoreError::io(last_error()));
     if (::rename(temporary.path.c_str(), target.c_str()) != 0)
