@@ -23,9 +23,25 @@ std::vector<Sample> clip(const std::vector<int>& holds, double start = 0, double
 
 TEST(Spread, MedianNinetyFifthAndMaximum)
 {
-    EXPECT_EQ(spread({ 5, 1, 3 }), std::make_tuple(3.0, 5.0, 5.0));
-    EXPECT_EQ(spread({ 7 }), std::make_tuple(7.0, 7.0, 7.0));
-    EXPECT_EQ(spread({}), std::make_tuple(0.0, 0.0, 0.0));
+    std::vector<double> one_to_twenty;
+    for (int i = 20; i >= 1; --i)
+        one_to_twenty.push_back(i);
+    const struct {
+        std::vector<double> values;
+        std::tuple<double, double, double> spread;
+    } cases[] = {
+        { { 5, 1, 3 }, { 3, 5, 5 } },
+        { { 7 }, { 7, 7, 7 } },
+        { {}, { 0, 0, 0 } },
+        // Index q x (n - 1) rounds half away from zero: 0.5 -> 1, 2.5 -> 3.
+        { { 2, 1 }, { 2, 2, 2 } },
+        { { 6, 5, 4, 3, 2, 1 }, { 4, 6, 6 } },
+        // 9.5 -> 10 and 18.05 -> 18.
+        { one_to_twenty, { 11, 19, 20 } },
+        { { -1, 0.5, -3 }, { -1, 0.5, 0.5 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spread(c.values), c.spread) << ::testing::PrintToString(c.values);
 }
 
 TEST(Analyze, HoldsOfATwentyFiveFrameClipOnSixtyHertz)
