@@ -80,6 +80,24 @@ Perf timing_on(FakeTime& time)
     return Perf::from_env(time.clocks());
 }
 
+TEST(Glass, EachSwapIsReportedOnceUnderItsWindowAndPresentCount)
+{
+    glass::install();
+    glass::take_presented();
+    const Clock::time_point t { 50s };
+    glass::note_swapped(31, t);
+    glass::note_swapped(32, t + 1ms);
+    glass::note_swapped(31, t + 2ms);
+    const auto first = glass::last_drawable();
+    const auto reports = glass::take_presented();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].drawable.window, 31u);
+    EXPECT_EQ(reports[2].drawable, (glass::Drawable { 31, reports[0].drawable.present + 1 }));
+    EXPECT_EQ(reports[1].time, 50.001);
+    EXPECT_EQ(first, reports[2].drawable);
+    EXPECT_TRUE(glass::take_presented().empty());
+}
+
 TEST(PerfFromEnv, OnlyTheValueOneSwitchesTimingOnAndTheFrameFileWithIt)
 {
     const fs::path folder = fresh_folder();
