@@ -1,6 +1,7 @@
 #include "app.hpp"
 
 #include "kelvra/base/debug_text.hpp"
+#include "kelvra/model/builtin_themes.hpp"
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@ using namespace std::chrono_literals;
 constexpr auto display_poll_interval = 1s;
 constexpr auto no_operator_limit = 10s;
 constexpr auto preview_wait = 100ms;
+constexpr auto readback_poll = 1ms;
 constexpr std::uint32_t max_preview_width = 1920;
 
 template <class... Ts>
@@ -29,27 +31,30 @@ std::string describe_logo(const std::optional<std::string>& logo)
 
 }
 
-App::App(Args args, server::Inputs inputs, std::shared_ptr<server::SharedState> shared)
+render::Surface surface_of(ipc::OutputKind kind)
+{
+    return kind == ipc::OutputKind::Audience ? render::Surface::Audience : render::Surface::Stage;
+}
+
+ipc::OutputKind kind_of(render::Surface surface)
+{
+    return surface == render::Surface::Audience ? ipc::OutputKind::Audience : ipc::OutputKind::Stage;
+}
+
+App::App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<server::SharedState> shared)
     : assets_(std::move(args.assets))
     , audience_title_(std::move(args.audience_title))
     , stage_title_(std::move(args.stage_title))
     , exit_after_(args.exit_after)
     , socket_(std::move(args.socket))
+    , settings_(std::move(settings))
     , inputs_(std::move(inputs))
     , shared_(std::move(shared))
+    , themes_(model::bundled_themes())
     , started_(start_instant())
     , operator_gone_since_(start_instant())
     , next_display_poll_(start_instant() + display_poll_interval)
 {
-}
-
-void App::resumed(EventLoop& loop)
-{
-    // The output windows, the GPU and the compositor start here once they
-    // exist; until then the state is held without drawing. Video cues need
-    // the GPU; audio cues play without it.
-    start_media();
-    drain(loop);
 }
 
 void App::drain(EventLoop& loop)
@@ -59,6 +64,7 @@ void App::drain(EventLoop& loop)
         inputs.push_back(std::move(*input));
     if (inputs.empty())
         return;
+    use_gpu();
 
     Batch batch;
     for (auto& input : inputs) {
@@ -96,6 +102,7 @@ void App::connected(server::Connected input)
     if (unpinned_) {
         unpinned_ = false;
         log("[window] operator back; pinning outputs again");
+        pin_outputs();
     }
     reply(ipc::from_renderer::Displays { infos(display_list_) });
     media_connected();
@@ -130,6 +137,9 @@ void App::handle(ipc::ToRenderer message, Batch& batch)
                    [&](ipc::to_renderer::SetLogo& m) {
                        log("[state] logo {}", describe_logo(m.path));
                        logo_ = std::move(m.path);
+                       if (compositor_)
+                           compositor_->set_logo(logo_);
+                       redraw_outputs();
                    },
                    [&](ipc::to_renderer::Identify& m) { batch.identify = m.on; },
                    [&](ipc::to_renderer::RequestPreview& m) {
@@ -154,6 +164,9 @@ void App::set_themes(std::vector<model::Theme> themes)
         log("[state] error: {} invalid themes dropped", dropped);
     log("[state] {} themes", themes.size());
     themes_ = std::move(themes);
+    if (compositor_)
+        compositor_->set_themes(themes_);
+    redraw_outputs();
 }
 
 void App::apply(Batch batch)
@@ -163,11 +176,16 @@ void App::apply(Batch batch)
             std::lock_guard guard(shared_->lock);
             shared_->state = *batch.state;
         }
+        if (compositor_)
+            compositor_->set_state(*batch.state, Clock::now());
         presented_pending_ = batch.state->revision;
         on_air_ = std::move(*batch.state);
+        redraw_outputs();
     }
+    if (batch.placement)
+        apply_placement();
     if (batch.identify)
-        identify_on_ = *batch.identify;
+        set_identify(*batch.identify);
     if (!batch.previews.empty()) {
         preview_requests_.insert(preview_requests_.end(), batch.previews.begin(), batch.previews.end());
         if (!preview_requested_at_)
@@ -188,9 +206,23 @@ void App::reply(ipc::FromRenderer message)
         log("[ipc] conn {}: operator not reading; reply dropped", conn_);
 }
 
-void App::send_preview(ipc::OutputKind, std::uint32_t)
+void App::send_preview(ipc::OutputKind kind, std::uint32_t width)
 {
-    // Pictures come from the compositor, which the output windows bring.
+    if (!compositor_)
+        return;
+    use_gpu();
+    const render::Surface surface = surface_of(kind);
+    // The preview shows a playing cue video as the screen does.
+    if (surface == render::Surface::Audience && gpu_)
+        compositor_->set_video_cue(cue_offer(Clock::now()));
+    const auto begun = Clock::now();
+    auto picture = compositor_->begin_preview(surface, width);
+    const auto took = Clock::now() - begun;
+    if (!picture) {
+        preview_begin_[static_cast<std::size_t>(surface)] = took;
+        return;
+    }
+    reply(ipc::from_renderer::Preview { kind, picture->width, picture->height, std::move(picture->pixels) });
 }
 
 std::vector<ipc::DisplayInfo> App::infos(const std::vector<ipc::DisplayInfo>& display_list)
@@ -201,6 +233,8 @@ std::vector<ipc::DisplayInfo> App::infos(const std::vector<ipc::DisplayInfo>& di
 void App::serve_previews()
 {
     preview_requested_at_.reset();
+    // One preview per output, where it was first asked for, at the width
+    // asked for last.
     std::vector<std::pair<ipc::OutputKind, std::uint32_t>> wanted;
     for (const auto& [kind, width] : preview_requests_) {
         auto same = std::find_if(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == kind; });
@@ -214,6 +248,49 @@ void App::serve_previews()
         send_preview(kind, width);
 }
 
+Clock::time_point App::previews_due(Clock::time_point now, Clock::time_point wake_at)
+{
+    if (!preview_requested_at_)
+        return wake_at;
+    // A newly taken state is shown in the preview once it is on the screen,
+    // but the console waits no longer than a moment for that.
+    const auto give_up_at = *preview_requested_at_ + preview_wait;
+    const bool audience_drawing = audience_window_ && !audience_window_->occluded()
+        && !no_drawable_[static_cast<std::size_t>(render::Surface::Audience)];
+    if (presented_pending_ && audience_drawing && now < give_up_at)
+        return std::min(wake_at, give_up_at);
+    serve_previews();
+    return wake_at;
+}
+
+Clock::time_point App::finished_previews(Clock::time_point now, Clock::time_point wake_at)
+{
+    if (!compositor_ || !compositor_->readback_in_flight())
+        return wake_at;
+    auto finished = compositor_->finished_previews();
+    if (compositor_->readback_in_flight())
+        wake_at = std::min(wake_at, now + readback_poll);
+    for (auto& picture : finished) {
+        preview_begin_[static_cast<std::size_t>(picture.surface)].reset();
+        reply(ipc::from_renderer::Preview {
+            kind_of(picture.surface), picture.width, picture.height, std::move(picture.pixels) });
+    }
+    return wake_at;
+}
+
+Clock::time_point App::operator_check(Clock::time_point now, Clock::time_point wake_at)
+{
+    if (!operator_gone_since_ || unpinned_)
+        return wake_at;
+    const auto drop_at = *operator_gone_since_ + no_operator_limit;
+    if (now < drop_at)
+        return std::min(wake_at, drop_at);
+    log("[window] no operator for {}; outputs drop to the normal window level", ipc::describe(no_operator_limit));
+    drop_outputs();
+    unpinned_ = true;
+    return wake_at;
+}
+
 Clock::time_point App::about_to_wait(EventLoop& loop)
 {
     const auto now = Clock::now();
@@ -224,22 +301,19 @@ Clock::time_point App::about_to_wait(EventLoop& loop)
         loop.exit();
         return now;
     }
-    if (now >= next_display_poll_)
+    use_gpu();
+    if (now >= next_display_poll_) {
         next_display_poll_ = now + display_poll_interval;
-    auto wake_at = next_display_poll_;
-
-    if (operator_gone_since_ && !unpinned_) {
-        const auto drop_at = *operator_gone_since_ + no_operator_limit;
-        if (now < drop_at) {
-            wake_at = std::min(wake_at, drop_at);
-        } else {
-            log("[window] no operator for {}; outputs drop to the normal window level", ipc::describe(no_operator_limit));
-            unpinned_ = true;
-        }
+        if (gpu_)
+            display_check(now);
     }
+    auto wake_at = next_display_poll_;
     wake_at = media_tick(now, wake_at);
-    if (preview_requested_at_)
-        serve_previews();
+    wake_at = output_retries(now, wake_at);
+    wake_at = identify_retries(now, wake_at);
+    wake_at = operator_check(now, wake_at);
+    wake_at = previews_due(now, wake_at);
+    wake_at = finished_previews(now, wake_at);
     if (exit_after_)
         wake_at = std::min(wake_at, started_ + *exit_after_);
     return wake_at;

@@ -3,23 +3,38 @@
 #include "args.hpp"
 #include "event_loop.hpp"
 #include "server.hpp"
+#include "target.hpp"
+#include "windows.hpp"
 
 #include "kelvra/ipc/protocol.hpp"
+#include "kelvra/render/compositor.hpp"
 #include "kelvra/render/media_engine.hpp"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace kelvra::output {
 
+render::Surface surface_of(ipc::OutputKind kind);
+ipc::OutputKind kind_of(render::Surface surface);
+
+// Output windows are let go of once the loop is back in charge, never
+// inside one of their own events.
+struct WindowDeleter {
+    void operator()(OutputWindow* window) const;
+};
+using WindowPtr = std::unique_ptr<OutputWindow, WindowDeleter>;
+
 // The renderer's application record, owned by the main thread's event loop.
-// It holds the state on air and answers the console; the output windows,
-// the compositor and the media engine join it when they exist.
+// It holds the state on air and answers the console; once the loop runs it
+// opens the output windows, the GPU context, the compositor and the media
+// engine, and draws.
 class App : public EventHandler {
 public:
-    App(Args args, server::Inputs inputs, std::shared_ptr<server::SharedState> shared);
+    App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<server::SharedState> shared);
 
     void resumed(EventLoop& loop) override;
     void user_event(EventLoop& loop) override { drain(loop); }
@@ -50,6 +65,35 @@ private:
     void apply(Batch batch);
     void set_themes(std::vector<model::Theme> themes);
     void serve_previews();
+    Clock::time_point previews_due(Clock::time_point now, Clock::time_point wake_at);
+    Clock::time_point finished_previews(Clock::time_point now, Clock::time_point wake_at);
+    Clock::time_point operator_check(Clock::time_point now, Clock::time_point wake_at);
+
+    // Start, window events and the redraw cycle (outputs.cpp).
+    std::expected<void, std::string> start();
+    void window_event(Target target, QEvent::Type type);
+    void redraw(render::Surface surface);
+    // Timer-paced redraws of output windows that had no drawable.
+    Clock::time_point output_retries(Clock::time_point now, Clock::time_point wake_at);
+    WindowPtr& window(render::Surface surface);
+    void redraw_outputs();
+    // Makes the GPU context current for work outside a window's redraw.
+    void use_gpu();
+    // The media engine's video cue as the compositor takes it, for the moment `when`.
+    render::CueOffer cue_offer(render::Instant when);
+
+    // Placement of the outputs on the displays (placement.cpp).
+    WindowPtr open_output(render::Surface surface, const std::optional<std::string>& display);
+    void place(render::Surface surface, const std::optional<std::string>& display);
+    void apply_placement();
+    void pin_outputs();
+    void drop_outputs();
+    void set_identify(bool on);
+    // The once-a-second look at the displays: a change re-places the outputs.
+    void display_check(Clock::time_point now);
+    // The identify panels' redraw and their timer-paced retries.
+    void redraw_identify(std::size_t index);
+    Clock::time_point identify_retries(Clock::time_point now, Clock::time_point wake_at);
 
     // Media cues (media.cpp).
     void start_media();
@@ -63,6 +107,7 @@ private:
     std::string stage_title_;
     std::optional<std::chrono::seconds> exit_after_;
     std::string socket_;
+    Settings settings_;
     server::Inputs inputs_;
     std::shared_ptr<server::SharedState> shared_;
 
@@ -75,8 +120,18 @@ private:
     std::optional<std::string> logo_;
     std::vector<std::pair<ipc::OutputKind, std::uint32_t>> preview_requests_;
     std::optional<Clock::time_point> preview_requested_at_;
+    std::array<std::optional<Clock::duration>, 2> preview_begin_;
     std::vector<std::pair<std::uint64_t, show::MediaCommand>> pending_media_;
+    std::optional<show::StageMedia> stage_media_;
+
+    // Declared before what draws with it, so that it goes last.
+    std::unique_ptr<Gpu> gpu_;
+    std::unique_ptr<render::Compositor> compositor_;
     std::unique_ptr<render::MediaEngine> media_engine_;
+    WindowPtr audience_window_;
+    WindowPtr stage_window_;
+    std::array<bool, 2> no_drawable_ {};
+    Clock::time_point retry_at_;
 
     std::uint64_t conn_ = 0;
     std::optional<ipc::Outbox<ipc::FromRenderer>> outbox_;

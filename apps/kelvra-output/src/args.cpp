@@ -5,13 +5,14 @@
 #include "kelvra/ipc/wire.hpp"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace kelvra::output {
 
 namespace {
 
 // An unsigned decimal with an optional leading "+", and nothing else.
-std::optional<std::uint64_t> parse_seconds(std::string_view text)
+std::optional<std::uint64_t> parse_unsigned(std::string_view text)
 {
     if (text.starts_with('+'))
         text.remove_prefix(1);
@@ -56,7 +57,7 @@ std::expected<Args, std::string> parse_args(std::span<const std::string_view> ar
         } else if (option == "--assets") {
             args.assets = value;
         } else if (option == "--exit-after") {
-            const auto seconds = parse_seconds(value);
+            const auto seconds = parse_unsigned(value);
             if (!seconds)
                 return std::unexpected("bad --exit-after " + base::debug_quoted(value));
             args.exit_after = std::chrono::seconds(static_cast<std::chrono::seconds::rep>(
@@ -70,6 +71,22 @@ std::expected<Args, std::string> parse_args(std::span<const std::string_view> ar
     if (!have_socket)
         return std::unexpected("--socket <name> is required");
     return args;
+}
+
+Settings settings_from_env(std::vector<std::string>& problems)
+{
+    Settings settings;
+    if (const char* text = std::getenv("KELVRA_READBACK_TIMEOUT_MS")) {
+        const auto ms = parse_unsigned(text);
+        if (ms && *ms > 0 && *ms <= 600'000)
+            settings.readback_timeout = std::chrono::milliseconds(*ms);
+        else
+            problems.push_back("bad KELVRA_READBACK_TIMEOUT_MS " + base::debug_quoted(text) + "; keeping "
+                + std::to_string(settings.readback_timeout.count()) + " ms");
+    }
+    if (const char* text = std::getenv("KELVRA_AUDIO_OUTPUT"); text && *text)
+        settings.audio_output = text;
+    return settings;
 }
 
 }

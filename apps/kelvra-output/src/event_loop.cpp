@@ -1,14 +1,14 @@
 #include "event_loop.hpp"
 
-#include "kelvra/base/atomic_write.hpp"
+#include <QAbstractEventDispatcher>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstdint>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include <clocale>
+#include <cstdlib>
 
 namespace kelvra::output {
 
@@ -16,58 +16,124 @@ namespace {
 
 std::atomic<bool> loop_created { false };
 
-int milliseconds_until(Clock::time_point deadline)
-{
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60 * 60 * 1000));
-}
+const QEvent::Type wake_event_type = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 }
+
+// Lives on the main thread and turns each posted wake into one user event.
+class EventLoop::Receiver : public QObject {
+public:
+    explicit Receiver(EventLoop& loop) : loop_(loop) { }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != wake_event_type)
+            return QObject::event(event);
+        loop_.deliver_wake();
+        return true;
+    }
+
+private:
+    EventLoop& loop_;
+};
 
 void EventLoopProxy::send_wake() const
 {
-    const std::uint64_t one = 1;
-    ssize_t written;
-    do {
-        written = ::write(*wake_fd_, &one, sizeof(one));
-    } while (written < 0 && errno == EINTR);
+    std::lock_guard guard(target_->lock);
+    if (target_->receiver)
+        QCoreApplication::postEvent(target_->receiver, new QEvent(wake_event_type));
 }
 
-std::expected<EventLoop, std::string> EventLoop::create()
+std::expected<std::unique_ptr<EventLoop>, std::string> EventLoop::create()
 {
     if (loop_created.exchange(true))
         return std::unexpected("an event loop was already created in this process");
-    const int fd = ::eventfd(0, EFD_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(base::system_error_text(errno));
-    auto shared = std::shared_ptr<int>(new int(fd), [](int* descriptor) {
-        ::close(*descriptor);
-        delete descriptor;
-    });
-    return EventLoop(std::move(shared));
+    // The output windows draw with OpenGL on X11; the toolkit ends the
+    // process when it cannot reach a display, so that is checked first.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const char* display = std::getenv("DISPLAY");
+    if (std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb" && (!display || !*display))
+        return std::unexpected("no X display (DISPLAY is not set)");
+    return std::unique_ptr<EventLoop>(new EventLoop);
+}
+
+EventLoop::EventLoop()
+    : wake_target_(std::make_shared<WakeTarget>())
+{
+    static int argc = 1;
+    static char name[] = "kelvra-output";
+    static char* argv[] = { name, nullptr };
+    application_ = std::make_unique<QGuiApplication>(argc, argv);
+    // Output windows are replaced, never closed for good: the loop ends only
+    // when it is told to.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The video players refuse any other numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+    receiver_ = std::make_unique<Receiver>(*this);
+    deadline_ = std::make_unique<QTimer>();
+    deadline_->setSingleShot(true);
+    deadline_->setTimerType(Qt::PreciseTimer);
+    std::lock_guard guard(wake_target_->lock);
+    wake_target_->receiver = receiver_.get();
+}
+
+EventLoop::~EventLoop()
+{
+    {
+        std::lock_guard guard(wake_target_->lock);
+        wake_target_->receiver = nullptr;
+    }
+    deadline_.reset();
+    receiver_.reset();
+}
+
+void EventLoop::exit()
+{
+    exiting_ = true;
+    if (running_)
+        QCoreApplication::exit(0);
 }
 
 std::expected<void, std::string> EventLoop::run(EventHandler& handler)
 {
+    handler_ = &handler;
     handler.resumed(*this);
-    while (!exiting_) {
-        const Clock::time_point deadline = handler.about_to_wait(*this);
-        if (exiting_)
-            break;
-        pollfd wake { *wake_fd_, POLLIN, 0 };
-        const int ready = ::poll(&wake, 1, milliseconds_until(deadline));
-        if (ready < 0 && errno != EINTR)
-            return std::unexpected(base::system_error_text(errno));
-        if (ready <= 0)
-            continue;
-        std::uint64_t wakes = 0;
-        if (::read(*wake_fd_, &wakes, sizeof(wakes)) != sizeof(wakes))
-            continue;
-        for (std::uint64_t i = 0; i < wakes && !exiting_; ++i)
-            handler.user_event(*this);
+    if (!exiting_) {
+        // Waking at the deadline is all the timer is for: the handler's
+        // work runs in the next pass before the loop sleeps again.
+        const auto connection = QObject::connect(QAbstractEventDispatcher::instance(),
+            &QAbstractEventDispatcher::aboutToBlock, receiver_.get(), [this] { before_sleep(); });
+        running_ = true;
+        QGuiApplication::exec();
+        running_ = false;
+        QObject::disconnect(connection);
     }
     handler.loop_exiting(*this);
+    handler_ = nullptr;
     return {};
+}
+
+void EventLoop::before_sleep()
+{
+    // A nested loop (none is expected) must not run the handler twice.
+    if (exiting_ || in_about_to_wait_ || !handler_)
+        return;
+    in_about_to_wait_ = true;
+    const Clock::time_point wake_at = handler_->about_to_wait(*this);
+    in_about_to_wait_ = false;
+    if (exiting_)
+        return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake_at - Clock::now());
+    deadline_->start(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(std::chrono::hours(1))));
+}
+
+void EventLoop::deliver_wake()
+{
+    // Wakes handled during the start are covered by the drain that ends it.
+    if (exiting_ || !running_ || !handler_)
+        return;
+    handler_->user_event(*this);
 }
 
 }

@@ -4,21 +4,32 @@
 
 #include <expected>
 #include <memory>
+#include <mutex>
 #include <string>
 
-// The renderer's event loop until the window toolkit's loop takes its place:
-// it sleeps until its next deadline or a wake, delivers every queued wake as
-// its own event and asks its handler for the next deadline before it sleeps.
+class QGuiApplication;
+class QObject;
+class QTimer;
+
+// The renderer's event loop on the window toolkit's own loop: every queued
+// wake is delivered as its own event, the handler is asked for its next
+// deadline before each sleep and the loop sleeps until then at the latest.
 namespace kelvra::output {
+
+// What the proxy posts wakes to; the receiver goes when the loop goes.
+struct WakeTarget {
+    std::mutex lock;
+    QObject* receiver = nullptr;
+};
 
 // Wakes the loop from any thread; each call is delivered as one wake.
 class EventLoopProxy {
 public:
-    explicit EventLoopProxy(std::shared_ptr<int> wake_fd) : wake_fd_(std::move(wake_fd)) { }
+    explicit EventLoopProxy(std::shared_ptr<WakeTarget> target) : target_(std::move(target)) { }
     void send_wake() const;
 
 private:
-    std::shared_ptr<int> wake_fd_;
+    std::shared_ptr<WakeTarget> target_;
 };
 
 class EventLoop;
@@ -36,22 +47,35 @@ public:
 
 class EventLoop {
 public:
-    // Only one loop may exist in a process.
-    static std::expected<EventLoop, std::string> create();
+    // Makes the process's window application on the calling (main) thread.
+    // Only one loop may exist in a process; without an X display (DISPLAY)
+    // there is none.
+    static std::expected<std::unique_ptr<EventLoop>, std::string> create();
 
-    EventLoop(EventLoop&&) noexcept = default;
-    ~EventLoop() = default;
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+    ~EventLoop();
 
-    EventLoopProxy proxy() const { return EventLoopProxy(wake_fd_); }
-    void exit() { exiting_ = true; }
+    EventLoopProxy proxy() const { return EventLoopProxy(wake_target_); }
+    void exit();
     bool exiting() const { return exiting_; }
 
     std::expected<void, std::string> run(EventHandler& handler);
 
 private:
-    explicit EventLoop(std::shared_ptr<int> wake_fd) : wake_fd_(std::move(wake_fd)) { }
+    class Receiver;
 
-    std::shared_ptr<int> wake_fd_;
+    EventLoop();
+    void before_sleep();
+    void deliver_wake();
+
+    std::unique_ptr<QGuiApplication> application_;
+    std::unique_ptr<Receiver> receiver_;
+    std::unique_ptr<QTimer> deadline_;
+    std::shared_ptr<WakeTarget> wake_target_;
+    EventHandler* handler_ = nullptr;
+    bool running_ = false;
+    bool in_about_to_wait_ = false;
     bool exiting_ = false;
 };
 

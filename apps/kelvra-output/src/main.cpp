@@ -30,6 +30,11 @@ namespace {
     log("[main] pid {} socket {} session {}", ::getpid(), base::debug_quoted(args->socket),
         args->session ? "pinned" : "first operator");
 
+    std::vector<std::string> problems;
+    Settings settings = settings_from_env(problems);
+    for (const std::string& problem : problems)
+        log("[main] error: {}", problem);
+
     auto loop = EventLoop::create();
     if (!loop) {
         log("[main] error: event loop: {}", loop.error());
@@ -37,14 +42,14 @@ namespace {
     }
     auto shared = std::make_shared<server::SharedState>();
     auto gate = std::make_shared<ipc::SessionGate>(args->session);
-    auto inputs = server::start(args->socket, gate, shared, loop->proxy());
+    auto inputs = server::start(args->socket, gate, shared, (*loop)->proxy());
     if (!inputs) {
         log("[main] error: listen on {}: {}", base::debug_quoted(args->socket), ipc::to_string(inputs.error()));
         std::exit(1);
     }
     const std::string socket = args->socket;
-    App app(std::move(*args), std::move(*inputs), shared);
-    if (auto ran = loop->run(app); !ran)
+    App app(std::move(*args), std::move(settings), std::move(*inputs), shared);
+    if (auto ran = (*loop)->run(app); !ran)
         log("[main] error: event loop: {}", ran.error());
     if (auto path = ipc::socket_path(socket))
         ::unlink(path->c_str());

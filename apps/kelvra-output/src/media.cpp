@@ -2,6 +2,8 @@
 
 #include "kelvra/render/mpv_player.hpp"
 
+#include <limits>
+
 namespace kelvra::output {
 
 namespace {
@@ -10,11 +12,23 @@ using namespace std::chrono_literals;
 
 constexpr auto media_tick_interval = 30ms;
 
+// The stage counts media down in whole seconds: 1 ms left shows as 1 s.
+std::optional<show::StageMedia> whole_seconds(std::optional<show::StageMedia> media)
+{
+    if (media && media->remaining_ms % 1000 != 0) {
+        const std::uint64_t down = media->remaining_ms - media->remaining_ms % 1000;
+        media->remaining_ms = down > std::numeric_limits<std::uint64_t>::max() - 1000 ? down : down + 1000;
+    }
+    return media;
+}
+
 }
 
 void App::start_media()
 {
-    media_engine_ = std::make_unique<render::MediaEngine>(assets_, std::make_unique<render::MpvFactory>());
+    // The players draw video in the shared context, which is current here.
+    media_engine_ = std::make_unique<render::MediaEngine>(
+        assets_, std::make_unique<render::MpvFactory>(render::MpvSettings { settings_.audio_output }));
     auto pending = std::exchange(pending_media_, {});
     for (const auto& [seq, command] : pending)
         media_command(seq, command);
@@ -30,6 +44,7 @@ void App::media_command(std::uint64_t seq, const show::MediaCommand& command)
     // its end is reported like any other.
     for (const auto& ended : media_engine_->apply(seq, command, Clock::now()))
         reply(ipc::from_renderer::MediaEnded { ended });
+    redraw_outputs();
 }
 
 void App::media_connected()
@@ -46,10 +61,21 @@ Clock::time_point App::media_tick(Clock::time_point now, Clock::time_point wake_
 {
     if (!media_engine_)
         return wake_at;
+    const bool had_video = media_engine_->has_video_cue();
     for (const auto& ended : media_engine_->tick(now))
         reply(ipc::from_renderer::MediaEnded { ended });
     if (const auto status = media_engine_->status_due(now))
         reply(ipc::from_renderer::Media { *status });
+    if (auto countdown = whole_seconds(media_engine_->stage_countdown()); countdown != stage_media_) {
+        stage_media_ = std::move(countdown);
+        if (compositor_)
+            compositor_->set_stage_media(stage_media_, now);
+        if (stage_window_)
+            stage_window_->requestUpdate();
+    }
+    // The audience shows its slide again once the cue video has gone.
+    if (had_video && !media_engine_->has_video_cue() && audience_window_)
+        audience_window_->requestUpdate();
     if (media_engine_->has_cue())
         wake_at = std::min(wake_at, now + media_tick_interval);
     return wake_at;

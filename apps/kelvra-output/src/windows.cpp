@@ -134,9 +134,22 @@ bool OutputWindow::event(QEvent* event)
 
 void OutputWindow::exposeEvent(QExposeEvent*)
 {
-    m_occluded = !isExposed();
+    const bool occluded = !isExposed();
+    if (occluded == m_occluded) {
+        // X11 asks for the picture again whenever part of it was covered.
+        if (!occluded)
+            requestUpdate();
+        return;
+    }
+    m_occluded = occluded;
     if (on_event)
         on_event(*this, QEvent::Expose);
+}
+
+void OutputWindow::moveEvent(QMoveEvent*)
+{
+    if (on_event)
+        on_event(*this, QEvent::Move);
 }
 
 void OutputWindow::resizeEvent(QResizeEvent*)

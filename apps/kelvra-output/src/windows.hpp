@@ -70,13 +70,16 @@ public:
     bool occluded() const { return m_occluded; }
     FrameClock& frame_clock() { return m_clock; }
 
-    // Called for redraw requests, resizes, exposure changes and close requests.
+    // Called for redraw requests (UpdateRequest), resizes, moves, changes of
+    // exposure (Expose: see occluded()) and close requests. A window that is
+    // exposed again without a change asks for a redraw itself.
     std::function<void(OutputWindow&, QEvent::Type)> on_event;
 
 protected:
     bool event(QEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     Gpu& m_gpu;

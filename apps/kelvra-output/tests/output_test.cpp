@@ -1,5 +1,6 @@
 #include "kelvra/ipc/process.hpp"
 #include "kelvra/ipc/transport.hpp"
+#include "kelvra/model/builtin_themes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,14 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder_ = pattern;
         ::setenv("TMPDIR", folder_.c_str(), 1);
+        // The program's windows need a private runtime folder; its players
+        // play to no sound device; software OpenGL on a busy machine needs
+        // time to read pictures back.
+        std::filesystem::create_directory(folder_ / "runtime");
+        std::filesystem::permissions(folder_ / "runtime", std::filesystem::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
+        ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
+        ::setenv("KELVRA_READBACK_TIMEOUT_MS", "10000", 1);
     }
     void TearDown() override
     {
@@ -86,9 +95,92 @@ protected:
         }
     }
 
+    // Starts the program with an assets folder, connects as its console and
+    // reads what a console is told first (the state, displays, media status).
+    Connection start_served()
+    {
+        const std::string name = new_session_name();
+        const SessionToken token = new_session_token();
+        assets_ = folder_ / "assets";
+        std::filesystem::create_directories(assets_);
+        start({ "--socket", name, "--session", session_to_hex(token), "--assets", assets_.string() });
+        Connection console = connect(name);
+        EXPECT_TRUE(console.handshake_as_operator(token).has_value()) << log_text();
+        // A renderer that stops answering fails the test instead of hanging it.
+        EXPECT_TRUE(console.set_timeouts(std::chrono::milliseconds(120'000)).has_value());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(console.recv<FromRenderer>().has_value()) << log_text();
+        return console;
+    }
+
+    void send(Connection& console, ToRenderer message)
+    {
+        ASSERT_TRUE(console.send(message).has_value()) << log_text();
+    }
+
+    // The next message of kind T, passing over the others.
+    template <class T>
+    T next(Connection& console)
+    {
+        while (true) {
+            auto message = console.recv<FromRenderer>();
+            if (!message) {
+                ADD_FAILURE() << ipc::to_string(message.error()) << "; log:\n" << log_text();
+                return {};
+            }
+            if (auto* wanted = std::get_if<T>(&*message))
+                return std::move(*wanted);
+        }
+    }
+
+    // Makes a media file in the assets folder with ffmpeg.
+    void make_media(const std::string& arguments)
+    {
+        const std::string command = "cd '" + assets_.string() + "' && ffmpeg -loglevel error -y " + arguments;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
     std::filesystem::path folder_;
+    std::filesystem::path assets_;
     std::optional<Child> child_;
 };
+
+// A theme that draws lyrics in white on a plain colour, cutting to new slides.
+model::Theme plain_theme(model::Color background)
+{
+    model::Theme theme = model::bundled_themes().front();
+    theme.background.kind = model::ThemeBackground::Case::Color;
+    theme.background.color = background;
+    theme.transition = { model::Transition::Case::Cut, 0 };
+    return theme;
+}
+
+show::OutputState lyric_state(std::uint64_t revision, const model::Theme& theme, std::vector<std::string> lines)
+{
+    show::OutputState state;
+    state.revision = revision;
+    state.audience.theme = theme.id;
+    show::SlideContent slide;
+    slide.lines = std::move(lines);
+    state.audience.slide = slide;
+    return state;
+}
+
+struct Bgra {
+    int b, g, r, a;
+};
+
+Bgra pixel(const from_renderer::Preview& preview, std::uint32_t x, std::uint32_t y)
+{
+    const std::size_t at = (static_cast<std::size_t>(y) * preview.width + x) * 4;
+    return { preview.bgra[at], preview.bgra[at + 1], preview.bgra[at + 2], preview.bgra[at + 3] };
+}
+
+bool near(Bgra p, model::Color c, int tolerance)
+{
+    return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance
+        && p.a == 255;
+}
 
 TEST_F(OutputProgram, AnswersCommandLineErrorsWithTheirTextsAndCode2)
 {
@@ -154,7 +246,11 @@ TEST_F(OutputProgram, ServesAConsoleFromHandshakeToShutdown)
     auto state = console.recv<FromRenderer>();
     ASSERT_TRUE(state.has_value());
     EXPECT_EQ(std::get<from_renderer::State>(*state).state.revision, 0u);
-    EXPECT_EQ(console.recv<FromRenderer>().value(), FromRenderer(from_renderer::Displays {}));
+    // The display the program runs on (a virtual one in tests).
+    const auto displays = console.recv<FromRenderer>();
+    ASSERT_TRUE(displays.has_value());
+    ASSERT_EQ(std::get<from_renderer::Displays>(*displays).displays.size(), 1u);
+    EXPECT_GT(std::get<from_renderer::Displays>(*displays).displays[0].width, 0u);
     EXPECT_EQ(console.recv<FromRenderer>().value(), FromRenderer(from_renderer::Media {}));
 
     ASSERT_TRUE(console.send(ToRenderer(to_renderer::Ping { 42 })).has_value());
@@ -253,6 +349,142 @@ TEST_F(OutputProgram, WithoutASessionTheFirstConsolePinsItsToken)
     ASSERT_TRUE(a.send(ToRenderer(to_renderer::Shutdown {})).has_value());
     EXPECT_EQ(exit_code(), 0);
     EXPECT_NE(log_text().find("session first operator"), std::string::npos);
+}
+
+TEST_F(OutputProgram, PresentsALyricSlideAndPreviewsItsPicture)
+{
+    Connection console = start_served();
+    const model::Color background { 30, 90, 160, 255 };
+    const model::Theme theme = plain_theme(background);
+    send(console, ToRenderer(to_renderer::SetThemes { { theme } }));
+    send(console, ToRenderer(to_renderer::State { lyric_state(5, theme, { "AMAZING GRACE", "HOW SWEET THE SOUND" }) }));
+    EXPECT_EQ(next<from_renderer::Presented>(console).revision, 5u);
+
+    send(console, ToRenderer(to_renderer::RequestPreview { OutputKind::Audience, 480 }));
+    const auto preview = next<from_renderer::Preview>(console);
+    EXPECT_EQ(preview.output, OutputKind::Audience);
+    // The window without a display is 960 x 540.
+    ASSERT_EQ(preview.width, 480u);
+    ASSERT_EQ(preview.height, 270u);
+    ASSERT_EQ(preview.bgra.size(), 480u * 270u * 4u);
+    for (const auto& [x, y] : { std::pair { 2u, 2u }, { 477u, 2u }, { 2u, 267u }, { 477u, 267u } })
+        EXPECT_TRUE(near(pixel(preview, x, y), background, 3)) << x << "," << y;
+
+    // White text in two bands of rows, one for each line, centred across.
+    std::vector<bool> row_has_text(preview.height);
+    double text_x = 0;
+    int text_pixels = 0;
+    for (std::uint32_t y = 0; y < preview.height; ++y)
+        for (std::uint32_t x = 0; x < preview.width; ++x)
+            if (near(pixel(preview, x, y), { 255, 255, 255, 255 }, 40)) {
+                row_has_text[y] = true;
+                text_x += x;
+                ++text_pixels;
+            }
+    int bands = 0;
+    for (std::uint32_t y = 0; y < preview.height; ++y)
+        bands += row_has_text[y] && (y == 0 || !row_has_text[y - 1]);
+    EXPECT_EQ(bands, 2);
+    ASSERT_GT(text_pixels, 200);
+    EXPECT_NEAR(text_x / text_pixels, 240, 48);
+}
+
+TEST_F(OutputProgram, AnswersStatesWithOnePresentedForTheNewest)
+{
+    Connection console = start_served();
+    const model::Theme theme = plain_theme({ 0, 0, 0, 255 });
+    send(console, ToRenderer(to_renderer::SetThemes { { theme } }));
+    for (std::uint64_t revision = 1; revision <= 8; ++revision)
+        send(console, ToRenderer(to_renderer::State { lyric_state(revision, theme, { "LINE " + std::to_string(revision) }) }));
+    // An older revision after them is never shown.
+    send(console, ToRenderer(to_renderer::State { lyric_state(3, theme, { "OLD" }) }));
+
+    std::vector<std::uint64_t> presented;
+    while (presented.empty() || presented.back() < 8)
+        presented.push_back(next<from_renderer::Presented>(console).revision);
+    EXPECT_TRUE(std::is_sorted(presented.begin(), presented.end()));
+    EXPECT_EQ(std::adjacent_find(presented.begin(), presented.end()), presented.end()) << "each revision once";
+    EXPECT_EQ(presented.back(), 8u);
+
+    send(console, ToRenderer(to_renderer::Ping { 9 }));
+    while (true) {
+        auto message = console.recv<FromRenderer>();
+        ASSERT_TRUE(message.has_value()) << log_text();
+        EXPECT_FALSE(std::holds_alternative<from_renderer::Presented>(*message)) << "no second Presented";
+        if (std::holds_alternative<from_renderer::Pong>(*message))
+            break;
+    }
+    send(console, ToRenderer(to_renderer::Shutdown {}));
+    EXPECT_EQ(exit_code(), 0);
+    EXPECT_NE(log_text().find("[main] exiting; on air revision 8"), std::string::npos) << log_text();
+}
+
+TEST_F(OutputProgram, AVideoCueTakesOverTheAudiencePictureUntilItStops)
+{
+    Connection console = start_served();
+    std::filesystem::create_directories(assets_ / "videos");
+    make_media("-f lavfi -i color=c=0xC03020:size=320x180:rate=25 -t 30 -pix_fmt yuv420p videos/cue.mp4");
+    const model::Color background { 20, 40, 200, 255 };
+    const model::Theme theme = plain_theme(background);
+    send(console, ToRenderer(to_renderer::SetThemes { { theme } }));
+    send(console, ToRenderer(to_renderer::State { lyric_state(1, theme, {}) }));
+    EXPECT_EQ(next<from_renderer::Presented>(console).revision, 1u);
+
+    show::MediaCue cue;
+    cue.id = 11;
+    cue.title = "Clip";
+    cue.kind = model::MediaKind::Video;
+    cue.path = "videos/cue.mp4";
+    send(console, ToRenderer(to_renderer::Media { 1, show::media_command::Play { cue, std::nullopt, false } }));
+
+    // Each status while the clip plays asks for a preview, until one shows it.
+    const auto preview_shows = [&](model::Color colour) {
+        for (int i = 0; i < 400; ++i) {
+            auto message = console.recv<FromRenderer>();
+            if (!message)
+                return false;
+            if (std::holds_alternative<from_renderer::Media>(*message))
+                send(console, ToRenderer(to_renderer::RequestPreview { OutputKind::Audience, 160 }));
+            if (const auto* preview = std::get_if<from_renderer::Preview>(&*message)) {
+                if (near(pixel(*preview, preview->width / 2, preview->height / 2), colour, 16))
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(preview_shows({ 0xC0, 0x30, 0x20, 255 })) << log_text();
+
+    send(console, ToRenderer(to_renderer::Media { 2, show::media_command::Stop { show::MediaSlot::Video, 0 } }));
+    EXPECT_TRUE(preview_shows(background)) << log_text();
+}
+
+TEST_F(OutputProgram, AnAudioCueReportsItsStatusAndItsEnd)
+{
+    Connection console = start_served();
+    std::filesystem::create_directories(assets_ / "audio");
+    make_media("-f lavfi -i sine=frequency=440:duration=1 audio/tone.wav");
+    show::MediaCue cue;
+    cue.id = 12;
+    cue.title = "Tone";
+    cue.kind = model::MediaKind::Audio;
+    cue.path = "audio/tone.wav";
+    send(console, ToRenderer(to_renderer::Media { 1, show::media_command::Play { cue, std::nullopt, false } }));
+
+    bool playing = false;
+    std::optional<show::CueEnded> ended;
+    while (!ended) {
+        auto message = console.recv<FromRenderer>();
+        ASSERT_TRUE(message.has_value()) << log_text();
+        if (const auto* media = std::get_if<from_renderer::Media>(&*message))
+            playing = playing || (media->status.audio && media->status.audio->cue.id == 12);
+        if (const auto* end = std::get_if<from_renderer::MediaEnded>(&*message))
+            ended = end->ended;
+    }
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(ended->cue, 12u);
+    EXPECT_EQ(ended->action, model::EndAction::Stop);
+    // The next status has no audio cue left.
+    EXPECT_FALSE(next<from_renderer::Media>(console).status.audio.has_value());
 }
 
 }

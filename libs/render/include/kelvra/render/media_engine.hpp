@@ -87,6 +87,7 @@ public:
     show::MediaStatus restart_for_new_console();
 
     bool has_cue() const { return video_ || audio_; }
+    bool has_video_cue() const { return video_.has_value(); }
     // The video cue's picture for the moment `when`.
     std::optional<VideoFrame> video_frame(Instant when);
 
