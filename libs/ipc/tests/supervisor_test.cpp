@@ -136,6 +136,14 @@ TEST_F(SupervisorTest, StartsTheRendererRecordsItAndShutsItDownAtQuit)
     EXPECT_EQ(session_file_mode(), std::to_string(0600));
     EXPECT_TRUE(std::filesystem::exists(supervisor.options().log_path));
     std::ofstream(profile_ / "live-timers.json") << "{}";
+    // The renderer serves its console once its windows are up: it then
+    // answers a shutdown at once.
+    EXPECT_TRUE(pump_until(supervisor, [&] {
+        for (const auto& event : supervisor.take_events())
+            if (std::holds_alternative<renderer_event::Displays>(event))
+                return true;
+        return false;
+    }));
 
     const pid_t pid = *supervisor.child_pid();
     testing::internal::CaptureStderr();
@@ -155,7 +163,13 @@ TEST_F(SupervisorTest, ANewConsoleTakesOverTheRunningRendererFromTheSessionFile)
     show::OutputState state;
     state.revision = 7;
     first.send(to_renderer::State { state });
-    std::this_thread::sleep_for(100ms);
+    // The renderer has taken the state once it has shown it.
+    EXPECT_TRUE(pump_until(first, [&] {
+        for (const auto& event : first.take_events())
+            if (event == RendererEvent(renderer_event::Presented { 7 }))
+                return true;
+        return false;
+    }));
     // The console crashes: its supervisor goes without a shutdown.
     supervisors_.clear();
 
