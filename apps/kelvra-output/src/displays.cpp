@@ -1,5 +1,7 @@
 #include "displays.hpp"
 
+#include "kelvra/base/debug_text.hpp"
+
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,6 +25,12 @@ std::string_view without_trailing_dash(std::string_view text)
 char ascii_lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+ScreenFacts facts_of(const QScreen& screen)
+{
+    return { screen.name().toStdString(), screen.manufacturer().toStdString(), screen.model().toStdString(),
+        screen.serialNumber().toStdString() };
 }
 
 template <typename T>
@@ -69,8 +77,7 @@ std::vector<ipc::DisplayInfo> list()
 {
     std::vector<ipc::DisplayInfo> out;
     for (QScreen* screen : QGuiApplication::screens()) {
-        const ScreenFacts facts { screen->name().toStdString(), screen->manufacturer().toStdString(),
-            screen->model().toStdString(), screen->serialNumber().toStdString() };
+        const ScreenFacts facts = facts_of(*screen);
         double scale = screen->devicePixelRatio();
         if (!(scale > 0) || !std::isfinite(scale))
             scale = 1;
@@ -88,6 +95,54 @@ std::vector<ipc::DisplayInfo> list()
         out.push_back(std::move(info));
     }
     return out;
+}
+
+QScreen* find_screen(std::string_view id)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (same_id(display_id(facts_of(*screen)), id))
+            return screen;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> present_lines(const std::vector<ipc::DisplayInfo>& list)
+{
+    std::vector<std::string> lines { fmt::format("[displays] {} present:", list.size()) };
+    for (const ipc::DisplayInfo& d : list)
+        lines.push_back(fmt::format("[displays]   {} {} {}x{} @({},{}) scale {}", d.id, base::debug_quoted(d.name),
+            d.width, d.height, d.x, d.y, d.scale));
+    return lines;
+}
+
+std::string to_string(const OutputPlacement& placement)
+{
+    return placement.display ? fmt::format("Fullscreen({})", base::debug_quoted(*placement.display)) : "Windowed";
+}
+
+Drift check_drift(RepinCount& count, std::string_view surface, std::string_view display_id, const Frame& window,
+    const Frame& display)
+{
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
+    if (near(window.x, display.x) && near(window.y, display.y) && near(window.width, display.width)
+        && near(window.height, display.height)) {
+        count = {};
+        return {};
+    }
+    constexpr std::uint32_t most_tries = 3;
+    if (count.tries < most_tries) {
+        ++count.tries;
+        const auto list = [](const Frame& f) { return fmt::format("[{}, {}, {}, {}]", f.x, f.y, f.width, f.height); };
+        return { true,
+            fmt::format("[displays] {} drifted off {} (frame {}, display {}); pinning again", surface, display_id,
+                list(window), list(display)) };
+    }
+    if (count.gave_up)
+        return {};
+    count.gave_up = true;
+    return { false,
+        fmt::format("[displays] {} still off {} after {} re-pins; leaving it until the displays change", surface,
+            display_id, most_tries) };
 }
 
 std::pair<std::optional<std::string>, std::optional<std::string>> reconcile(const ipc::ScreenAssignment& assignment,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "displays.hpp"
 #include "frame_clock.hpp"
 
 #include "kelvra/render/gl.hpp"
@@ -51,6 +52,8 @@ enum class Acquired { Frame, NoDrawable, Retry };
 
 // One output's window: frameless and full screen on its display, kept above
 // other windows, or an ordinary window kept below them when it has none.
+// Pinning speaks to the X11 window manager (EWMH hints); a window with no X11
+// window behind it is left as it is and that is logged.
 class OutputWindow : public QWindow {
 public:
     OutputWindow(Gpu& gpu, const std::string& title, const OpenPlacement& placement,
@@ -63,8 +66,20 @@ public:
     void present();
     // Ignores mouse input (identify panels).
     void click_through();
-    // Drops the window to the normal level, or pins it above again.
+    // Pins the window over the frame: frameless, above other windows, on
+    // every desktop, out of the task bar and pager.
+    void pin(const QRect& frame);
+    // Drops the window to the normal level on the current desktop, or lifts
+    // it above other windows on every desktop again; the frame stays.
     void set_pinned(bool pinned);
+    // The window's frame as the X server has it now (what a window manager
+    // or a user may have changed); none without an X11 window.
+    std::optional<displays::Frame> current_frame();
+    // The once-a-second look at a pinned window: pins it over the display's
+    // frame again when something moved it (displays::check_drift decides).
+    // Returns the line to log, from its tag on.
+    std::optional<std::string> keep_on(const QRect& display, displays::RepinCount& count, std::string_view surface,
+        std::string_view display_id);
 
     const std::optional<std::string>& display() const { return m_display; }
     bool occluded() const { return m_occluded; }

@@ -1,3 +1,4 @@
+#include "gui_application.hpp"
 #include "windows.hpp"
 
 #include "kelvra/model/builtin_themes.hpp"
@@ -16,23 +17,9 @@
 namespace kelvra::output {
 namespace {
 
-QGuiApplication& application()
-{
-    static QGuiApplication* app = [] {
-        std::string runtime = (std::filesystem::temp_directory_path() / "kelvra-output-XXXXXX").string();
-        if (::mkdtemp(runtime.data()))
-            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        static int argc = 1;
-        static char name[] = "windows_test";
-        static char* argv[] = { name, nullptr };
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
-
 TEST(OutputWindow, FillsItsDisplayAndShowsTheCompositorsFrame)
 {
-    application();
+    gui_application();
     auto gpu = Gpu::create();
     ASSERT_TRUE(gpu.has_value()) << gpu.error();
     EXPECT_FALSE((*gpu)->renderer().empty());
