@@ -89,8 +89,11 @@ private:
     void pin_outputs();
     void drop_outputs();
     void set_identify(bool on);
-    // The once-a-second look at the displays: a change re-places the outputs.
+    // The once-a-second look at the displays: a change re-places the
+    // outputs, else pinned windows that were moved are put back.
     void display_check(Clock::time_point now);
+    void displays_changed(std::vector<ipc::DisplayInfo> now_listed);
+    void drift_check();
     // The identify panels' redraw and their timer-paced retries.
     void redraw_identify(std::size_t index);
     Clock::time_point identify_retries(Clock::time_point now, Clock::time_point wake_at);
@@ -132,6 +135,21 @@ private:
     WindowPtr stage_window_;
     std::array<bool, 2> no_drawable_ {};
     Clock::time_point retry_at_;
+    std::array<displays::RepinCount, 2> repins_ {};
+
+    // A window with each display's number, and the compositor that draws
+    // them all.
+    struct IdentifyPanel {
+        WindowPtr window;
+        show::OutputState state;
+    };
+    struct IdentifyPanels {
+        std::unique_ptr<render::Compositor> compositor;
+        std::vector<IdentifyPanel> panels;
+    };
+    std::optional<IdentifyPanels> identify_panels_;
+    Clock::time_point identify_retry_at_;
+    bool identify_retry_ = false;
 
     std::uint64_t conn_ = 0;
     std::optional<ipc::Outbox<ipc::FromRenderer>> outbox_;

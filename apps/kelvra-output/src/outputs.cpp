@@ -104,7 +104,11 @@ std::expected<void, std::string> App::start()
 void App::window_event(Target target, QEvent::Type type)
 {
     if (target.kind == Target::Kind::Identify) {
-        if (type == QEvent::UpdateRequest && gpu_)
+        if (type == QEvent::Close)
+            log("[window] {}: close ignored", to_string(target));
+        else if (type == QEvent::Resize && identify_panels_ && target.index < identify_panels_->panels.size())
+            identify_panels_->panels[target.index].window->requestUpdate();
+        else if (type == QEvent::UpdateRequest && gpu_)
             redraw_identify(target.index);
         return;
     }

@@ -1,0 +1,151 @@
+// The program on one X screen split into two monitors side by side (see
+// tools/with-two-displays.sh), driven as a console drives it.
+
+#include "output_program.hpp"
+#include "x11_probe.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+namespace kelvra::ipc {
+namespace {
+
+using Frame = std::array<int, 4>;
+using output::X11Probe;
+
+// Waits for the program's windows, twenty seconds at the most.
+bool wait_until(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+std::vector<Frame> frames(X11Probe& probe, const std::string& title)
+{
+    std::vector<Frame> out;
+    for (const auto& [window, frame] : probe.shown_windows(title))
+        out.push_back(frame);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+TEST_F(OutputProgram, AssignPutsEachOutputOnItsDisplayAndIdentifyShowsAPanelOnEach)
+{
+    X11Probe probe;
+    Connection console = start_served({ "--audience-title", "Test Audience", "--stage-title", "Test Stage" });
+    ASSERT_EQ(greeting_.size(), 3u);
+    const auto* listed = std::get_if<from_renderer::Displays>(&greeting_[1]);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(listed->displays.size(), 2u) << log_text();
+    const DisplayInfo left = listed->displays[0];
+    const DisplayInfo right = listed->displays[1];
+    EXPECT_EQ(right.x, 1920);
+
+    // Without wishes both outputs have ordinary windows.
+    EXPECT_TRUE(wait_until([&] {
+        return frames(probe, "Test Audience").size() == 1 && frames(probe, "Test Stage").size() == 1;
+    })) << log_text();
+    EXPECT_EQ(frames(probe, "Test Audience")[0][2], 960);
+
+    // The console writes display ids in lower case.
+    send(console, to_renderer::Assign { { { lower(right.id) }, { left.id } } });
+    const Frame on_left { 0, 0, 1920, 1080 };
+    const Frame on_right { 1920, 0, 1920, 1080 };
+    EXPECT_TRUE(wait_until([&] {
+        return frames(probe, "Test Audience") == std::vector { on_right } && frames(probe, "Test Stage") == std::vector { on_left };
+    })) << log_text();
+    EXPECT_NE(log_text().find("[displays] Audience -> Fullscreen(\"" + right.id + "\")"), std::string::npos)
+        << log_text();
+
+    send(console, to_renderer::Identify { true });
+    const std::vector<Frame> centred { { 750, 390, 420, 300 }, { 2670, 390, 420, 300 } };
+    EXPECT_TRUE(wait_until([&] { return frames(probe, "Kelvra") == centred; })) << log_text();
+    EXPECT_TRUE(wait_until([&] { return log_text().find("[identify] on: 2 panels") != std::string::npos; }));
+    // Each panel shows its number on the dark background.
+    for (const auto& [panel, frame] : probe.shown_windows("Kelvra")) {
+        EXPECT_TRUE(wait_until([&] { return probe.pixel(panel, 4, 4) == std::array { 24, 24, 28 }; }))
+            << "panel at " << frame[0];
+        int lit = 0;
+        for (int x = 150; x < 270; x += 4)
+            for (int y = 60; y < 240; y += 4)
+                lit += probe.pixel(panel, x, y)[0] > 128;
+        EXPECT_GT(lit, 20) << "a number drawn on the panel at " << frame[0];
+    }
+
+    send(console, to_renderer::Identify { false });
+    EXPECT_TRUE(wait_until([&] { return frames(probe, "Kelvra").empty(); })) << log_text();
+    EXPECT_NE(log_text().find("[identify] off"), std::string::npos) << log_text();
+    EXPECT_EQ(frames(probe, "Test Audience"), std::vector { on_right }) << "the outputs stay";
+
+    // Wishes swapped: each output gets a new window on its new display.
+    send(console, to_renderer::Assign { { { left.id }, { right.id } } });
+    EXPECT_TRUE(wait_until([&] {
+        return frames(probe, "Test Audience") == std::vector { on_left } && frames(probe, "Test Stage") == std::vector { on_right };
+    })) << log_text();
+
+    send(console, to_renderer::Shutdown {});
+    EXPECT_EQ(exit_code(), 0);
+}
+
+TEST_F(OutputProgram, FollowsDisplaysThatComeAndGoAndPutsMovedWindowsBack)
+{
+    X11Probe probe;
+    Connection console = start_served({ "--audience-title", "Test Audience", "--stage-title", "Test Stage" });
+    ASSERT_EQ(greeting_.size(), 3u);
+    const auto* listed = std::get_if<from_renderer::Displays>(&greeting_[1]);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(listed->displays.size(), 2u) << log_text();
+    const std::string right = listed->displays[1].id;
+    const Frame on_right { 1920, 0, 1920, 1080 };
+    send(console, to_renderer::Assign { { { right }, {} } });
+    send(console, to_renderer::Identify { true });
+    ASSERT_TRUE(wait_until([&] {
+        return frames(probe, "Test Audience") == std::vector { on_right } && frames(probe, "Kelvra").size() == 2;
+    })) << log_text();
+
+    // Moved off its display, the audience window is put back at the next
+    // once-a-second check.
+    const xcb_window_t audience = probe.shown_windows("Test Audience").at(0).first;
+    probe.move(audience, 300, 200);
+    EXPECT_TRUE(wait_until([&] {
+        return log_text().find("[displays] Audience drifted off " + right + " (frame [300, 200, 1920, 1080], display "
+                                   "[1920, 0, 1920, 1080]); pinning again")
+            != std::string::npos;
+    })) << log_text();
+    EXPECT_TRUE(wait_until([&] { return frames(probe, "Test Audience") == std::vector { on_right }; }));
+
+    // The right display goes: the console is told, the audience falls back to
+    // an ordinary window and one panel is left.
+    ASSERT_EQ(std::system("xrandr --delmonitor DP-2"), 0);
+    const auto one = next<from_renderer::Displays>(console);
+    EXPECT_EQ(one.displays.size(), 1u);
+    EXPECT_TRUE(wait_until([&] {
+        const auto windowed = frames(probe, "Test Audience");
+        return windowed.size() == 1 && windowed[0][2] == 960 && frames(probe, "Kelvra").size() == 1;
+    })) << log_text();
+    EXPECT_NE(log_text().find("[displays] 1 present:"), std::string::npos);
+    EXPECT_NE(log_text().find("[displays] Audience -> Windowed"), std::string::npos);
+
+    // It comes back: the wish still names it.
+    ASSERT_EQ(std::system("xrandr --setmonitor DP-2 1920/508x1080/286+1920+0 none > /dev/null"), 0);
+    EXPECT_EQ(next<from_renderer::Displays>(console).displays.size(), 2u);
+    EXPECT_TRUE(wait_until([&] {
+        return frames(probe, "Test Audience") == std::vector { on_right } && frames(probe, "Kelvra").size() == 2;
+    })) << log_text();
+}
+
+}
+}
