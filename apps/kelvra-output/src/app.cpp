@@ -1,4 +1,5 @@
 #include "app.hpp"
+#include "preview_requests.hpp"
 
 #include "kelvra/base/debug_text.hpp"
 #include "kelvra/model/builtin_themes.hpp"
@@ -41,7 +42,8 @@ ipc::OutputKind kind_of(render::Surface surface)
     return surface == render::Surface::Audience ? ipc::OutputKind::Audience : ipc::OutputKind::Stage;
 }
 
-App::App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<server::SharedState> shared)
+App::App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<server::SharedState> shared,
+    perf::Perf perf)
     : assets_(std::move(args.assets))
     , audience_title_(std::move(args.audience_title))
     , stage_title_(std::move(args.stage_title))
@@ -51,6 +53,7 @@ App::App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<se
     , inputs_(std::move(inputs))
     , shared_(std::move(shared))
     , themes_(model::bundled_themes())
+    , perf_(std::move(perf))
     , started_(start_instant())
     , operator_gone_since_(start_instant())
     , next_display_poll_(start_instant() + display_poll_interval)
@@ -172,12 +175,16 @@ void App::set_themes(std::vector<model::Theme> themes)
 void App::apply(Batch batch)
 {
     if (batch.state) {
+        perf_.start_state_trace(batch.state->revision);
         {
             std::lock_guard guard(shared_->lock);
             shared_->state = *batch.state;
         }
-        if (compositor_)
-            compositor_->set_state(*batch.state, Clock::now());
+        if (compositor_) {
+            const auto begun = Clock::now();
+            compositor_->set_state(*batch.state, begun);
+            perf_.add_apply(Clock::now() - begun);
+        }
         presented_pending_ = batch.state->revision;
         on_air_ = std::move(*batch.state);
         redraw_outputs();
@@ -222,6 +229,7 @@ void App::send_preview(ipc::OutputKind kind, std::uint32_t width)
         preview_begin_[static_cast<std::size_t>(surface)] = took;
         return;
     }
+    perf_.add_preview(took);
     reply(ipc::from_renderer::Preview { kind, picture->width, picture->height, std::move(picture->pixels) });
 }
 
@@ -233,17 +241,7 @@ std::vector<ipc::DisplayInfo> App::infos(const std::vector<ipc::DisplayInfo>& di
 void App::serve_previews()
 {
     preview_requested_at_.reset();
-    // One preview per output, where it was first asked for, at the width
-    // asked for last.
-    std::vector<std::pair<ipc::OutputKind, std::uint32_t>> wanted;
-    for (const auto& [kind, width] : preview_requests_) {
-        auto same = std::find_if(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == kind; });
-        if (same == wanted.end())
-            wanted.emplace_back(kind, width);
-        else
-            same->second = width;
-    }
-    preview_requests_.clear();
+    const auto wanted = one_per_output(std::exchange(preview_requests_, {}));
     for (const auto& [kind, width] : wanted)
         send_preview(kind, width);
 }
@@ -267,11 +265,14 @@ Clock::time_point App::finished_previews(Clock::time_point now, Clock::time_poin
 {
     if (!compositor_ || !compositor_->readback_in_flight())
         return wake_at;
+    const auto begun = Clock::now();
     auto finished = compositor_->finished_previews();
+    const auto took = Clock::now() - begun;
     if (compositor_->readback_in_flight())
         wake_at = std::min(wake_at, now + readback_poll);
     for (auto& picture : finished) {
-        preview_begin_[static_cast<std::size_t>(picture.surface)].reset();
+        const auto begin = std::exchange(preview_begin_[static_cast<std::size_t>(picture.surface)], std::nullopt);
+        perf_.add_preview(begin.value_or(Clock::duration::zero()) + took);
         reply(ipc::from_renderer::Preview {
             kind_of(picture.surface), picture.width, picture.height, std::move(picture.pixels) });
     }

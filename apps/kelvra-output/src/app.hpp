@@ -2,6 +2,7 @@
 
 #include "args.hpp"
 #include "event_loop.hpp"
+#include "perf.hpp"
 #include "server.hpp"
 #include "target.hpp"
 #include "windows.hpp"
@@ -34,7 +35,8 @@ using WindowPtr = std::unique_ptr<OutputWindow, WindowDeleter>;
 // engine, and draws.
 class App : public EventHandler {
 public:
-    App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<server::SharedState> shared);
+    App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<server::SharedState> shared,
+        perf::Perf perf);
 
     void resumed(EventLoop& loop) override;
     void user_event(EventLoop& loop) override { drain(loop); }
@@ -71,7 +73,9 @@ private:
 
     // Start, window events and the redraw cycle (outputs.cpp).
     std::expected<void, std::string> start();
-    void window_event(Target target, QEvent::Type type);
+    // An event of an output window or identify panel (Target::identify),
+    // for the callback that the window's maker sets.
+    void window_event(Target target, OutputWindow& w, QEvent::Type type);
     void redraw(render::Surface surface);
     // Timer-paced redraws of output windows that had no drawable.
     Clock::time_point output_retries(Clock::time_point now, Clock::time_point wake_at);
@@ -126,6 +130,7 @@ private:
     std::array<std::optional<Clock::duration>, 2> preview_begin_;
     std::vector<std::pair<std::uint64_t, show::MediaCommand>> pending_media_;
     std::optional<show::StageMedia> stage_media_;
+    perf::Perf perf_;
 
     // Declared before what draws with it, so that it goes last.
     std::unique_ptr<Gpu> gpu_;

@@ -48,7 +48,8 @@ namespace {
         std::exit(1);
     }
     const std::string socket = args->socket;
-    App app(std::move(*args), std::move(settings), std::move(*inputs), shared);
+    perf::Perf perf = perf::Perf::from_env();
+    App app(std::move(*args), std::move(settings), std::move(*inputs), shared, std::move(perf));
     if (auto ran = (*loop)->run(app); !ran)
         log("[main] error: event loop: {}", ran.error());
     if (auto path = ipc::socket_path(socket))

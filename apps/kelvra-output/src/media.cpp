@@ -40,6 +40,8 @@ void App::media_command(std::uint64_t seq, const show::MediaCommand& command)
         pending_media_.emplace_back(seq, command);
         return;
     }
+    if (const auto* play = std::get_if<show::media_command::Play>(&command); play && !play->paused)
+        perf_.start_cue_trace(seq);
     // A cue may end within the command itself (a play or seek near its end):
     // its end is reported like any other.
     for (const auto& ended : media_engine_->apply(seq, command, Clock::now()))

@@ -1,5 +1,6 @@
 #include "app.hpp"
 #include "displays.hpp"
+#include "glass.hpp"
 
 #include "kelvra/render/text_layout.hpp"
 
@@ -101,44 +102,39 @@ std::expected<void, std::string> App::start()
     return {};
 }
 
-void App::window_event(Target target, QEvent::Type type)
+void App::window_event(Target target, OutputWindow& w, QEvent::Type type)
 {
-    if (target.kind == Target::Kind::Identify) {
-        if (type == QEvent::Close)
-            log("[window] {}: close ignored", to_string(target));
-        else if (type == QEvent::Resize && identify_panels_ && target.index < identify_panels_->panels.size())
-            identify_panels_->panels[target.index].window->requestUpdate();
-        else if (type == QEvent::UpdateRequest && gpu_)
-            redraw_identify(target.index);
-        return;
-    }
+    const bool output = target.kind == Target::Kind::Output;
     const render::Surface surface = surface_of(target.output);
-    OutputWindow* w = window(surface).get();
-    if (!w)
-        return;
     switch (type) {
     case QEvent::Resize:
         // The frame clock starts again with the new size (the window does
         // that); the picture is drawn anew at once.
-        w->requestUpdate();
+        w.requestUpdate();
         break;
-    case QEvent::Move: {
-        const qreal ratio = w->devicePixelRatio();
-        log("[window] {} moved to ({}, {})", surface_name(surface), static_cast<int>(w->x() * ratio),
-            static_cast<int>(w->y() * ratio));
+    case QEvent::Move:
+        if (output) {
+            const qreal ratio = w.devicePixelRatio();
+            log("[window] {} moved to ({}, {})", surface_name(surface), static_cast<int>(w.x() * ratio),
+                static_cast<int>(w.y() * ratio));
+        }
         break;
-    }
     case QEvent::Close:
         log("[window] {}: close ignored", to_string(target));
         break;
     case QEvent::Expose:
-        log("[window] {} occluded={}", surface_name(surface), w->occluded());
-        if (!w->occluded())
-            w->requestUpdate();
+        if (output)
+            log("[window] {} occluded={}", surface_name(surface), w.occluded());
+        if (!w.occluded())
+            w.requestUpdate();
         break;
     case QEvent::UpdateRequest:
-        if (gpu_)
+        if (!gpu_)
+            break;
+        if (output)
             redraw(surface);
+        else
+            redraw_identify(target.index);
         break;
     default:
         break;
@@ -167,6 +163,7 @@ void App::redraw(render::Surface surface)
         const auto present_at = Clock::now();
         const auto on_screen_at = w->frame_clock().note_present(present_at);
         const render::Target target = w->target();
+        const bool cue_asked = surface == render::Surface::Audience && media_engine_ && media_engine_->has_video_cue();
         if (surface == render::Surface::Audience) {
             // Video is aimed at the refresh on which the frame shows.
             compositor_->set_video_cue(cue_offer(on_screen_at));
@@ -175,14 +172,21 @@ void App::redraw(render::Surface surface)
             compositor_->render_stage(target, redraw_at);
         }
         w->present();
+        glass::note_swapped(w->winId(), Clock::now());
         if (no_drawable_[slot(surface)]) {
             no_drawable_[slot(surface)] = false;
             log("[window] {}: drawing again", surface_name(surface));
         }
-        if (compositor_->needs_redraw(surface, redraw_at))
+        const bool again = compositor_->needs_redraw(surface, redraw_at);
+        if (again)
             w->requestUpdate();
         if (surface == render::Surface::Audience) {
-            if (const auto revision = std::exchange(presented_pending_, std::nullopt))
+            const auto revision = std::exchange(presented_pending_, std::nullopt);
+            if (perf_.enabled()) {
+                const auto shown = cue_asked ? media_engine_->video_shown() : compositor_->background_video_shown();
+                perf_.presented(present_at, compositor_->audience_shows(), cue_asked, again, shown);
+            }
+            if (revision)
                 reply(ipc::from_renderer::Presented { *revision });
         }
         break;

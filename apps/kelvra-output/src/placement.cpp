@@ -44,7 +44,7 @@ WindowPtr App::open_output(render::Surface surface, const std::optional<std::str
     const std::string& title = surface == render::Surface::Audience ? audience_title_ : stage_title_;
     WindowPtr opened(new OutputWindow(*gpu_, title, placement, display));
     const Target target = Target::of(kind_of(surface));
-    opened->on_event = [this, target](OutputWindow&, QEvent::Type type) { window_event(target, type); };
+    opened->on_event = [this, target](OutputWindow& w, QEvent::Type type) { window_event(target, w, type); };
     return opened;
 }
 
@@ -164,7 +164,7 @@ void App::set_identify(bool on)
             { OpenPlacement::Case::CenterOnDisplay, screen, identify_width, identify_height }, std::nullopt));
         panel->click_through();
         const Target target = Target::identify(made.panels.size());
-        panel->on_event = [this, target](OutputWindow&, QEvent::Type type) { window_event(target, type); };
+        panel->on_event = [this, target](OutputWindow& w, QEvent::Type type) { window_event(target, w, type); };
         panel->requestUpdate();
         made.panels.push_back({ std::move(panel), identify::state(n) });
     }

@@ -344,7 +344,9 @@ void OutputWindow::moveEvent(QMoveEvent*)
 
 void OutputWindow::resizeEvent(QResizeEvent*)
 {
-    m_clock = FrameClock(FrameClock::period_of(refresh_millihertz(screen())));
+    // An empty window draws nothing, so its clock is left as it was.
+    if (width() > 0 && height() > 0)
+        m_clock = FrameClock(FrameClock::period_of(refresh_millihertz(screen())));
     if (on_event)
         on_event(*this, QEvent::Resize);
 }

@@ -221,7 +221,10 @@ TEST_F(OutputProgram, WithoutASessionTheFirstConsolePinsItsToken)
 
 TEST_F(OutputProgram, PresentsALyricSlideAndPreviewsItsPicture)
 {
+    // With the frame timing log on, the state's way to the screen is traced.
+    ::setenv("KELVRA_PERF", "1", 1);
     Connection console = start_served();
+    ::unsetenv("KELVRA_PERF");
     const model::Color background { 30, 90, 160, 255 };
     const model::Theme theme = plain_theme(background);
     send(console, ToRenderer(to_renderer::SetThemes { { theme } }));
@@ -255,6 +258,10 @@ TEST_F(OutputProgram, PresentsALyricSlideAndPreviewsItsPicture)
     EXPECT_EQ(bands, 2);
     ASSERT_GT(text_pixels, 200);
     EXPECT_NEAR(text_x / text_pixels, 240, 48);
+
+    send(console, ToRenderer(to_renderer::Shutdown {}));
+    EXPECT_EQ(exit_code(), 0);
+    EXPECT_NE(log_text().find("[perf] state rev=5 presented="), std::string::npos) << log_text();
 }
 
 TEST_F(OutputProgram, AnswersStatesWithOnePresentedForTheNewest)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,19 @@ TEST(OutputWindow, FillsItsDisplayAndShowsTheCompositorsFrame)
     EXPECT_EQ(pixel[1], 80);
     EXPECT_EQ(pixel[2], 120);
     window.present();
+}
+
+TEST(OutputWindow, RefusesToCloseAndTellsItsOwner)
+{
+    gui_application();
+    auto gpu = Gpu::create();
+    ASSERT_TRUE(gpu.has_value()) << gpu.error();
+    OutputWindow window(**gpu, "Kelvra \u2013 Scene", {}, std::nullopt);
+    std::vector<QEvent::Type> told;
+    window.on_event = [&](OutputWindow&, QEvent::Type type) { told.push_back(type); };
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(std::count(told.begin(), told.end(), QEvent::Close), 1);
 }
 
 }

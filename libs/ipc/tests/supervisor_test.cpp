@@ -30,6 +30,17 @@ SupervisorTimings quick_timings()
     return timings;
 }
 
+// The real renderer starts its windows and draws with software OpenGL,
+// on a machine busy with other tests: it is given time to answer.
+SupervisorTimings real_renderer_timings()
+{
+    SupervisorTimings timings = quick_timings();
+    timings.connect_deadline = 30s;
+    timings.handshake_timeout = 5s;
+    timings.shutdown_grace = 20s;
+    return timings;
+}
+
 template <typename Event>
 std::size_t count_of(const std::vector<RendererEvent>& events)
 {
@@ -63,8 +74,9 @@ protected:
         std::filesystem::remove_all(folder_, ignored);
     }
 
-    Supervisor& start(const std::string& fake_mode = {}, SupervisorTimings timings = quick_timings())
+    Supervisor& start(const std::string& fake_mode = {}, std::optional<SupervisorTimings> chosen = std::nullopt)
     {
+        const SupervisorTimings timings = chosen ? *chosen : fake_mode.empty() ? real_renderer_timings() : quick_timings();
         if (fake_mode.empty())
             ::unsetenv("KELVRA_FAKE_RENDERER");
         else

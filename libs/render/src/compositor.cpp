@@ -344,6 +344,17 @@ void Compositor::render_scene(Surface surface, const Target& target, Instant now
     m_renderer.render(view, track.scene, transition, target, frames);
 }
 
+std::optional<Shown> Compositor::background_video_shown() const
+{
+    const Bg& bg = m_tracks[index(Surface::Audience)].scene.spec.bg;
+    if (bg.kind != Bg::Case::Video)
+        return std::nullopt;
+    const auto open = m_videos.find(bg.path);
+    if (open == m_videos.end() || !open->second)
+        return std::nullopt;
+    return open->second->shown();
+}
+
 VideoFrames Compositor::video_frames(const Track& track, Instant now)
 {
     std::vector<const Bg*> backgrounds { &track.scene.spec.bg };

@@ -293,6 +293,7 @@ TEST_F(CompositorTest, MotionBackgroundPlaysUnderTheSlide)
     auto c = this->make({ theme });
     c->set_state(lyric(1, {}), now);
     EXPECT_TRUE(c->needs_redraw(Surface::Audience, now));
+    EXPECT_FALSE(c->background_video_shown()) << "no player before the first frame";
 
     // The clip plays in real time; frames are drawn until two of them,
     // a little apart, differ.
@@ -309,6 +310,9 @@ TEST_F(CompositorTest, MotionBackgroundPlaysUnderTheSlide)
         std::this_thread::sleep_for(20ms);
     }
     ASSERT_EQ(frames.size(), 2u);
+    const auto shown = c->background_video_shown();
+    ASSERT_TRUE(shown) << "the frame timing log learns which frame is shown";
+    EXPECT_GT(shown->frame_time, 0);
     testing::keep(frames[1], "audience_motion_background");
     EXPECT_NE(frames[0], frames[1]);
     const auto has = [&](Rgba colour) {

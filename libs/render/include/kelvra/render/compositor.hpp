@@ -93,6 +93,9 @@ public:
     void render_stage(const Target& target, Instant now);
     void set_video_cue(const CueOffer& offer);
     Shows audience_shows();
+    // Which frame of the audience's background video is on screen; nothing
+    // when the background is no video or its player is not open.
+    std::optional<Shown> background_video_shown() const;
 
     // The cached preview when it is still good; otherwise nothing, after
     // starting a readback that finished_previews hands over later.

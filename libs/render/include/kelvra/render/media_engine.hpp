@@ -90,6 +90,8 @@ public:
     bool has_video_cue() const { return video_.has_value(); }
     // The video cue's picture for the moment `when`.
     std::optional<VideoFrame> video_frame(Instant when);
+    // Which frame of the video cue is on screen.
+    std::optional<Shown> video_shown() const { return video_ ? video_->player->shown() : std::nullopt; }
 
 private:
     struct Prepared {
