@@ -42,16 +42,35 @@ std::string lower(std::string text)
     return text;
 }
 
-TEST_F(OutputProgram, AssignPutsEachOutputOnItsDisplayAndIdentifyShowsAPanelOnEach)
-{
+class OnTwoDisplays : public OutputProgram {
+protected:
+    // Starts the program with titled outputs and serves it; the displays it
+    // reports, two of them.
+    std::vector<DisplayInfo> start_titled(Connection& console)
+    {
+        console = start_served({ "--audience-title", "Test Audience", "--stage-title", "Test Stage" });
+        for (const FromRenderer& message : greeting_)
+            if (const auto* listed = std::get_if<from_renderer::Displays>(&message)) {
+                EXPECT_EQ(listed->displays.size(), 2u) << log_text();
+                return listed->displays;
+            }
+        ADD_FAILURE() << "no displays reported";
+        return {};
+    }
+
     X11Probe probe;
-    Connection console = start_served({ "--audience-title", "Test Audience", "--stage-title", "Test Stage" });
-    ASSERT_EQ(greeting_.size(), 3u);
-    const auto* listed = std::get_if<from_renderer::Displays>(&greeting_[1]);
-    ASSERT_NE(listed, nullptr);
-    ASSERT_EQ(listed->displays.size(), 2u) << log_text();
-    const DisplayInfo left = listed->displays[0];
-    const DisplayInfo right = listed->displays[1];
+};
+
+const Frame on_left { 0, 0, 1920, 1080 };
+const Frame on_right { 1920, 0, 1920, 1080 };
+
+TEST_F(OnTwoDisplays, AssignPutsEachOutputOnItsDisplayAndIdentifyShowsAPanelOnEach)
+{
+    Connection console(-1);
+    const auto displays = start_titled(console);
+    ASSERT_EQ(displays.size(), 2u);
+    const DisplayInfo left = displays[0];
+    const DisplayInfo right = displays[1];
     EXPECT_EQ(right.x, 1920);
 
     // Without wishes both outputs have ordinary windows.
@@ -62,8 +81,6 @@ TEST_F(OutputProgram, AssignPutsEachOutputOnItsDisplayAndIdentifyShowsAPanelOnEa
 
     // The console writes display ids in lower case.
     send(console, to_renderer::Assign { { { lower(right.id) }, { left.id } } });
-    const Frame on_left { 0, 0, 1920, 1080 };
-    const Frame on_right { 1920, 0, 1920, 1080 };
     EXPECT_TRUE(wait_until([&] {
         return frames(probe, "Test Audience") == std::vector { on_right } && frames(probe, "Test Stage") == std::vector { on_left };
     })) << log_text();
@@ -100,16 +117,12 @@ TEST_F(OutputProgram, AssignPutsEachOutputOnItsDisplayAndIdentifyShowsAPanelOnEa
     EXPECT_EQ(exit_code(), 0);
 }
 
-TEST_F(OutputProgram, FollowsDisplaysThatComeAndGoAndPutsMovedWindowsBack)
+TEST_F(OnTwoDisplays, FollowsDisplaysThatComeAndGoAndPutsMovedWindowsBack)
 {
-    X11Probe probe;
-    Connection console = start_served({ "--audience-title", "Test Audience", "--stage-title", "Test Stage" });
-    ASSERT_EQ(greeting_.size(), 3u);
-    const auto* listed = std::get_if<from_renderer::Displays>(&greeting_[1]);
-    ASSERT_NE(listed, nullptr);
-    ASSERT_EQ(listed->displays.size(), 2u) << log_text();
-    const std::string right = listed->displays[1].id;
-    const Frame on_right { 1920, 0, 1920, 1080 };
+    Connection console(-1);
+    const auto displays = start_titled(console);
+    ASSERT_EQ(displays.size(), 2u);
+    const std::string right = displays[1].id;
     send(console, to_renderer::Assign { { { right }, {} } });
     send(console, to_renderer::Identify { true });
     ASSERT_TRUE(wait_until([&] {
@@ -145,6 +158,63 @@ TEST_F(OutputProgram, FollowsDisplaysThatComeAndGoAndPutsMovedWindowsBack)
     EXPECT_TRUE(wait_until([&] {
         return frames(probe, "Test Audience") == std::vector { on_right } && frames(probe, "Kelvra").size() == 2;
     })) << log_text();
+}
+
+TEST_F(OnTwoDisplays, PinnedOutputsDropWithoutAConsoleAndArePinnedAgainWhenOneReturns)
+{
+    xcb_window_t audience = 0;
+    {
+        Connection console(-1);
+        const auto displays = start_titled(console);
+        ASSERT_EQ(displays.size(), 2u);
+        send(console, to_renderer::Assign { { { displays[1].id }, {} } });
+        ASSERT_TRUE(wait_until([&] { return frames(probe, "Test Audience") == std::vector { on_right }; }))
+            << log_text();
+        audience = probe.shown_windows("Test Audience").at(0).first;
+        probe.watch_root();
+    } // the console goes
+
+    // Ten seconds after the console went, the window manager is asked to let
+    // the window go below others.
+    std::vector<X11Probe::Request> asked;
+    const auto collect = [&](const char* type, std::uint32_t first, const char* second) {
+        return wait_until([&] {
+            const auto more = probe.requests(audience);
+            asked.insert(asked.end(), more.begin(), more.end());
+            return probe.asked(asked, type, first, second);
+        });
+    };
+    constexpr std::uint32_t remove = 0, add = 1;
+    EXPECT_TRUE(collect("_NET_WM_STATE", remove, "_NET_WM_STATE_ABOVE")) << log_text();
+    EXPECT_NE(log_text().find("[window] no operator for 10s; outputs drop to the normal window level"), std::string::npos);
+    EXPECT_TRUE(collect("_NET_WM_STATE", remove, "_NET_WM_STATE_STICKY"));
+
+    asked.clear();
+    Connection back = connect(name_);
+    ASSERT_TRUE(back.handshake_as_operator(token_).has_value()) << log_text();
+    EXPECT_TRUE(collect("_NET_WM_STATE", add, "_NET_WM_STATE_ABOVE")) << log_text();
+    EXPECT_TRUE(collect("_NET_WM_DESKTOP", 0xFFFFFFFFu, nullptr));
+    EXPECT_NE(log_text().find("[window] operator back; pinning outputs again"), std::string::npos);
+    EXPECT_EQ(frames(probe, "Test Audience"), std::vector { on_right }) << "the same window, in place";
+}
+
+TEST_F(OutputProgram, WithoutX11WindowsOutputsArePlacedButNotPinned)
+{
+    // The toolkit's offscreen platform: windows with no X11 window behind.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Connection console = start_served();
+    ::unsetenv("QT_QPA_PLATFORM");
+    std::vector<DisplayInfo> displays;
+    for (const FromRenderer& message : greeting_)
+        if (const auto* listed = std::get_if<from_renderer::Displays>(&message))
+            displays = listed->displays;
+    ASSERT_FALSE(displays.empty()) << log_text();
+    send(console, to_renderer::Assign { { { displays[0].id }, {} } });
+    const std::string refused = "[window] error: no X11 window stands behind the toolkit window; left as it is";
+    EXPECT_TRUE(wait_until([&] { return log_text().find(refused) != std::string::npos; })) << log_text();
+    EXPECT_NE(log_text().find("[displays] Audience -> Fullscreen"), std::string::npos) << log_text();
+    send(console, to_renderer::Ping { 1 });
+    EXPECT_EQ(next<from_renderer::Pong>(console).number, 1u) << "still serving";
 }
 
 }

@@ -100,11 +100,14 @@ protected:
 
     // Starts the program with an assets folder and any further arguments,
     // connects as its console and reads what a console is told first (the
-    // state, displays, media status) into `greeting_`.
+    // state, displays, media status) into `greeting_`. The session's name
+    // and token stay in `name_` and `token_`.
     Connection start_served(std::vector<std::string> more_arguments = {})
     {
-        const std::string name = new_session_name();
-        const SessionToken token = new_session_token();
+        name_ = new_session_name();
+        token_ = new_session_token();
+        const std::string& name = name_;
+        const SessionToken& token = token_;
         assets_ = folder_ / "assets";
         std::filesystem::create_directories(assets_);
         std::vector<std::string> arguments { "--socket", name, "--session", session_to_hex(token), "--assets",
@@ -156,6 +159,8 @@ protected:
     std::filesystem::path assets_;
     std::optional<Child> child_;
     std::vector<FromRenderer> greeting_;
+    std::string name_;
+    SessionToken token_ {};
 };
 
 }
