@@ -297,26 +297,7 @@ void decode(WireReader& in, FromRenderer& message)
 
 std::string describe(const show::MediaCommand& command)
 {
-    namespace mc = show::media_command;
-    const auto slot = [](show::MediaSlot s) { return std::string(s == show::MediaSlot::Video ? "Video" : "Audio"); };
-    return std::visit(
-        overloaded {
-            [](const mc::Play& c) {
-                return fmt::format("Play {{ cue: {}, from_ms: {}, paused: {} }}", c.cue.id,
-                    c.from_ms ? "Some(" + std::to_string(*c.from_ms) + ")" : "None", c.paused);
-            },
-            [](const mc::Prepare& c) { return fmt::format("Prepare({})", c.cue.id); },
-            [&](const mc::Pause& c) { return "Pause(" + slot(c.slot) + ")"; },
-            [&](const mc::Resume& c) { return "Resume(" + slot(c.slot) + ")"; },
-            [&](const mc::Seek& c) { return fmt::format("Seek {{ slot: {}, ms: {} }}", slot(c.slot), c.ms); },
-            [&](const mc::Stop& c) { return fmt::format("Stop {{ slot: {}, fade_ms: {} }}", slot(c.slot), c.fade_ms); },
-            [&](const mc::SetVolume& c) {
-                return fmt::format("SetVolume {{ slot: {}, volume: {} }}", slot(c.slot), c.volume);
-            },
-            [](const mc::FadeAudio& c) { return fmt::format("FadeAudio {{ fade_ms: {} }}", c.fade_ms); },
-            [](const mc::SetOutputDevice& c) { return "SetOutputDevice(" + describe_optional(c.device) + ")"; },
-        },
-        command);
+    return show::debug_string(command);
 }
 
 std::string describe(OutputKind kind)

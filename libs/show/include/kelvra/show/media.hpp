@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 // The records of media cues as the console and the output renderer exchange
@@ -104,5 +105,12 @@ struct CueEnded {
 
 // "m:ss" below an hour, else "h:mm:ss"; fractions of a second are dropped.
 std::string format_media_time(std::uint64_t ms);
+
+// Text forms for log lines, in the record notation: "Seek { slot: Audio,
+// ms: 1500 }", "Pause(Video)", texts quoted, "Some(..)" and "None".
+std::string_view debug_name(MediaSlot slot);
+std::string_view debug_name(CueState state);
+std::string debug_string(const MediaCue& cue);
+std::string debug_string(const MediaCommand& command);
 
 }
