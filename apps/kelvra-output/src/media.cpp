@@ -1,8 +1,7 @@
 #include "app.hpp"
+#include "countdown.hpp"
 
 #include "kelvra/render/mpv_player.hpp"
-
-#include <limits>
 
 namespace kelvra::output {
 
@@ -11,16 +10,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto media_tick_interval = 30ms;
-
-// The stage counts media down in whole seconds: 1 ms left shows as 1 s.
-std::optional<show::StageMedia> whole_seconds(std::optional<show::StageMedia> media)
-{
-    if (media && media->remaining_ms % 1000 != 0) {
-        const std::uint64_t down = media->remaining_ms - media->remaining_ms % 1000;
-        media->remaining_ms = down > std::numeric_limits<std::uint64_t>::max() - 1000 ? down : down + 1000;
-    }
-    return media;
-}
 
 }
 

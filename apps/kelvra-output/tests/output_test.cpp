@@ -259,6 +259,14 @@ TEST_F(OutputProgram, PresentsALyricSlideAndPreviewsItsPicture)
     ASSERT_GT(text_pixels, 200);
     EXPECT_NEAR(text_x / text_pixels, 240, 48);
 
+    // The stage window draws too: its preview is a whole, opaque picture.
+    send(console, ToRenderer(to_renderer::RequestPreview { OutputKind::Stage, 480 }));
+    const auto stage = next<from_renderer::Preview>(console);
+    EXPECT_EQ(stage.output, OutputKind::Stage);
+    ASSERT_EQ(stage.width, 480u);
+    ASSERT_EQ(stage.height, 270u);
+    EXPECT_EQ(pixel(stage, 240, 135).a, 255);
+
     send(console, ToRenderer(to_renderer::Shutdown {}));
     EXPECT_EQ(exit_code(), 0);
     EXPECT_NE(log_text().find("[perf] state rev=5 presented="), std::string::npos) << log_text();
@@ -294,6 +302,22 @@ TEST_F(OutputProgram, AnswersStatesWithOnePresentedForTheNewest)
     EXPECT_NE(log_text().find("[main] exiting; on air revision 8"), std::string::npos) << log_text();
 }
 
+show::MediaCue cue(std::uint64_t id, model::MediaKind kind, std::string path)
+{
+    show::MediaCue made;
+    made.id = id;
+    made.title = "Cue " + std::to_string(id);
+    made.kind = kind;
+    made.path = std::move(path);
+    return made;
+}
+
+void play(Connection& console, std::uint64_t seq, const show::MediaCue& cue)
+{
+    ASSERT_TRUE(console.send(ToRenderer(to_renderer::Media { seq, show::media_command::Play { cue, std::nullopt, false } }))
+                    .has_value());
+}
+
 TEST_F(OutputProgram, AVideoCueTakesOverTheAudiencePictureUntilItStops)
 {
     Connection console = start_served();
@@ -305,12 +329,7 @@ TEST_F(OutputProgram, AVideoCueTakesOverTheAudiencePictureUntilItStops)
     send(console, ToRenderer(to_renderer::State { lyric_state(1, theme, {}) }));
     EXPECT_EQ(next<from_renderer::Presented>(console).revision, 1u);
 
-    show::MediaCue cue;
-    cue.id = 11;
-    cue.title = "Clip";
-    cue.kind = model::MediaKind::Video;
-    cue.path = "videos/cue.mp4";
-    send(console, ToRenderer(to_renderer::Media { 1, show::media_command::Play { cue, std::nullopt, false } }));
+    play(console, 1, cue(11, model::MediaKind::Video, "videos/cue.mp4"));
 
     // Each status while the clip plays asks for a preview, until one shows it.
     const auto preview_shows = [&](model::Color colour) {
@@ -338,12 +357,7 @@ TEST_F(OutputProgram, AnAudioCueReportsItsStatusAndItsEnd)
     Connection console = start_served();
     std::filesystem::create_directories(assets_ / "audio");
     make_media("-f lavfi -i sine=frequency=440:duration=1 audio/tone.wav");
-    show::MediaCue cue;
-    cue.id = 12;
-    cue.title = "Tone";
-    cue.kind = model::MediaKind::Audio;
-    cue.path = "audio/tone.wav";
-    send(console, ToRenderer(to_renderer::Media { 1, show::media_command::Play { cue, std::nullopt, false } }));
+    play(console, 1, cue(12, model::MediaKind::Audio, "audio/tone.wav"));
 
     bool playing = false;
     std::optional<show::CueEnded> ended;
