@@ -2,6 +2,7 @@
 
 #include "diagnostics.hpp"
 
+#include "kelvra/base/atomic_write.hpp"
 #include "kelvra/render/compositor.hpp"
 #include "kelvra/render/pacing.hpp"
 
@@ -35,7 +36,7 @@ File open_frame_file(const char* path)
 {
     File file(std::fopen(path, "we"));
     if (!file) {
-        log("[perf] error: {}: {}", path, std::strerror(errno));
+        log("[perf] error: {}: {}", path, base::system_error_text(errno));
         return nullptr;
     }
     std::setvbuf(file.get(), nullptr, _IOFBF, 8192);

@@ -127,7 +127,7 @@ TEST(PerfFromEnv, AFrameFileThatCannotBeMadeIsOneLineAndTimingGoesOn)
     const auto lines = perf_lines(testing::internal::GetCapturedStderr());
     EXPECT_TRUE(timing.enabled());
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "[perf] error: /nonexistent-kelvra/frames.csv: No such file or directory");
+    EXPECT_EQ(lines[0], "[perf] error: /nonexistent-kelvra/frames.csv: No such file or directory (os error 2)");
 }
 
 TEST(Perf, OffItRecordsAndWritesNothing)
