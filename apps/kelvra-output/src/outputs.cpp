@@ -22,6 +22,34 @@ std::string surface_name(render::Surface surface)
     return ipc::describe(kind_of(surface));
 }
 
+void APIENTRY gl_error(GLenum, GLenum, GLuint, GLenum, GLsizei length, const GLchar* message, const void*)
+{
+    log("[gpu] error: uncaptured: {}", length < 0 ? std::string(message) : std::string(message, static_cast<std::size_t>(length)));
+}
+
+// The driver's errors are written and otherwise ignored: drawing goes on.
+// Drivers without the debug output leave them unseen.
+void report_gl_errors(QOpenGLContext& context)
+{
+    using Callback = void(APIENTRY*)(GLDEBUGPROC, const void*);
+    using Control = void(APIENTRY*)(GLenum, GLenum, GLenum, GLsizei, const GLuint*, GLboolean);
+    const auto callback = reinterpret_cast<Callback>(context.getProcAddress("glDebugMessageCallback"));
+    const auto control = reinterpret_cast<Control>(context.getProcAddress("glDebugMessageControl"));
+    if (!callback || !control)
+        return;
+    control(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+    control(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    callback(gl_error, nullptr);
+    context.functions()->glEnable(GL_DEBUG_OUTPUT);
+}
+
+// The format of the windows' framebuffers, by its channel sizes.
+std::string format_name(const QSurfaceFormat& format)
+{
+    return fmt::format("R{}G{}B{}A{}", format.redBufferSize(), format.greenBufferSize(), format.blueBufferSize(),
+        std::max(0, format.alphaBufferSize()));
+}
+
 }
 
 void WindowDeleter::operator()(OutputWindow* window) const
@@ -84,6 +112,8 @@ std::expected<void, std::string> App::start()
         return std::unexpected(gpu.error());
     gpu_ = std::move(*gpu);
     log("[gpu] adapter: {} ({})", gpu_->renderer(), "OpenGL");
+    report_gl_errors(gpu_->context());
+    log("[gpu] surface format {}", format_name(gpu_->context().format()));
     audience_window_ = open_output(render::Surface::Audience, audience);
 
     use_gpu();
