@@ -88,6 +88,19 @@ TEST_F(OutputProgram, AFailedListenExitsWithCode1)
     EXPECT_NE(log_text().find("[main] error: listen on \"kelvra-"), std::string::npos) << log_text();
 }
 
+TEST_F(OutputProgram, WithoutADisplayExitsWithCode1)
+{
+    const char* set = std::getenv("DISPLAY");
+    const std::optional<std::string> display = set ? std::optional<std::string>(set) : std::nullopt;
+    ::unsetenv("DISPLAY");
+    start({ "--socket", new_session_name() });
+    if (display)
+        ::setenv("DISPLAY", display->c_str(), 1);
+    EXPECT_EQ(exit_code(), 1);
+    EXPECT_NE(log_text().find("[main] error: event loop: no X display (DISPLAY is not set)"), std::string::npos)
+        << log_text();
+}
+
 TEST_F(OutputProgram, ExitAfterZeroEndsAtOnceAndRemovesItsSocket)
 {
     const std::string name = new_session_name();
