@@ -2,6 +2,7 @@
 
 #include "args.hpp"
 #include "event_loop.hpp"
+#include "keep_awake.hpp"
 #include "perf.hpp"
 #include "server.hpp"
 #include "target.hpp"
@@ -134,6 +135,8 @@ private:
 
     // Declared before what draws with it, so that it goes last.
     std::unique_ptr<Gpu> gpu_;
+    // Keeps the displays from blanking while the outputs are up.
+    std::unique_ptr<KeepAwake> keep_awake_;
     std::unique_ptr<render::Compositor> compositor_;
     std::unique_ptr<render::MediaEngine> media_engine_;
     WindowPtr audience_window_;

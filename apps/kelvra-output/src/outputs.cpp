@@ -115,6 +115,7 @@ std::expected<void, std::string> App::start()
     report_gl_errors(gpu_->context());
     log("[gpu] surface format {}", format_name(gpu_->context().format()));
     audience_window_ = open_output(render::Surface::Audience, audience);
+    keep_awake_ = std::make_unique<KeepAwake>();
 
     use_gpu();
     render::CompositorOptions options;
