@@ -30,6 +30,18 @@ std::string describe_logo(const std::optional<std::string>& logo)
     return logo ? "Some(" + base::debug_quoted(*logo) + ")" : "None";
 }
 
+// The moment --exit-after ends the loop; one beyond the clock's range is
+// its last reading, so that no deadline of the loop wraps around.
+std::optional<Clock::time_point> exit_deadline(
+    Clock::time_point started, std::optional<std::chrono::seconds> exit_after)
+{
+    if (!exit_after)
+        return std::nullopt;
+    if (*exit_after >= Clock::time_point::max() - started)
+        return Clock::time_point::max();
+    return started + *exit_after;
+}
+
 }
 
 render::Surface surface_of(ipc::OutputKind kind)
@@ -47,7 +59,7 @@ App::App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<se
     : assets_(std::move(args.assets))
     , audience_title_(std::move(args.audience_title))
     , stage_title_(std::move(args.stage_title))
-    , exit_after_(args.exit_after)
+    , exit_at_(exit_deadline(start_instant(), args.exit_after))
     , socket_(std::move(args.socket))
     , settings_(std::move(settings))
     , inputs_(std::move(inputs))
@@ -297,7 +309,7 @@ Clock::time_point App::about_to_wait(EventLoop& loop)
     const auto now = Clock::now();
     if (loop.exiting())
         return now;
-    if (exit_after_ && now - started_ >= *exit_after_) {
+    if (exit_at_ && now >= *exit_at_) {
         log("[main] --exit-after reached");
         loop.exit();
         return now;
@@ -315,8 +327,8 @@ Clock::time_point App::about_to_wait(EventLoop& loop)
     wake_at = operator_check(now, wake_at);
     wake_at = previews_due(now, wake_at);
     wake_at = finished_previews(now, wake_at);
-    if (exit_after_)
-        wake_at = std::min(wake_at, started_ + *exit_after_);
+    if (exit_at_)
+        wake_at = std::min(wake_at, *exit_at_);
     return wake_at;
 }
 

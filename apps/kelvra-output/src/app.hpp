@@ -113,7 +113,8 @@ private:
     std::string assets_;
     std::string audience_title_;
     std::string stage_title_;
-    std::optional<std::chrono::seconds> exit_after_;
+    // When --exit-after ends the loop.
+    std::optional<Clock::time_point> exit_at_;
     std::string socket_;
     Settings settings_;
     server::Inputs inputs_;

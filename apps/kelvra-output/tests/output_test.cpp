@@ -367,26 +367,34 @@ TEST_F(OutputProgram, AVideoCueTakesOverTheAudiencePictureUntilItStops)
 
 TEST_F(OutputProgram, AnAudioCueReportsItsStatusAndItsEnd)
 {
-    Connection console = start_served();
-    std::filesystem::create_directories(assets_ / "audio");
-    make_media("-f lavfi -i sine=frequency=440:duration=1 audio/tone.wav");
-    play(console, 1, cue(12, model::MediaKind::Audio, "audio/tone.wav"));
+    // The largest --exit-after lies beyond the clock's range; the loop's
+    // other deadlines (the media ticks among them) still hold.
+    const std::vector<std::vector<std::string>> runs { {}, { "--exit-after", "18446744073709551615" } };
+    for (const auto& arguments : runs) {
+        SCOPED_TRACE(arguments.empty() ? "no --exit-after" : arguments.back());
+        Connection console = start_served(arguments);
+        std::filesystem::create_directories(assets_ / "audio");
+        make_media("-f lavfi -i sine=frequency=440:duration=1 audio/tone.wav");
+        play(console, 1, cue(12, model::MediaKind::Audio, "audio/tone.wav"));
 
-    bool playing = false;
-    std::optional<show::CueEnded> ended;
-    while (!ended) {
-        auto message = console.recv<FromRenderer>();
-        ASSERT_TRUE(message.has_value()) << log_text();
-        if (const auto* media = std::get_if<from_renderer::Media>(&*message))
-            playing = playing || (media->status.audio && media->status.audio->cue.id == 12);
-        if (const auto* end = std::get_if<from_renderer::MediaEnded>(&*message))
-            ended = end->ended;
+        bool playing = false;
+        std::optional<show::CueEnded> ended;
+        while (!ended) {
+            auto message = console.recv<FromRenderer>();
+            ASSERT_TRUE(message.has_value()) << log_text();
+            if (const auto* media = std::get_if<from_renderer::Media>(&*message))
+                playing = playing || (media->status.audio && media->status.audio->cue.id == 12);
+            if (const auto* end = std::get_if<from_renderer::MediaEnded>(&*message))
+                ended = end->ended;
+        }
+        EXPECT_TRUE(playing);
+        EXPECT_EQ(ended->cue, 12u);
+        EXPECT_EQ(ended->action, model::EndAction::Stop);
+        // The next status has no audio cue left.
+        EXPECT_FALSE(next<from_renderer::Media>(console).status.audio.has_value());
+        send(console, ToRenderer(to_renderer::Shutdown {}));
+        EXPECT_EQ(exit_code(), 0);
     }
-    EXPECT_TRUE(playing);
-    EXPECT_EQ(ended->cue, 12u);
-    EXPECT_EQ(ended->action, model::EndAction::Stop);
-    // The next status has no audio cue left.
-    EXPECT_FALSE(next<from_renderer::Media>(console).status.audio.has_value());
 }
 
 }
