@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,8 +54,15 @@ std::expected<std::unique_ptr<EventLoop>, std::string> EventLoop::create()
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     const char* display = std::getenv("DISPLAY");
-    if (std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb" && (!display || !*display))
-        return std::unexpected("no X display (DISPLAY is not set)");
+    if (std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb") {
+        if (!display || !*display)
+            return std::unexpected("no X display (DISPLAY is not set)");
+        xcb_connection_t* probe = xcb_connect(display, nullptr);
+        const bool reached = !xcb_connection_has_error(probe);
+        xcb_disconnect(probe);
+        if (!reached)
+            return std::unexpected(std::string("cannot connect to the X display ") + display);
+    }
     return std::unique_ptr<EventLoop>(new EventLoop);
 }
 

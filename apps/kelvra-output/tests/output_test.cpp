@@ -92,13 +92,32 @@ TEST_F(OutputProgram, WithoutADisplayExitsWithCode1)
 {
     const char* set = std::getenv("DISPLAY");
     const std::optional<std::string> display = set ? std::optional<std::string>(set) : std::nullopt;
-    ::unsetenv("DISPLAY");
-    start({ "--socket", new_session_name() });
-    if (display)
-        ::setenv("DISPLAY", display->c_str(), 1);
-    EXPECT_EQ(exit_code(), 1);
-    EXPECT_NE(log_text().find("[main] error: event loop: no X display (DISPLAY is not set)"), std::string::npos)
-        << log_text();
+    // A display number that no X server serves here.
+    int unserved = 4000;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unserved)))
+        ++unserved;
+    const struct {
+        std::optional<std::string> display;
+        std::string line;
+    } cases[] = {
+        { std::nullopt, "[main] error: event loop: no X display (DISPLAY is not set)" },
+        { ":" + std::to_string(unserved),
+            "[main] error: event loop: cannot connect to the X display :" + std::to_string(unserved) },
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(folder_ / "output.log");
+        if (c.display)
+            ::setenv("DISPLAY", c.display->c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+        start({ "--socket", new_session_name() });
+        if (display)
+            ::setenv("DISPLAY", display->c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+        EXPECT_EQ(exit_code(), 1) << c.line;
+        EXPECT_NE(log_text().find(c.line), std::string::npos) << log_text();
+    }
 }
 
 TEST_F(OutputProgram, ExitAfterZeroEndsAtOnceAndRemovesItsSocket)
