@@ -35,6 +35,12 @@ void App::media_command(std::uint64_t seq, const show::MediaCommand& command)
     // its end is reported like any other.
     for (const auto& ended : media_engine_->apply(seq, command, Clock::now()))
         reply(ipc::from_renderer::MediaEnded { ended });
+    // A video cue played takes the place of the one before, whose player
+    // took its frame texture with it: the compositor forgets that frame
+    // rather than hold it until the new cue's first frame comes.
+    if (const auto* play = std::get_if<show::media_command::Play>(&command);
+        play && play->cue.kind == model::MediaKind::Video && compositor_)
+        compositor_->set_video_cue({});
     redraw_outputs();
 }
 

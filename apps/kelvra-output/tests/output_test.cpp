@@ -380,8 +380,16 @@ TEST_F(OutputProgram, AVideoCueTakesOverTheAudiencePictureUntilItStops)
     };
     EXPECT_TRUE(preview_shows({ 0xC0, 0x30, 0x20, 255 })) << log_text();
 
-    send(console, ToRenderer(to_renderer::Media { 2, show::media_command::Stop { show::MediaSlot::Video, 0 } }));
+    // A second cue takes the place of the first: the first one's picture,
+    // gone with its player, is never drawn again.
+    make_media("-f lavfi -i color=c=0x20B040:size=320x180:rate=25 -t 30 -pix_fmt yuv420p videos/next.mp4");
+    play(console, 2, cue(12, model::MediaKind::Video, "videos/next.mp4"));
+    send(console, ToRenderer(to_renderer::RequestPreview { OutputKind::Audience, 160 }));
+    EXPECT_TRUE(preview_shows({ 0x20, 0xB0, 0x40, 255 })) << log_text();
+
+    send(console, ToRenderer(to_renderer::Media { 3, show::media_command::Stop { show::MediaSlot::Video, 0 } }));
     EXPECT_TRUE(preview_shows(background)) << log_text();
+    EXPECT_EQ(log_text().find("[gpu] error"), std::string::npos) << log_text();
 }
 
 TEST_F(OutputProgram, AnAudioCueReportsItsStatusAndItsEnd)
