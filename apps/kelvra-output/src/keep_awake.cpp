@@ -6,6 +6,7 @@
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <expected>
 
@@ -69,6 +70,32 @@ void close_bus(DBusConnection* bus)
     dbus_connection_unref(bus);
 }
 
+// Registers with the bus as dbus_bus_register does, but within the time
+// limit: libdbus would wait without end for a bus that takes the connection
+// and never answers, holding up the renderer's start.
+bool register_on_bus(DBusConnection* bus, DBusError& error)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(inhibit_timeout_ms);
+    while (!dbus_connection_get_is_authenticated(bus)) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !dbus_connection_read_write(bus, static_cast<int>(left.count()))) {
+            dbus_set_error_const(&error, DBUS_ERROR_NO_REPLY, "the session bus did not answer");
+            return false;
+        }
+    }
+    DBusMessage* hello = dbus_message_new_method_call(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello");
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, hello, inhibit_timeout_ms, &error);
+    dbus_message_unref(hello);
+    const char* name = nullptr;
+    const bool registered
+        = reply && dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)
+        && dbus_bus_set_unique_name(bus, name);
+    if (reply)
+        dbus_message_unref(reply);
+    return registered;
+}
+
 struct Inhibition {
     DBusConnection* bus = nullptr;
     dbus_uint32_t cookie = 0;
@@ -84,7 +111,7 @@ std::expected<Inhibition, std::string> inhibit_screen_saver(const std::string& a
     if (!bus)
         return std::unexpected(take_message(error));
     dbus_connection_set_exit_on_disconnect(bus, false);
-    if (!dbus_bus_register(bus, &error)) {
+    if (!register_on_bus(bus, error)) {
         close_bus(bus);
         return std::unexpected(take_message(error));
     }

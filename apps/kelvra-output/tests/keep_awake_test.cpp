@@ -12,10 +12,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -240,10 +244,41 @@ TEST(KeepAwake, HoldsTheDesktopsScreenSaverInhibitionWhileItLives)
     EXPECT_TRUE(screen_saver.saw("UnInhibit(41) ")) << screen_saver.calls();
 }
 
+// A bus that takes connections and never says a word.
+class SilentBus {
+public:
+    SilentBus()
+    {
+        char pattern[] = "/tmp/kelvra-silent-bus-XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        const std::string path = folder_ + "/bus";
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 4) != 0)
+            throw std::runtime_error("silent bus: cannot listen");
+        address_ = "unix:path=" + path;
+    }
+    ~SilentBus()
+    {
+        ::close(fd_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    const std::string& address() const { return address_; }
+
+private:
+    std::string folder_;
+    std::string address_;
+    int fd_ = -1;
+};
+
 TEST(KeepAwake, WhatItCannotHaveIsOneLineEach)
 {
     XServer x;
     SessionBus bus;
+    SilentBus silent;
     const std::string no_display = ":" + std::to_string(std::stoi(x.server.name()) + 1000);
     const struct {
         std::string display;
@@ -253,6 +288,7 @@ TEST(KeepAwake, WhatItCannotHaveIsOneLineEach)
         { no_display, "", { "screen saver not suspended: cannot connect to the X display " + no_display } },
         { x.display, bus.address(), { "desktop screen saver not inhibited: " } },
         { x.display, "unix:path=/nonexistent/bus", { "desktop screen saver not inhibited: " } },
+        { x.display, silent.address(), { "desktop screen saver not inhibited: the session bus did not answer" } },
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
