@@ -54,6 +54,11 @@ ipc::OutputKind kind_of(render::Surface surface)
     return surface == render::Surface::Audience ? ipc::OutputKind::Audience : ipc::OutputKind::Stage;
 }
 
+std::string surface_name(render::Surface surface)
+{
+    return ipc::describe(kind_of(surface));
+}
+
 App::App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<server::SharedState> shared,
     perf::Perf perf)
     : assets_(std::move(args.assets))
@@ -238,7 +243,7 @@ void App::send_preview(ipc::OutputKind kind, std::uint32_t width)
     auto picture = compositor_->begin_preview(surface, width);
     const auto took = Clock::now() - begun;
     if (!picture) {
-        preview_begin_[static_cast<std::size_t>(surface)] = took;
+        preview_begin_[slot(surface)] = took;
         return;
     }
     perf_.add_preview(took);
@@ -266,7 +271,7 @@ Clock::time_point App::previews_due(Clock::time_point now, Clock::time_point wak
     // but the console waits no longer than a moment for that.
     const auto give_up_at = *preview_requested_at_ + preview_wait;
     const bool audience_drawing = audience_window_ && !audience_window_->occluded()
-        && !no_drawable_[static_cast<std::size_t>(render::Surface::Audience)];
+        && !no_drawable_[slot(render::Surface::Audience)];
     if (presented_pending_ && audience_drawing && now < give_up_at)
         return std::min(wake_at, give_up_at);
     serve_previews();
@@ -283,7 +288,7 @@ Clock::time_point App::finished_previews(Clock::time_point now, Clock::time_poin
     if (compositor_->readback_in_flight())
         wake_at = std::min(wake_at, now + readback_poll);
     for (auto& picture : finished) {
-        const auto begin = std::exchange(preview_begin_[static_cast<std::size_t>(picture.surface)], std::nullopt);
+        const auto begin = std::exchange(preview_begin_[slot(picture.surface)], std::nullopt);
         perf_.add_preview(begin.value_or(Clock::duration::zero()) + took);
         reply(ipc::from_renderer::Preview {
             kind_of(picture.surface), picture.width, picture.height, std::move(picture.pixels) });

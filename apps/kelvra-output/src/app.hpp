@@ -13,8 +13,10 @@
 #include "kelvra/render/media_engine.hpp"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,13 @@ namespace kelvra::output {
 
 render::Surface surface_of(ipc::OutputKind kind);
 ipc::OutputKind kind_of(render::Surface surface);
+// "Audience" or "Stage", as log lines name an output.
+std::string surface_name(render::Surface surface);
+// The output's place in the per-output arrays of the App.
+inline std::size_t slot(render::Surface surface)
+{
+    return static_cast<std::size_t>(surface);
+}
 
 // Output windows are let go of once the loop is back in charge, never
 // inside one of their own events.
@@ -84,6 +93,8 @@ private:
     void redraw_outputs();
     // Makes the GPU context current for work outside a window's redraw.
     void use_gpu();
+    // A compositor on the shared context, drawing from the assets folder.
+    std::unique_ptr<render::Compositor> make_compositor() const;
     // The media engine's video cue as the compositor takes it, for the moment `when`.
     render::CueOffer cue_offer(render::Instant when);
 

@@ -12,16 +12,6 @@ using namespace std::chrono_literals;
 
 constexpr auto retry_interval = 16ms;
 
-std::size_t slot(render::Surface surface)
-{
-    return static_cast<std::size_t>(surface);
-}
-
-std::string surface_name(render::Surface surface)
-{
-    return ipc::describe(kind_of(surface));
-}
-
 void APIENTRY gl_error(GLenum, GLenum, GLuint, GLenum, GLsizei length, const GLchar* message, const void*)
 {
     log("[gpu] error: uncaptured: {}", length < 0 ? std::string(message) : std::string(message, static_cast<std::size_t>(length)));
@@ -77,6 +67,13 @@ void App::use_gpu()
         gpu_->make_current();
 }
 
+std::unique_ptr<render::Compositor> App::make_compositor() const
+{
+    render::CompositorOptions options;
+    options.readback_timeout = settings_.readback_timeout;
+    return std::make_unique<render::Compositor>(assets_, render::TextLayout::with_builtin_fonts(), options);
+}
+
 render::CueOffer App::cue_offer(render::Instant when)
 {
     if (!media_engine_ || !media_engine_->has_video_cue())
@@ -118,9 +115,7 @@ std::expected<void, std::string> App::start()
     keep_awake_ = std::make_unique<KeepAwake>();
 
     use_gpu();
-    render::CompositorOptions options;
-    options.readback_timeout = settings_.readback_timeout;
-    compositor_ = std::make_unique<render::Compositor>(assets_, render::TextLayout::with_builtin_fonts(), options);
+    compositor_ = make_compositor();
     compositor_->set_themes(themes_);
     compositor_->set_logo(logo_);
     compositor_->set_state(on_air_, Clock::now());

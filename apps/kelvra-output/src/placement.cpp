@@ -2,8 +2,6 @@
 #include "displays.hpp"
 #include "identify.hpp"
 
-#include "kelvra/render/text_layout.hpp"
-
 #include <QScreen>
 
 namespace kelvra::output {
@@ -15,11 +13,6 @@ using namespace std::chrono_literals;
 constexpr auto identify_retry_interval = 16ms;
 constexpr int identify_width = 420;
 constexpr int identify_height = 300;
-
-std::string surface_name(render::Surface surface)
-{
-    return ipc::describe(kind_of(surface));
-}
 
 bool listed(const std::vector<ipc::DisplayInfo>& display_list, const std::string& id)
 {
@@ -62,7 +55,7 @@ void App::place(render::Surface surface, const std::optional<std::string>& displ
         opened->set_pinned(false);
     opened->requestUpdate();
     current = std::move(opened);
-    no_drawable_[static_cast<std::size_t>(surface)] = false;
+    no_drawable_[slot(surface)] = false;
 }
 
 void App::apply_placement()
@@ -121,7 +114,7 @@ void App::drift_check()
         QScreen* screen = displays::find_screen(*w->display());
         if (!screen)
             continue;
-        auto& count = repins_[static_cast<std::size_t>(surface)];
+        auto& count = repins_[slot(surface)];
         if (const auto line = w->keep_on(screen->geometry(), count, surface_name(surface), *w->display()))
             log("{}", *line);
     }
@@ -146,10 +139,7 @@ void App::set_identify(bool on)
         made.compositor = std::move(shown->compositor);
         shown.reset();
     } else {
-        render::CompositorOptions options;
-        options.readback_timeout = settings_.readback_timeout;
-        made.compositor
-            = std::make_unique<render::Compositor>(assets_, render::TextLayout::with_builtin_fonts(), options);
+        made.compositor = make_compositor();
     }
     made.compositor->set_themes({ identify::theme() });
 
