@@ -14,6 +14,10 @@ struct Log {
     std::map<std::uint64_t, std::uint64_t> presents; // per window
 };
 
+// Reports wait here until the timing log takes them at the next audience
+// present; while only other windows present, the oldest are let go.
+constexpr std::size_t report_limit = 1024;
+
 std::atomic<bool> installed { false };
 std::mutex mutex;
 
@@ -38,6 +42,8 @@ void note_swapped(std::uint64_t window, std::chrono::steady_clock::time_point wh
     Log& record = log();
     const Drawable drawable { window, ++record.presents[window] };
     record.last = drawable;
+    if (record.presented.size() >= report_limit)
+        record.presented.erase(record.presented.begin());
     record.presented.push_back({ drawable, media_seconds(when) });
 }
 

@@ -39,7 +39,8 @@ void install();
 // with the clock reading taken then.
 void note_swapped(std::uint64_t window, std::chrono::steady_clock::time_point when);
 
-// The reports since the last call, oldest first; they are handed out once.
+// The reports since the last call, oldest first (at most the newest 1024);
+// they are handed out once.
 std::vector<Presented> take_presented();
 
 // The buffer presented most recently by any window.

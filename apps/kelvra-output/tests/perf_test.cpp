@@ -98,6 +98,19 @@ TEST(Glass, EachSwapIsReportedOnceUnderItsWindowAndPresentCount)
     EXPECT_TRUE(glass::take_presented().empty());
 }
 
+TEST(Glass, ReportsNobodyTakesAreBoundedKeepingTheNewest)
+{
+    glass::install();
+    glass::take_presented();
+    const Clock::time_point t { 70s };
+    for (int i = 0; i < 5000; ++i)
+        glass::note_swapped(77, t + i * 1ms);
+    const auto reports = glass::take_presented();
+    ASSERT_EQ(reports.size(), 1024u);
+    EXPECT_EQ(reports.back().drawable, glass::last_drawable());
+    EXPECT_EQ(reports.back().drawable.present - reports.front().drawable.present, 1023u);
+}
+
 TEST(PerfFromEnv, OnlyTheValueOneSwitchesTimingOnAndTheFrameFileWithIt)
 {
     const fs::path folder = fresh_folder();
