@@ -3,22 +3,13 @@
 #include "kelvra/appcore/text_navigation.hpp"
 #include "utf8.hpp"
 
+#include "kelvra/base/lines.hpp"
+
 #include <algorithm>
 
 namespace kelvra::appcore::text_edit {
 
 namespace {
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += lines[i];
-    }
-    return text;
-}
 
 bool is_blank(std::string_view line)
 {
@@ -40,7 +31,7 @@ SlideTyping::SlideTyping(model::ItemId song_id, std::size_t slide_index, std::si
     , slide(slide_index)
     , per_slide(std::max<std::size_t>(lines_per_slide, 1))
 {
-    edit.text = joined(slide_lines);
+    edit.text = base::join_lines(slide_lines);
     edit.cursor = edit.boundary(caret.value_or(edit.text.size()));
     edit.anchor = edit.cursor;
     committed = normalized(edit.text);
@@ -63,7 +54,7 @@ std::vector<std::string> SlideTyping::lines() const
 
 void SlideTyping::sync(const std::vector<std::string>& core_lines)
 {
-    auto incoming = joined(core_lines);
+    auto incoming = base::join_lines(core_lines);
     committed = normalized(incoming);
     if (committed == normalized(edit.text))
         return;

@@ -1,5 +1,6 @@
 #include "engine.hpp"
 
+#include "kelvra/base/lines.hpp"
 #include "kelvra/layout/layouter.hpp"
 
 #include <algorithm>
@@ -40,17 +41,6 @@ ShapedBlock::~ShapedBlock()
 
 namespace {
 
-std::string joined_lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += lines[i];
-    }
-    return text;
-}
-
 float vertical_offset(const Block& block, float scale, float line_height)
 {
     const float free_height = block.h * scale - line_height * static_cast<float>(block.lines.size());
@@ -73,7 +63,7 @@ ShapedBlock shape_block(Layouter& layouter, const Block& block, float scale, flo
     const float size = block.size_pt * scale;
     const float line_height = size * block.line_height;
     const TextAttrs block_attrs = attrs(block.family, block.weight, block.italic, block.tabular_figures, block.tracking);
-    const std::string text = joined_lines(block.lines);
+    const std::string text = base::join_lines(block.lines);
     // The width only aligns the lines: each given line stays one line.
     const float frame_width = std::max(block.w * scale, 0.0f);
     LayoutHandle layout = lay_out(layouter.context(),

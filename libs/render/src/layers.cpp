@@ -1,6 +1,8 @@
 #include "kelvra/render/layers.hpp"
 #include "words.hpp"
 
+#include "kelvra/base/lines.hpp"
+
 #include "kelvra/base/log.hpp"
 #include "kelvra/model/builtin_themes.hpp"
 
@@ -12,7 +14,7 @@
 namespace kelvra::render {
 
 using words::blank;
-using words::joined;
+using base::join_lines;
 
 namespace fs = std::filesystem;
 using model::Align;
@@ -402,7 +404,7 @@ SceneSpec audience_scene(const show::OutputState& state, const model::Theme& the
         canvas_layers(slide->kind.canvas, assets, text, canvas);
     } else if (slide && kind == Kind::Lyric) {
         const Style l = role_style(theme, TextRole::Lyric, k);
-        const std::string words = joined(slide->lines);
+        const std::string words = join_lines(slide->lines);
         TextItem t;
         if (theme.lyric_position == model::LyricPosition::Center) {
             t = text.fit_with(words, l, safe, VAlign::Center, false);
@@ -426,7 +428,7 @@ SceneSpec audience_scene(const show::OutputState& state, const model::Theme& the
         const float reserved = has_ref ? band.height + band.gap : 0;
         Style v = role_style(theme, TextRole::ScriptureText, k);
         v.size_pt = std::max(v.size_pt, theme.scripture_max_pt());
-        const std::string words = joined(slide->lines);
+        const std::string words = join_lines(slide->lines);
         float box = std::min(std::max(sb.h - band.height - band.gap, 0.0f), std::max(sb.h - reserved, 1.0f));
         TextItem t = text.fit_with(words, v, { sb.mx, sb.my, sb.w, box }, VAlign::Top, true);
         float th = std::min(t.height(), box);

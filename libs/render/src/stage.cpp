@@ -3,6 +3,8 @@
 #include "kelvra/render/layers.hpp"
 #include "words.hpp"
 
+#include "kelvra/base/lines.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -11,7 +13,7 @@
 namespace kelvra::render {
 
 using words::blank;
-using words::joined;
+using base::join_lines;
 
 namespace fs = std::filesystem;
 using model::Align;
@@ -86,7 +88,7 @@ struct Builder {
                 layer.images.push_back({ *p, r, false, false });
             return;
         }
-        fit(joined(slide.lines), inter(size, size / 2, 1.15f, white, 0, true, Align::Left), r, valign);
+        fit(join_lines(slide.lines), inter(size, size / 2, 1.15f, white, 0, true, Align::Left), r, valign);
     }
 
     float next_block(const show::SlideContent& slide, const std::string& label_text, const NextStyle& ns, float x,
@@ -99,7 +101,7 @@ struct Builder {
                 layer.images.push_back({ *p, { x, bottom - hb, std::min(16 * hb / 9, w), hb }, false, false });
             top = bottom - hb;
         } else {
-            TextItem t = text.fit_with(joined(slide.lines), inter(ns.size, ns.size / 2, 1.2f, ns.color, 0, true,
+            TextItem t = text.fit_with(join_lines(slide.lines), inter(ns.size, ns.size / 2, 1.2f, ns.color, 0, true,
                                                                 Align::Left),
                 { x, 0, w, hb }, VAlign::Top, false);
             const float th = std::min(t.height(), hb);
