@@ -14,29 +14,15 @@
 namespace kelvra::ipc {
 
 namespace renderer_command {
-struct Assign {
-    ScreenAssignment assignment;
-    bool operator==(const Assign&) const = default;
-};
-struct SetLogo {
-    std::optional<std::string> path;
-    bool operator==(const SetLogo&) const = default;
-};
-struct Identify {
-    bool on = false;
-    bool operator==(const Identify&) const = default;
-};
-struct SetThemes {
-    std::vector<model::Theme> themes;
-    bool operator==(const SetThemes&) const = default;
-};
+// The commands that go to the renderer as they are.
+using Assign = to_renderer::Assign;
+using SetLogo = to_renderer::SetLogo;
+using Identify = to_renderer::Identify;
+using SetThemes = to_renderer::SetThemes;
+using Media = to_renderer::Media;
+// Restarts the renderer process.
 struct Restart {
     bool operator==(const Restart&) const = default;
-};
-struct Media {
-    std::uint64_t seq = 0;
-    show::MediaCommand command;
-    bool operator==(const Media&) const = default;
 };
 }
 
