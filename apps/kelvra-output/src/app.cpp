@@ -2,6 +2,7 @@
 #include "preview_requests.hpp"
 
 #include "kelvra/base/debug_text.hpp"
+#include "kelvra/base/overloaded.hpp"
 #include "kelvra/model/builtin_themes.hpp"
 
 #include <algorithm>
@@ -17,13 +18,6 @@ constexpr auto no_operator_limit = 10s;
 constexpr auto preview_wait = 100ms;
 constexpr auto readback_poll = 1ms;
 constexpr std::uint32_t max_preview_width = 1920;
-
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-overloaded(Ts...) -> overloaded<Ts...>;
 
 std::string describe_logo(const std::optional<std::string>& logo)
 {
@@ -141,7 +135,7 @@ void App::closed(const server::Closed& input)
 
 void App::handle(ipc::ToRenderer message, Batch& batch)
 {
-    std::visit(overloaded {
+    std::visit(base::overloaded {
                    [&](ipc::to_renderer::State& m) {
                        if (revision_gate_ && m.state.revision <= *revision_gate_)
                            return;

@@ -1,21 +1,11 @@
 #include "kelvra/ipc/output_link.hpp"
 
 #include "kelvra/base/debug_text.hpp"
+#include "kelvra/base/overloaded.hpp"
 
 #include <fmt/core.h>
 
 namespace kelvra::ipc {
-
-namespace {
-
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-overloaded(Ts...) -> overloaded<Ts...>;
-
-}
 
 std::vector<RendererEvent> MemoryLink::poll()
 {
@@ -27,7 +17,7 @@ std::vector<RendererEvent> MemoryLink::poll()
 std::string describe(const RendererEvent& event)
 {
     return std::visit(
-        overloaded {
+        base::overloaded {
             [](const renderer_event::Connected& e) {
                 return e.state ? fmt::format("Connected(Some(OutputState {{ revision: {}, .. }}))", e.state->revision)
                                : std::string("Connected(None)");
@@ -47,7 +37,7 @@ std::string describe(const RendererEvent& event)
 std::string describe(const RendererCommand& command)
 {
     return std::visit(
-        overloaded {
+        base::overloaded {
             [](const renderer_command::Assign& c) { return "Assign(" + describe(c.assignment) + ")"; },
             [](const renderer_command::SetLogo& c) {
                 return describe(ToRenderer(to_renderer::SetLogo { c.path }));

@@ -7,19 +7,13 @@
 #include "kelvra/ipc/state_wire.hpp"
 
 #include "kelvra/base/json.hpp"
+#include "kelvra/base/overloaded.hpp"
 
 #include <fmt/core.h>
 
 namespace kelvra::ipc {
 
 namespace {
-
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-overloaded(Ts...) -> overloaded<Ts...>;
 
 void write_text(WireWriter& out, const std::string& text)
 {
@@ -120,7 +114,7 @@ std::expected<void, std::string> encode_into(WireWriter& out, const ToRenderer& 
         return {};
     }
     out.variant(static_cast<std::uint32_t>(message.index()));
-    std::visit(overloaded {
+    std::visit(base::overloaded {
                    [&](const to_renderer::Hello& m) {
                        out.u16(m.protocol);
                        out.raw(m.session);
@@ -152,7 +146,7 @@ std::expected<void, std::string> encode_into(WireWriter& out, const ToRenderer& 
 void encode_into(WireWriter& out, const FromRenderer& message)
 {
     out.variant(static_cast<std::uint32_t>(message.index()));
-    std::visit(overloaded {
+    std::visit(base::overloaded {
                    [&](const from_renderer::Hello& m) { out.u16(m.protocol); },
                    [&](const from_renderer::State& m) { write_output_state(out, m.state); },
                    [&](const from_renderer::Displays& m) { write_list(out, m.displays, write_display); },
@@ -326,7 +320,7 @@ std::string describe(const ScreenAssignment& assignment)
 std::string describe(const ToRenderer& message)
 {
     return std::visit(
-        overloaded {
+        base::overloaded {
             [](const to_renderer::Hello& m) {
                 return fmt::format("Hello {{ protocol: {}, session: [16 bytes] }}", m.protocol);
             },
@@ -352,7 +346,7 @@ std::string describe(const ToRenderer& message)
 std::string describe(const FromRenderer& message)
 {
     return std::visit(
-        overloaded {
+        base::overloaded {
             [](const from_renderer::Hello& m) { return fmt::format("Hello {{ protocol: {} }}", m.protocol); },
             [](const from_renderer::State& m) {
                 return fmt::format("State(OutputState {{ revision: {}, .. }})", m.state.revision);

@@ -1,15 +1,9 @@
 #include "kelvra/ipc/state_wire.hpp"
+#include "kelvra/base/overloaded.hpp"
 
 namespace kelvra::ipc {
 
 namespace {
-
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-overloaded(Ts...) -> overloaded<Ts...>;
 
 // Each reader takes the values its writer wrote, in the same order.
 
@@ -126,7 +120,7 @@ model::Stroke read_stroke(WireReader& in)
 void write_element_kind(WireWriter& out, const model::ElementKind& kind)
 {
     out.variant(static_cast<std::uint32_t>(kind.value.index()));
-    std::visit(overloaded {
+    std::visit(base::overloaded {
                    [&](const model::CanvasText& text) {
                        out.text(text.text);
                        write_text_style(out, text.style);

@@ -2,6 +2,7 @@
 
 #include "kelvra/base/atomic_write.hpp"
 #include "kelvra/base/log.hpp"
+#include "kelvra/base/overloaded.hpp"
 #include "kelvra/base/thread_name.hpp"
 
 #include <csignal>
@@ -15,13 +16,6 @@ namespace kelvra::ipc {
 namespace {
 
 using Clock = SupervisorClock;
-
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-overloaded(Ts...) -> overloaded<Ts...>;
 
 constexpr std::string_view live_timers_file = "live-timers.json";
 
@@ -489,7 +483,7 @@ void Supervisor::handle(Incoming incoming)
         mark_down(closed->reason);
         return;
     }
-    std::visit(overloaded {
+    std::visit(base::overloaded {
                    [&](from_renderer::State& m) {
                        std::optional<show::OutputState> state;
                        if (m.state.revision != 0)
