@@ -5,7 +5,6 @@
 #include "kelvra/base/file_io.hpp"
 #include "kelvra/base/utf8.hpp"
 #include "kelvra/model/ids.hpp"
-#include "utf8.hpp"
 
 #include <system_error>
 
@@ -26,7 +25,7 @@ std::optional<std::string> stored_id(const std::filesystem::path& file)
     auto bytes = base::read_regular_file(file, max_id_file_size);
     if (!bytes || !base::is_utf8(*bytes))
         return std::nullopt;
-    const std::string_view id = trim_white_space(*bytes);
+    const std::string_view id = base::trim_white_space(*bytes);
     if (id.empty())
         return std::nullopt;
     for (const char c : id) {
