@@ -2,6 +2,8 @@
 
 #include "unicode_text.hpp"
 
+#include <array>
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -57,12 +59,8 @@ icu::UnicodeString decomposed(std::string_view text)
     return U_FAILURE(status) ? source : out;
 }
 
-}
-
-std::string fold(std::string_view text)
+std::string fold_with_icu(std::string_view text)
 {
-    if (is_ascii(text))
-        return fold_ascii(text);
     const icu::UnicodeString source = decomposed(text);
     std::string out;
     out.reserve(text.size());
@@ -79,6 +77,48 @@ std::string fold(std::string_view text)
             out += spelt;
         else
             append_utf8(out, static_cast<char32_t>(lower));
+    }
+    return out;
+}
+
+// Latin letters with their accents, up to U+024F, fold one by one: none of
+// them reorders with its neighbours under decomposition. Folding them from a
+// table keeps searching Norwegian text fast.
+constexpr char32_t table_end = 0x250;
+
+const std::array<std::string, table_end>& latin_table()
+{
+    static const std::array<std::string, table_end> table = [] {
+        std::array<std::string, table_end> folded;
+        for (char32_t c = 0x80; c < table_end; ++c) {
+            std::string text;
+            append_utf8(text, c);
+            folded[c] = fold_with_icu(text);
+        }
+        return folded;
+    }();
+    return table;
+}
+
+}
+
+std::string fold(std::string_view text)
+{
+    if (is_ascii(text))
+        return fold_ascii(text);
+    const auto& table = latin_table();
+    std::string out;
+    out.reserve(text.size());
+    for (std::string_view rest = text; !rest.empty();) {
+        const Decoded first = decode_first(rest);
+        if (first.c < 0x80)
+            out.push_back(first.c >= 'A' && first.c <= 'Z' ? static_cast<char>(first.c + 32)
+                                                           : static_cast<char>(first.c));
+        else if (first.c < table_end && first.length > 1)
+            out += table[first.c];
+        else
+            return fold_with_icu(text);
+        rest.remove_prefix(first.length);
     }
     return out;
 }
