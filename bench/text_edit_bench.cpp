@@ -1,9 +1,9 @@
 // Catalogue parsing and lookups, and the caret movement that every keystroke
 // on a slide text costs.
 
-#include <kelvra/appcore/i18n.hpp>
-#include <kelvra/appcore/text_edit.hpp>
-#include <kelvra/appcore/text_navigation.hpp>
+#include <kelvra/appcore/text/i18n.hpp>
+#include <kelvra/appcore/text/text_edit.hpp>
+#include <kelvra/appcore/text/text_navigation.hpp>
 
 #include <benchmark/benchmark.h>
 
