@@ -2,6 +2,8 @@
 
 #include "text/unicode_text.hpp"
 
+#include <utility>
+
 namespace kelvra::bible {
 
 namespace {
