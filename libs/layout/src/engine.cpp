@@ -19,9 +19,12 @@ PangoLayout* LayoutHandle::release()
 
 namespace {
 
+// Clamped to the engine's 32-bit range: a frame wider than that sets no
+// narrower limit than the widest line the engine can place.
 int pango_units(float value)
 {
-    return static_cast<int>(std::lround(static_cast<double>(value) * PANGO_SCALE));
+    const double units = std::round(static_cast<double>(value) * PANGO_SCALE);
+    return static_cast<int>(std::clamp(units, -2147483647.0, 2147483647.0));
 }
 
 PangoFontDescription* font_description(const TextAttrs& attrs, float size)

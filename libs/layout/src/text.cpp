@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <pango/pango.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kelvra::layout {
@@ -54,18 +55,22 @@ Utf8Char decode_one(std::string_view text)
 
 }
 
+Utf8Char next_char(std::string_view text, std::size_t offset)
+{
+    Utf8Char c = decode_one(text.substr(offset));
+    if (c.size == 0)
+        c = { 0, 1, 0xFFFD };
+    c.offset = offset;
+    return c;
+}
+
 std::vector<Utf8Char> utf8_chars(std::string_view text)
 {
     std::vector<Utf8Char> chars;
     chars.reserve(text.size());
-    std::size_t offset = 0;
-    while (offset < text.size()) {
-        Utf8Char c = decode_one(text.substr(offset));
-        if (c.size == 0)
-            c = { 0, 1, 0xFFFD };
-        c.offset = offset;
-        chars.push_back(c);
-        offset += c.size;
+    for (std::size_t offset = 0; offset < text.size();) {
+        chars.push_back(next_char(text, offset));
+        offset += chars.back().size;
     }
     return chars;
 }
@@ -81,19 +86,21 @@ bool is_white_space(char32_t code)
     }
 }
 
+// Texts may be long: one pass, nothing allocated per character.
 std::string_view trim_white_space(std::string_view text)
 {
-    const auto chars = utf8_chars(text);
-    std::size_t first = 0;
-    while (first < chars.size() && is_white_space(chars[first].code))
-        ++first;
-    std::size_t last = chars.size();
-    while (last > first && is_white_space(chars[last - 1].code))
-        --last;
-    if (first == last)
+    std::size_t begin = text.size();
+    std::size_t end = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Utf8Char c = next_char(text, offset);
+        if (!is_white_space(c.code)) {
+            begin = std::min(begin, c.offset);
+            end = c.offset + c.size;
+        }
+        offset += c.size;
+    }
+    if (begin >= end)
         return {};
-    const std::size_t begin = chars[first].offset;
-    const std::size_t end = chars[last - 1].offset + chars[last - 1].size;
     return text.substr(begin, end - begin);
 }
 
@@ -102,7 +109,8 @@ std::vector<std::string_view> split_words(std::string_view text)
     std::vector<std::string_view> words;
     std::size_t start = 0;
     bool in_word = false;
-    for (const Utf8Char& c : utf8_chars(text)) {
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Utf8Char c = next_char(text, offset);
         if (is_white_space(c.code)) {
             if (in_word)
                 words.push_back(text.substr(start, c.offset - start));
@@ -111,6 +119,7 @@ std::vector<std::string_view> split_words(std::string_view text)
             start = c.offset;
             in_word = true;
         }
+        offset += c.size;
     }
     if (in_word)
         words.push_back(text.substr(start));

@@ -14,6 +14,10 @@ struct Utf8Char {
     char32_t code { 0 };
 };
 
+// The character that starts at `offset` (below the text's size); a byte
+// that starts no valid character is one character U+FFFD of one byte.
+Utf8Char next_char(std::string_view text, std::size_t offset);
+
 // The characters of the text; a byte that starts no valid character counts
 // as one character U+FFFD of one byte.
 std::vector<Utf8Char> utf8_chars(std::string_view text);
