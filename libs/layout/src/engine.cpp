@@ -19,14 +19,6 @@ PangoLayout* LayoutHandle::release()
 
 namespace {
 
-// Clamped to the engine's 32-bit range: a frame wider than that sets no
-// narrower limit than the widest line the engine can place.
-int pango_units(float value)
-{
-    const double units = std::round(static_cast<double>(value) * PANGO_SCALE);
-    return static_cast<int>(std::clamp(units, -2147483647.0, 2147483647.0));
-}
-
 PangoFontDescription* font_description(const TextAttrs& attrs, float size)
 {
     PangoFontDescription* description = pango_font_description_new();
@@ -79,6 +71,12 @@ PangoAlignment pango_alignment(model::Align align)
     return PANGO_ALIGN_LEFT;
 }
 
+}
+
+int pango_units(float value)
+{
+    const double units = std::round(static_cast<double>(value) * PANGO_SCALE);
+    return static_cast<int>(std::clamp(units, -2147483647.0, 2147483647.0));
 }
 
 float alignment_fraction(model::Align align)

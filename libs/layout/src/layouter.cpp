@@ -112,7 +112,12 @@ ShapedText Layouter::shape(std::string_view text, const TextStyle& style, float 
 
 float Layouter::width(std::string_view text, const TextStyle& style, float size)
 {
-    return static_cast<float>(widest_line(m_context, text, measuring_attrs(style), size));
+    return width_with(text, measuring_attrs(style), size);
+}
+
+float Layouter::width_with(std::string_view text, const TextAttrs& attrs, float size)
+{
+    return static_cast<float>(widest_line(m_context, text, attrs, size));
 }
 
 }
