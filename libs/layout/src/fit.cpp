@@ -56,9 +56,10 @@ std::uint32_t largest_fitting(const SizeGrid& grid, const std::function<bool(flo
     return hi;
 }
 
-std::vector<std::string> written_lines(std::string_view text)
+// The lines as written, trimmed; views into the text, which may be long.
+std::vector<std::string_view> written_lines(std::string_view text)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (true) {
         const std::size_t feed = text.find('\n', start);
@@ -224,14 +225,15 @@ private:
     std::optional<Words> measure_words(std::string_view line, std::size_t max_lines)
     {
         Words words;
-        words.words = split_words(line);
         words.space = static_cast<float>(
             std::max(measure("a a", fit_limit(m_box_width)) - measure("aa", fit_limit(m_box_width)), 0.0));
         words.prefix.push_back(0);
         std::map<std::string_view, float> measured;
         std::size_t greedy_lines = 1;
         std::size_t line_start = 0;
-        for (std::string_view word : words.words) {
+        std::size_t offset = 0;
+        for (std::string_view word = next_word(line, offset); !word.empty(); word = next_word(line, offset)) {
+            words.words.push_back(word);
             auto found = measured.find(word);
             if (found == measured.end()) {
                 const double width = measure(word, fit_limit(m_box_width));
@@ -284,24 +286,25 @@ std::size_t lines_within(float height, float size, float line_height)
 Fitted Layouter::fit_cased(std::string_view text, const TextStyle& style, float width, float height)
 {
     const SizeGrid grid = size_grid(style);
-    const std::vector<std::string> lines = written_lines(text);
+    const std::vector<std::string_view> lines = written_lines(text);
+    const auto as_written = [&] { return std::vector<std::string>(lines.begin(), lines.end()); };
     const float line_count = static_cast<float>(lines.size());
     const TextAttrs measuring = measuring_attrs(style);
 
     const auto fits = [&](float size) {
         if (height < size * line_count * grid.line_height)
             return false;
-        return std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return std::all_of(lines.begin(), lines.end(), [&](std::string_view line) {
             return fits_width(widest_line(m_context, line, measuring, size, fit_limit(width)), width);
         });
     };
 
     if (fits(grid.largest))
-        return { lines, grid.largest, false };
+        return { as_written(), grid.largest, false };
     if (fits(grid.smallest)) {
         if (grid.steps < 2)
-            return { lines, grid.smallest, false };
-        return { lines, grid.size(largest_fitting(grid, fits)), false };
+            return { as_written(), grid.smallest, false };
+        return { as_written(), grid.size(largest_fitting(grid, fits)), false };
     }
 
     // Once the lines reach one past the bottom of the box the text overflows
@@ -309,7 +312,7 @@ Fitted Layouter::fit_cased(std::string_view text, const TextStyle& style, float 
     const std::size_t room = lines_within(height, grid.smallest, grid.line_height);
     LineWrapper wrapper(m_context, style, grid.smallest, grid.line_height, width);
     std::vector<std::string> wrapped;
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         if (wrapped.size() > room)
             break;
         for (std::string& piece : wrapper.wrap(line, room + 1 - wrapped.size()))

@@ -27,8 +27,10 @@ bool is_white_space(char32_t code);
 
 std::string_view trim_white_space(std::string_view text);
 
-// Pieces between runs of white space; empty pieces dropped.
-std::vector<std::string_view> split_words(std::string_view text);
+// The first piece between runs of white space from `offset` on, which moves
+// past it; empty once no piece is left.
+std::string_view next_word(std::string_view text, std::size_t& offset);
+
 
 bool is_char_boundary(std::string_view text, std::size_t offset);
 
