@@ -1,6 +1,6 @@
 #include "kelvra/appcore/usage/recorder.hpp"
 
-#include "kelvra/appcore/atomic_file.hpp"
+#include "kelvra/appcore/saving/atomic_file.hpp"
 #include "kelvra/base/atomic_write.hpp"
 #include "kelvra/base/file_io.hpp"
 #include "kelvra/base/utf8.hpp"

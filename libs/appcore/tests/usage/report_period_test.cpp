@@ -1,6 +1,6 @@
 #include "kelvra/appcore/usage/report_period.hpp"
 
-#include "kelvra/appcore/i18n.hpp"
+#include "kelvra/appcore/text/i18n.hpp"
 
 #include "../temp_folder.hpp"
 
