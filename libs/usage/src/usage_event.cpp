@@ -1,7 +1,10 @@
 #include "kelvra/usage/usage_log.hpp"
 
+#include "event_lines.hpp"
+
 #include "kelvra/base/json.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace kelvra::usage {
@@ -160,9 +163,8 @@ void write(json::Writer& writer, const UsageEvent& event)
     writer.end_object();
 }
 
-std::vector<UsageEvent> read_events(std::string_view text)
+void for_each_event(std::string_view text, const std::function<void(UsageEvent&&)>& take)
 {
-    std::vector<UsageEvent> events;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -170,9 +172,21 @@ std::vector<UsageEvent> read_events(std::string_view text)
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (auto event = json::read_text<UsageEvent>(line))
-            events.push_back(std::move(*event));
+            take(std::move(*event));
     }
+}
+
+std::vector<UsageEvent> read_events(std::string_view text)
+{
+    std::vector<UsageEvent> events;
+    events.reserve(line_count(text));
+    for_each_event(text, [&](UsageEvent&& event) { events.push_back(std::move(event)); });
     return events;
+}
+
+std::size_t line_count(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
 }

@@ -1,5 +1,6 @@
 #include "kelvra/usage/usage_log.hpp"
 
+#include "event_lines.hpp"
 #include "log_files.hpp"
 
 #include "kelvra/base/file_io.hpp"
@@ -58,8 +59,10 @@ std::string quoted(std::string_view text)
 std::expected<std::string, UsageError> read_log_file(const std::filesystem::path& path)
 {
     auto bytes = base::read_regular_file(path, max_log_file_size);
-    if (bytes)
+    if (bytes && !base::is_utf8(*bytes))
         return base::lossy_utf8(*bytes);
+    if (bytes)
+        return std::move(*bytes);
     if (bytes.error().kind == base::ReadError::Kind::TooLarge) {
         return std::unexpected(UsageError { UsageError::Kind::InvalidData,
                                             model::display_path(path) + " is too large to be a usage log" });
@@ -67,12 +70,16 @@ std::expected<std::string, UsageError> read_log_file(const std::filesystem::path
     return std::unexpected(UsageError { UsageError::Kind::Io, base::to_string(bytes.error()) });
 }
 
-void merge(UsageLog& log, std::vector<UsageEvent> events)
+void merge(UsageLog& log, std::string_view text)
 {
-    for (UsageEvent& event : events) {
+    const std::size_t most = log.events.size() + line_count(text);
+    log.events.reserve(most);
+    log.seen.by_service.reserve(most);
+    log.seen.by_day.reserve(most);
+    for_each_event(text, [&](UsageEvent&& event) {
         if (log.seen.insert(UsageKey { event.song_id, event.date, event.service }))
             log.events.push_back(std::move(event));
-    }
+    });
 }
 
 // Reads every log file. With `lenient_except`, a file other than that one
@@ -93,7 +100,7 @@ std::expected<UsageLog, UsageError> read_log(const std::filesystem::path& librar
         }
         if (!text)
             return std::unexpected(text.error());
-        merge(log, read_events(*text));
+        merge(log, *text);
     }
     return log;
 }
