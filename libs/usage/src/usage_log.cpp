@@ -3,13 +3,13 @@
 #include "event_lines.hpp"
 #include "log_files.hpp"
 
+#include "kelvra/base/debug_text.hpp"
 #include "kelvra/base/file_io.hpp"
 #include "kelvra/base/log.hpp"
 #include "kelvra/base/utf8.hpp"
 #include "kelvra/model/store_error.hpp"
 
 #include <date/tz.h>
-#include <fmt/core.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -33,27 +33,6 @@ bool is_machine_id(std::string_view id)
             return false;
     }
     return true;
-}
-
-// The id as a double-quoted text with backslash escapes.
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
-            else
-                out.push_back(c);
-        }
-    }
-    return out + "\"";
 }
 
 std::expected<std::string, UsageError> read_log_file(const std::filesystem::path& path)
@@ -191,7 +170,7 @@ std::expected<UsageLog, UsageError> UsageLog::read(const std::filesystem::path& 
 std::expected<UsageLog, UsageError> UsageLog::open(const std::filesystem::path& library, std::string_view machine_id)
 {
     if (!is_machine_id(machine_id))
-        return std::unexpected(UsageError { UsageError::Kind::InvalidInput, "bad machine id " + quoted(machine_id) });
+        return std::unexpected(UsageError { UsageError::Kind::InvalidInput, "bad machine id " + base::debug_quoted(machine_id) });
     const std::filesystem::path own = library / "usage" / (std::string(machine_id) + ".jsonl");
     auto log = read_log(library, &own);
     if (!log)
