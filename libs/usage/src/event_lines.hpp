@@ -11,7 +11,9 @@ namespace kelvra::usage {
 // are no event are skipped.
 void for_each_event(std::string_view text, const std::function<void(UsageEvent&&)>& take);
 
-// An upper bound of the events in the text, to reserve room for them.
-std::size_t line_count(std::string_view text);
+// About how many events the text holds, to reserve room for them: a guess
+// from its size, never more than the text is long, so that a file of empty
+// lines cannot make the reader reserve room for millions of events.
+std::size_t expected_events(std::string_view text);
 
 }

@@ -4,7 +4,6 @@
 
 #include "kelvra/base/json.hpp"
 
-#include <algorithm>
 #include <array>
 
 namespace kelvra::usage {
@@ -171,6 +170,8 @@ void for_each_event(std::string_view text, const std::function<void(UsageEvent&&
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
+        if (line.empty())
+            continue;
         if (auto event = json::read_text<UsageEvent>(line))
             take(std::move(*event));
     }
@@ -179,14 +180,16 @@ void for_each_event(std::string_view text, const std::function<void(UsageEvent&&
 std::vector<UsageEvent> read_events(std::string_view text)
 {
     std::vector<UsageEvent> events;
-    events.reserve(line_count(text));
+    events.reserve(expected_events(text));
     for_each_event(text, [&](UsageEvent&& event) { events.push_back(std::move(event)); });
     return events;
 }
 
-std::size_t line_count(std::string_view text)
+std::size_t expected_events(std::string_view text)
 {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    // A line the writer makes is a few hundred bytes long.
+    constexpr std::size_t typical_line = 256;
+    return text.size() / typical_line + 1;
 }
 
 }

@@ -51,10 +51,10 @@ std::expected<std::string, UsageError> read_log_file(const std::filesystem::path
 
 void merge(UsageLog& log, std::string_view text)
 {
-    const std::size_t most = log.events.size() + line_count(text);
-    log.events.reserve(most);
-    log.seen.by_service.reserve(most);
-    log.seen.by_day.reserve(most);
+    const std::size_t expected = log.events.size() + expected_events(text);
+    log.events.reserve(expected);
+    log.seen.by_service.reserve(expected);
+    log.seen.by_day.reserve(expected);
     for_each_event(text, [&](UsageEvent&& event) {
         if (log.seen.insert(UsageKey { event.song_id, event.date, event.service }))
             log.events.push_back(std::move(event));
