@@ -42,20 +42,6 @@ void append_two_digits(std::string& text, std::uint8_t value)
     text.push_back(static_cast<char>('0' + value % 10));
 }
 
-json::Status read_time(const json::Value& value, std::optional<TimeOfDay>& out)
-{
-    if (value.kind == json::Kind::Null) {
-        out.reset();
-        return {};
-    }
-    if (value.kind != json::Kind::String)
-        return std::unexpected(json::invalid_type(value, "a formatted time string"));
-    out = parse_time(value.text);
-    if (!out)
-        return std::unexpected(json::custom("input contains invalid characters", value.end));
-    return {};
-}
-
 json::Status read_kind(const json::Value& value, UsageKind& out)
 {
     static constexpr std::array<std::string_view, 1> names = { "Displayed" };
@@ -109,6 +95,17 @@ std::optional<TimeOfDay> parse_time(std::string_view text)
     return TimeOfDay { *hour, *minute, *second };
 }
 
+json::Status read(const json::Value& value, TimeOfDay& out)
+{
+    if (value.kind != json::Kind::String)
+        return std::unexpected(json::invalid_type(value, "a formatted time string"));
+    const std::optional<TimeOfDay> time = parse_time(value.text);
+    if (!time)
+        return std::unexpected(json::invalid_value(value, "a formatted time string"));
+    out = *time;
+    return {};
+}
+
 json::Status read(const json::Value& value, UsageEvent& out)
 {
     // Lines are objects; the array form of a record is no line the writer makes.
@@ -125,7 +122,7 @@ json::Status read(const json::Value& value, UsageEvent& out)
         case 6: return read_kind(field, out.kind);
         case 7: return json::read(field, out.service);
         case 8: return json::read(field, out.service_name);
-        default: return read_time(field, out.time);
+        default: return json::read(field, out.time);
         }
     });
 }
