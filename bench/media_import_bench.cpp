@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,6 +78,23 @@ Setup& setup()
     return made;
 }
 
+// Times one whole copy of the file per iteration; what it left is removed
+// untimed. The copy gives an error text, or nothing when it succeeded.
+void time_copies(benchmark::State& state, const std::function<std::optional<std::string>()>& copy,
+                 const fs::path& left)
+{
+    for (auto _ : state) {
+        if (const auto error = copy()) {
+            state.SkipWithError(error->c_str());
+            return;
+        }
+        state.PauseTiming();
+        fs::remove_all(left);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_size));
+}
+
 void BM_ImportMediaByHand(benchmark::State& state)
 {
     const fs::path library_folder = setup().folder / "library";
@@ -85,17 +104,13 @@ void BM_ImportMediaByHand(benchmark::State& state)
         return;
     }
     const std::atomic<bool> cancel = false;
-    for (auto _ : state) {
-        const auto item = appcore::import_media(setup().source, *library, cancel);
-        if (!item) {
-            state.SkipWithError(item.error().c_str());
-            return;
-        }
-        state.PauseTiming();
-        fs::remove_all(library_folder / "media" / "clips");
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_size));
+    time_copies(
+        state,
+        [&]() -> std::optional<std::string> {
+            const auto item = appcore::import_media(setup().source, *library, cancel);
+            return item ? std::nullopt : std::optional(item.error());
+        },
+        library_folder / "media" / "clips");
 }
 
 // The copy step alone, without probe, thumbnail and item.
@@ -103,18 +118,14 @@ void BM_CopyIntoByHand(benchmark::State& state)
 {
     const fs::path clip = setup().folder / "clip";
     const std::atomic<bool> cancel = false;
-    for (auto _ : state) {
-        fs::create_directories(clip);
-        const auto copied = appcore::copy_into(setup().source, clip, "big.mp4", cancel);
-        if (!copied) {
-            state.SkipWithError(copied.error().c_str());
-            return;
-        }
-        state.PauseTiming();
-        fs::remove_all(clip);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_size));
+    time_copies(
+        state,
+        [&]() -> std::optional<std::string> {
+            fs::create_directories(clip);
+            const auto copied = appcore::copy_into(setup().source, clip, "big.mp4", cancel);
+            return copied ? std::nullopt : std::optional(copied.error());
+        },
+        clip);
 }
 
 // What the import does besides the copy: probing the file and writing its
@@ -137,16 +148,12 @@ void copy_with_cp(benchmark::State& state, const std::string& after)
     const fs::path copy = setup().folder / "copy.mp4";
     const std::string command
         = "cp --reflink=never '" + setup().source.string() + "' '" + copy.string() + "'" + after;
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("cp failed");
-            return;
-        }
-        state.PauseTiming();
-        fs::remove(copy);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_size));
+    time_copies(
+        state,
+        [&]() -> std::optional<std::string> {
+            return std::system(command.c_str()) == 0 ? std::nullopt : std::optional<std::string>("cp failed");
+        },
+        copy);
 }
 
 void BM_CpReflinkNever(benchmark::State& state)
