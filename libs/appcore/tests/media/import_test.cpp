@@ -148,6 +148,7 @@ TEST_F(MediaImport, RefusesWhatItCannotTakeAndLeavesNothing)
     } cases[] = {
         { write_text("notes.txt", "hello"), "Kelvra cannot import this file type yet" },
         { make_clip(".mp4", silent_video), "Kelvra cannot import this file type yet" },
+        { write_text(".mp3", "not a song"), "Kelvra cannot import this file type yet" },
         { write_text("noext", "hello"), "Kelvra cannot import this file type yet" },
         { sources / "gone.mp4", "File not found" },
         { sources / "notes.txt" / "inside.mp4", "File not found" },
