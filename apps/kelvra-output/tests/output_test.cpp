@@ -13,27 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A theme that draws lyrics in white on a plain colour, cutting to new slides.
-model::Theme plain_theme(model::Color background)
-{
-    model::Theme theme = model::bundled_themes().front();
-    theme.background.kind = model::ThemeBackground::Case::Color;
-    theme.background.color = background;
-    theme.transition = { model::Transition::Case::Cut, 0 };
-    return theme;
-}
-
-show::OutputState lyric_state(std::uint64_t revision, const model::Theme& theme, std::vector<std::string> lines)
-{
-    show::OutputState state;
-    state.revision = revision;
-    state.audience.theme = theme.id;
-    show::SlideContent slide;
-    slide.lines = std::move(lines);
-    state.audience.slide = slide;
-    return state;
-}
-
 struct Bgra {
     int b, g, r, a;
 };

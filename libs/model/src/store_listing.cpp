@@ -4,6 +4,8 @@
 #include "kelvra/model/store.hpp"
 #include "store_internal.hpp"
 
+#include "kelvra/base/utf8.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -33,7 +35,7 @@ EntryKind classify_placeholder(std::string_view name)
 
 EntryKind classify_name(std::string_view name)
 {
-    if (name.empty() || name == "." || name == ".." || !is_utf8(name))
+    if (name.empty() || name == "." || name == ".." || !base::is_utf8(name))
         return {};
     if (name.front() == '.' && name.size() >= 8 && name.ends_with(".icloud"))
         return classify_placeholder(name);

@@ -2,7 +2,6 @@
 
 #include "kelvra/layout/builtin_fonts.hpp"
 
-#include <pango/pangocairo.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -66,20 +65,9 @@ float TextLayout::measure_tracked(std::string_view text, float size, float track
 {
     if (text.empty() || !(size > 0))
         return 0;
-    // A box wide enough that nothing wraps.
-    const layout::Block block { { std::string(text) }, "Inter", 0, 0, 1e7f, 0, size, 1.2f, tracking,
-        static_cast<std::uint16_t>(bold ? 700 : 400), false, false, model::Align::Left, model::VAlign::Top };
-    // The block keeps the text's own line breaks as lines of one layout.
-    const layout::ShapedBlock shaped = layout::shape_block(m_layouter, block, 1.0f, 0, 0);
-    PangoRectangle logical {};
-    pango_layout_get_pixel_extents(shaped.buffer(), nullptr, &logical);
-    int widest = 0;
-    for (GSList* it = pango_layout_get_lines_readonly(shaped.buffer()); it; it = it->next) {
-        PangoRectangle line {};
-        pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(it->data), nullptr, &line);
-        widest = std::max(widest, line.width);
-    }
-    return static_cast<float>(widest) / PANGO_SCALE;
+    const layout::TextAttrs attrs
+        = layout::attrs("Inter", static_cast<std::uint16_t>(bold ? 700 : 400), false, false, tracking);
+    return m_layouter.width_with(text, attrs, size);
 }
 
 }

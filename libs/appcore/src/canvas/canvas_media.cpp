@@ -3,6 +3,7 @@
 #include "saving/file_text.hpp"
 #include "kelvra/appcore/saving/atomic_file.hpp"
 #include "kelvra/base/file_io.hpp"
+#include "kelvra/media/picture.hpp"
 #include "text/utf8.hpp"
 
 #include <kelvra/base/atomic_write.hpp>
@@ -191,6 +192,24 @@ std::expected<std::string, CoreError> import_media(
     if (!bytes)
         return std::unexpected(system_error(bytes.error()));
     return store_bytes(library, folder, stem, ext, *bytes);
+}
+
+std::expected<std::string, CoreError> import_image(
+    const std::filesystem::path& library, const model::ItemId& presentation, const std::filesystem::path& source)
+{
+    const auto folder = "presentations/" + model::to_string(presentation);
+    if (auto size = check_size(source); !size)
+        return std::unexpected(size.error());
+    const auto prepared = media::prepare_picture(source, media::prepared_width, media::prepared_height);
+    if (!prepared)
+        return std::unexpected(CoreError::io(media::to_string(prepared.error())));
+    if (!*prepared)
+        return import_media(library, folder, source);
+
+    const auto stem = source.filename().stem().string();
+    const bool usable = !stem.empty() && is_valid_utf8(stem);
+    const auto ext = (*prepared)->png ? ".png" : ".jpg";
+    return store_bytes(library, folder, usable ? stem : fallback_stem, ext, (*prepared)->bytes);
 }
 
 }

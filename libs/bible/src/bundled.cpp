@@ -1,0 +1,125 @@
+#include "kelvra/bible/bundled.hpp"
+
+#include "kelvra/base/log.hpp"
+#include "translation_bytes.hpp"
+
+#include <zlib.h>
+
+#include <array>
+#include <exception>
+#include <optional>
+#include <thread>
+
+// The packed translations are pulled into the object file by the assembler,
+// as the fonts are. KELVRA_BUNDLED_DIR is the build folder they are made in.
+#define KELVRA_EMBED_BIBLE(symbol, file)                                                                              \
+    __asm__(".section .rodata\n"                                                                                      \
+            ".balign 16\n"                                                                                            \
+            ".globl " #symbol "\n"                                                                                    \
+            ".hidden " #symbol "\n" #symbol ":\n"                                                                     \
+            ".incbin \"" KELVRA_BUNDLED_DIR "/" file "\"\n"                                                           \
+            ".globl " #symbol "_end\n"                                                                                \
+            ".hidden " #symbol "_end\n" #symbol "_end:\n"                                                             \
+            ".previous\n");                                                                                           \
+    extern "C" const std::byte symbol[];                                                                              \
+    extern "C" const std::byte symbol##_end[];
+
+KELVRA_EMBED_BIBLE(kelvra_bible_no1930, "no1930.z")
+KELVRA_EMBED_BIBLE(kelvra_bible_smb1921, "smb1921.z")
+KELVRA_EMBED_BIBLE(kelvra_bible_web, "web.z")
+
+namespace kelvra::bible {
+
+namespace {
+
+LoadError too_large()
+{
+    return LoadError::of(LoadError::Kind::TooLarge);
+}
+
+// The whole stream inflated, or nothing when it is damaged, ends early or
+// would pass the limit.
+std::optional<std::string> inflate_limited(std::span<const std::byte> data, std::size_t limit)
+{
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    std::string out;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        const std::size_t room = std::min<std::size_t>(limit + 1 - out.size(), 1 << 20);
+        if (room == 0)
+            break;
+        const std::size_t used = out.size();
+        out.resize(used + room);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+        stream.avail_out = static_cast<uInt>(room);
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.resize(used + room - stream.avail_out);
+        if (out.size() > limit)
+            break;
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END || out.size() > limit)
+        return std::nullopt;
+    return out;
+}
+
+}
+
+std::expected<Translation, LoadError> Bundled::load() const
+{
+    std::optional<std::string> text = inflate_limited(data, max_translation_bytes);
+    if (!text)
+        return std::unexpected(too_large());
+    return translation_from_bytes(*text);
+}
+
+std::span<const Bundled> bundled_translations()
+{
+    static const std::array<Bundled, 3> translations {
+        Bundled { "no1930", { kelvra_bible_no1930, kelvra_bible_no1930_end } },
+        Bundled { "smb1921", { kelvra_bible_smb1921, kelvra_bible_smb1921_end } },
+        Bundled { "web", { kelvra_bible_web, kelvra_bible_web_end } },
+    };
+    return translations;
+}
+
+std::vector<Translation> load_all(std::span<const Bundled> translations)
+{
+    struct Outcome {
+        std::optional<std::expected<Translation, LoadError>> result;
+        bool panicked = false;
+    };
+    std::vector<Outcome> outcomes(translations.size());
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(translations.size());
+        for (std::size_t index = 0; index < translations.size(); ++index) {
+            threads.emplace_back([&translations, &outcomes, index] {
+                try {
+                    outcomes[index].result = translations[index].load();
+                } catch (const std::exception&) {
+                    outcomes[index].panicked = true;
+                }
+            });
+        }
+    }
+    std::vector<Translation> loaded;
+    for (std::size_t index = 0; index < translations.size(); ++index) {
+        Outcome& outcome = outcomes[index];
+        if (outcome.panicked || !outcome.result) {
+            base::log("[bible] loading bundled {} panicked\n", translations[index].id);
+        } else if (!*outcome.result) {
+            base::log("[bible] bundled {} does not load: {}", translations[index].id,
+                      to_string(outcome.result->error()));
+        } else {
+            loaded.push_back(std::move(**outcome.result));
+        }
+    }
+    return loaded;
+}
+
+}

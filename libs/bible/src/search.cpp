@@ -1,0 +1,241 @@
+#include "kelvra/bible/search.hpp"
+
+#include "kelvra/bible/fold.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+namespace kelvra::bible {
+
+namespace {
+
+constexpr std::size_t max_query_words = 32;
+constexpr std::uint32_t phrase_bonus = 5000;
+constexpr std::uint32_t in_order_bonus = 1000;
+
+std::uint16_t capped_number(std::size_t position)
+{
+    return static_cast<std::uint16_t>(std::min<std::size_t>(position, std::numeric_limits<std::uint16_t>::max()));
+}
+
+std::vector<std::string> query_words(std::string_view query)
+{
+    std::vector<std::string> words;
+    Words reader(query);
+    while (const auto word = reader.next()) {
+        std::string folded = fold(*word);
+        if (std::ranges::find(words, folded) == words.end())
+            words.push_back(std::move(folded));
+        if (words.size() == max_query_words)
+            break;
+    }
+    return words;
+}
+
+const std::string* verse_text(const Translation& translation, VerseRef at)
+{
+    const Book* book = translation.find(at.book);
+    if (book == nullptr || at.chapter == 0 || at.chapter > book->chapters.size())
+        return nullptr;
+    const Chapter& chapter = book->chapters[at.chapter - 1];
+    if (at.verse == 0 || at.verse > chapter.size() || chapter[at.verse - 1].empty())
+        return nullptr;
+    return &chapter[at.verse - 1];
+}
+
+struct Candidate {
+    std::uint32_t id = 0;
+    std::uint32_t score = 0;
+    std::uint32_t found = 0;
+};
+
+bool better(const Candidate& a, const Candidate& b)
+{
+    return a.score != b.score ? a.score > b.score : a.id < b.id;
+}
+
+// Whether the marked query words read 0, 1, … k-1 in a row somewhere.
+bool has_phrase(const std::vector<int>& marks, int count)
+{
+    for (std::size_t start = 0; start + static_cast<std::size_t>(count) <= marks.size(); ++start) {
+        int next = 0;
+        while (next < count && marks[start + static_cast<std::size_t>(next)] == next)
+            ++next;
+        if (next == count)
+            return true;
+    }
+    return false;
+}
+
+bool has_in_order(const std::vector<int>& marks, int count)
+{
+    int next = 0;
+    for (const int mark : marks) {
+        if (mark == next && ++next == count)
+            return true;
+    }
+    return false;
+}
+
+std::optional<SearchHit> make_hit(const Translation& translation, VerseRef at, const Candidate& candidate,
+                                  const std::vector<std::string>& words)
+{
+    const std::string* text = verse_text(translation, at);
+    if (text == nullptr)
+        return std::nullopt;
+    SearchHit hit;
+    hit.verse = at;
+    hit.matched = static_cast<std::uint32_t>(std::popcount(candidate.found));
+    std::vector<int> marks;
+    Words reader(*text);
+    while (const auto word = reader.next()) {
+        const std::string folded = fold(*word);
+        int mark = -1;
+        for (std::size_t index = 0; index < words.size(); ++index) {
+            if (folded.starts_with(words[index])) {
+                mark = static_cast<int>(index);
+                break;
+            }
+        }
+        marks.push_back(mark);
+        if (mark >= 0) {
+            const auto start = static_cast<std::size_t>(word->data() - text->data());
+            hit.highlights.push_back(Highlight { start, start + word->size() });
+        }
+    }
+    hit.score = candidate.score;
+    const int count = static_cast<int>(words.size());
+    if (count >= 2) {
+        if (has_phrase(marks, count))
+            hit.score += phrase_bonus;
+        else if (has_in_order(marks, count))
+            hit.score += in_order_bonus;
+    }
+    return hit;
+}
+
+bool in_bible_order(const SearchHit& a, const SearchHit& b)
+{
+    if (a.score != b.score)
+        return a.score > b.score;
+    if (a.verse.book != b.verse.book)
+        return a.verse.book < b.verse.book;
+    if (a.verse.chapter != b.verse.chapter)
+        return a.verse.chapter < b.verse.chapter;
+    return a.verse.verse < b.verse.verse;
+}
+
+}
+
+SearchIndex SearchIndex::build(const Translation& translation)
+{
+    SearchIndex index;
+    index.translation_id_ = translation.id;
+    std::unordered_map<std::string, std::vector<std::uint32_t>> lists;
+    for (const Book& book : translation.books) {
+        for (std::size_t chapter = 0; chapter < book.chapters.size(); ++chapter) {
+            const Chapter& verses = book.chapters[chapter];
+            for (std::size_t verse = 0; verse < verses.size(); ++verse) {
+                if (verses[verse].empty())
+                    continue;
+                const auto id = static_cast<std::uint32_t>(
+                    std::min<std::size_t>(index.verses_.size(), std::numeric_limits<std::uint32_t>::max()));
+                index.verses_.push_back(VerseRef { book.id, capped_number(chapter + 1), capped_number(verse + 1) });
+                Words reader(verses[verse]);
+                while (const auto word = reader.next()) {
+                    std::vector<std::uint32_t>& ids = lists[fold(*word)];
+                    if (ids.empty() || ids.back() != id)
+                        ids.push_back(id);
+                }
+            }
+        }
+    }
+    index.words_.reserve(lists.size());
+    for (auto& entry : lists)
+        index.words_.emplace_back(entry.first, std::move(entry.second));
+    std::ranges::sort(index.words_, {}, &std::pair<std::string, std::vector<std::uint32_t>>::first);
+    return index;
+}
+
+std::vector<SearchHit> SearchIndex::search(const Translation& translation, std::string_view query,
+                                           std::size_t limit) const
+{
+    const std::vector<std::string> words = query_words(query);
+    if (limit == 0 || words.empty() || translation.id != translation_id_)
+        return {};
+
+    std::vector<std::uint32_t> found(verses_.size(), 0);
+    std::vector<std::uint32_t> exact(verses_.size(), 0);
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        const std::string& word = words[index];
+        const std::uint32_t bit = 1u << index;
+        const auto by_word = [](const auto& entry) -> const std::string& { return entry.first; };
+        auto entry = std::ranges::lower_bound(words_, word, {}, by_word);
+        const auto run_end = std::partition_point(
+            entry, words_.end(), [&word](const auto& candidate) { return candidate.first.starts_with(word); });
+        for (; entry != run_end; ++entry) {
+            const bool whole = entry->first == word;
+            for (const std::uint32_t id : entry->second) {
+                found[id] |= bit;
+                if (whole)
+                    exact[id] |= bit;
+            }
+        }
+    }
+
+    std::vector<Candidate> candidates;
+    for (std::uint32_t id = 0; id < found.size(); ++id) {
+        if (found[id] != 0) {
+            const auto score = static_cast<std::uint32_t>(10000 * std::popcount(found[id]) + 100 * std::popcount(exact[id]));
+            candidates.push_back(Candidate { id, score, found[id] });
+        }
+    }
+    const std::size_t pool = std::max<std::size_t>(8 * limit, 64);
+    if (candidates.size() > pool) {
+        std::ranges::nth_element(candidates, candidates.begin() + static_cast<std::ptrdiff_t>(pool), better);
+        candidates.resize(pool);
+    }
+
+    std::vector<SearchHit> hits;
+    hits.reserve(candidates.size());
+    for (const Candidate& candidate : candidates) {
+        if (auto hit = make_hit(translation, verses_[candidate.id], candidate, words))
+            hits.push_back(std::move(*hit));
+    }
+    std::ranges::sort(hits, in_bible_order);
+    if (hits.size() > limit)
+        hits.resize(limit);
+    return hits;
+}
+
+std::vector<Suggestion> SearchIndex::typeahead(const Translation& translation, std::string_view text,
+                                               std::size_t limit) const
+{
+    if (limit == 0)
+        return {};
+    std::vector<Suggestion> suggestions;
+    if (auto ranges = parse_reference(text)) {
+        const bool resolves = std::ranges::all_of(
+            *ranges, [&translation](const RefRange& range) { return resolve(range, translation).has_value(); });
+        if (resolves) {
+            Suggestion reference;
+            reference.kind = Suggestion::Kind::Reference;
+            reference.label = format_references(*ranges, lang_from_tag(translation.language), true);
+            reference.ranges = std::move(*ranges);
+            suggestions.push_back(std::move(reference));
+            if (std::ranges::any_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+                return suggestions;
+        }
+    }
+    for (SearchHit& hit : search(translation, text, limit - suggestions.size())) {
+        Suggestion verse;
+        verse.hit = std::move(hit);
+        suggestions.push_back(std::move(verse));
+    }
+    return suggestions;
+}
+
+}
