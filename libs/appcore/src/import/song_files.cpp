@@ -1,8 +1,8 @@
 #include "kelvra/appcore/import/song_files.hpp"
 
-#include "text_decoding.hpp"
+#include "import/text_decoding.hpp"
 
-#include "kelvra/appcore/i18n.hpp"
+#include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/base/file_io.hpp"
 #include "kelvra/lyrics/normalize.hpp"
 #include "kelvra/lyrics/parse.hpp"

@@ -1,4 +1,4 @@
-#include "text_decoding.hpp"
+#include "import/text_decoding.hpp"
 
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>

@@ -1,6 +1,6 @@
 #include "kelvra/appcore/import/song_files.hpp"
 
-#include "kelvra/appcore/i18n.hpp"
+#include "kelvra/appcore/text/i18n.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Settings and profile files that are not plain files, or are far too large,
 // are refused at once; nothing waits on a FIFO or reads a device without end.
 
-#include "kelvra/appcore/library_settings.hpp"
-#include "kelvra/appcore/live_timers.hpp"
-#include "kelvra/appcore/route.hpp"
-#include "kelvra/appcore/settings.hpp"
+#include "kelvra/appcore/settings/library_settings.hpp"
+#include "kelvra/appcore/live/live_timers.hpp"
+#include "kelvra/appcore/live/route.hpp"
+#include "kelvra/appcore/settings/settings.hpp"
 #include "kelvra/base/testing/odd_files.hpp"
 #include "temp_folder.hpp"
 
