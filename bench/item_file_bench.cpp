@@ -6,6 +6,8 @@
 // the reader never looks at; "lyrics" is a song whose 20 MB are real lines.
 //
 // library_file_read: LibraryFile::read of a library.json with 80,000 keys.
+// library_settings_save_merged: saving settings over that file, which reads
+// it, merges this computer's change into it and writes it back.
 
 #include "kelvra/appcore/library_settings.hpp"
 #include "kelvra/base/json_write.hpp"
@@ -112,7 +114,9 @@ void item_file_peak_memory(benchmark::State& state)
 }
 BENCHMARK(item_file_peak_memory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void library_file_read(benchmark::State& state)
+// A library folder whose library.json holds 80,000 keys this version does
+// not know.
+std::filesystem::path make_large_library_file()
 {
     const std::filesystem::path root = make_folder("library-file-bench");
     std::string text = "{\n  \"schema\": 3";
@@ -120,6 +124,12 @@ void library_file_read(benchmark::State& state)
         text += ",\n  \"key-" + std::to_string(key) + "\": " + std::to_string(key);
     text += "\n}\n";
     write_file(root / "library.json", text);
+    return root;
+}
+
+void library_file_read(benchmark::State& state)
+{
+    const std::filesystem::path root = make_large_library_file();
     for (auto _ : state) {
         appcore::LibraryFile file = appcore::LibraryFile::read(root);
         if (file.state != appcore::LibraryFile::State::Present || file.object.members.size() != library_keys + 1)
@@ -129,6 +139,20 @@ void library_file_read(benchmark::State& state)
     std::filesystem::remove_all(root);
 }
 BENCHMARK(library_file_read)->Unit(benchmark::kMillisecond);
+
+void library_settings_save_merged(benchmark::State& state)
+{
+    const std::filesystem::path root = make_large_library_file();
+    const appcore::LibrarySettings base = appcore::LibrarySettings::load(root);
+    appcore::LibrarySettings changed = base;
+    for (auto _ : state) {
+        changed.church_name = changed.church_name == "A" ? "B" : "A";
+        if (!changed.save_merged(root, base))
+            state.SkipWithError("the settings were not saved");
+    }
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(library_settings_save_merged)->Unit(benchmark::kMillisecond);
 
 }
 
