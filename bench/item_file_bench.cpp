@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -74,9 +75,12 @@ std::string lyrics_song(model::Song song)
     return json::write_text(song).value();
 }
 
-// Resets the process's peak resident memory to what it holds now.
+// Gives freed memory back to the system and resets the process's peak
+// resident memory to what it then holds, so that the peak after a load is
+// what the load itself took.
 void reset_peak()
 {
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
