@@ -10,23 +10,25 @@ namespace {
 // Where each key first stands among the members.
 using FirstPlaces = std::unordered_map<std::string_view, std::size_t>;
 
-FirstPlaces first_places(const std::vector<Member>& members)
+// Each key's last value: the map a reader builds from the members.
+std::unordered_map<std::string_view, const Value*> last_values(const std::vector<Member>& members)
 {
-    FirstPlaces places;
-    places.reserve(members.size());
-    for (std::size_t index = 0; index < members.size(); ++index)
-        places.try_emplace(members[index].key, index);
-    return places;
+    std::unordered_map<std::string_view, const Value*> values;
+    values.reserve(members.size());
+    for (const Member& member : members)
+        values.insert_or_assign(member.key, &member.value);
+    return values;
 }
 
 bool equal_members(const Value& a, const Value& b)
 {
-    if (a.members.size() != b.members.size())
+    const auto ours = last_values(a.members);
+    const auto theirs = last_values(b.members);
+    if (ours.size() != theirs.size())
         return false;
-    const FirstPlaces places = first_places(b.members);
-    return std::ranges::all_of(a.members, [&](const Member& member) {
-        const auto found = places.find(member.key);
-        return found != places.end() && equal(member.value, b.members[found->second].value);
+    return std::ranges::all_of(ours, [&](const auto& entry) {
+        const auto found = theirs.find(entry.first);
+        return found != theirs.end() && equal(*entry.second, *found->second);
     });
 }
 

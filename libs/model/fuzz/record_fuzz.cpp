@@ -21,16 +21,21 @@ using namespace kelvra;
 
 void check_document(std::string_view text)
 {
-    const auto value = json::parse(text);
+    auto value = json::parse(text);
     if (!value)
         return;
+    // Trees compare as the maps a reader builds, each key once.
+    json::collapse_repeated_keys(*value);
     json::Writer writer(json::Layout::Pretty);
     json::write(writer, *value);
     const auto written = writer.finish();
     if (!written)
         std::abort();
-    const auto again = json::parse(*written);
-    if (!again || !json::equal(*value, *again))
+    auto again = json::parse(*written);
+    if (!again)
+        std::abort();
+    json::collapse_repeated_keys(*again);
+    if (!json::equal(*value, *again))
         std::abort();
 }
 
@@ -46,8 +51,13 @@ void check_record(std::string_view text)
     const auto written = json::write_text(*record);
     if (!written)
         return;
+    // Writing may bring an older record up to date, so what was written
+    // must read back to a record that writes the very same text.
     const auto again = model::parse_item<T>(path, *written);
-    if (!again || !(*again == *record))
+    if (!again)
+        std::abort();
+    const auto rewritten = json::write_text(*again);
+    if (!rewritten || *rewritten != *written)
         std::abort();
 }
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace kelvra::model {

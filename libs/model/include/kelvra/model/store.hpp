@@ -11,17 +11,17 @@
 #include "kelvra/model/store_error.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <span>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
