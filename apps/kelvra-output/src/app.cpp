@@ -74,9 +74,15 @@ App::App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<se
 
 void App::drain(EventLoop& loop)
 {
+    // What waits now, and no more: inputs that keep coming are left to the
+    // next wake, so that the windows are drawn in between.
     std::vector<server::Input> inputs;
-    while (auto input = inputs_.try_recv())
+    while (inputs.size() < server::input_queue_capacity) {
+        auto input = inputs_.try_recv();
+        if (!input)
+            break;
         inputs.push_back(std::move(*input));
+    }
     if (inputs.empty())
         return;
     use_gpu();

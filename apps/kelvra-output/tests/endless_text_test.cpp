@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
-#include <iostream>
 
 namespace kelvra::ipc {
 namespace {
@@ -106,4 +106,43 @@ TEST_F(OutputProgram, EndlessTextKeepsTheRendererAnswering)
 }
 
 }
+}
+
+namespace kelvra::ipc {
+namespace {
+
+// States sent faster than frames, 1,000 characters each: the audience is
+// presented again and again while they keep coming, and the newest is
+// presented once they stop.
+TEST_F(OutputProgram, AFloodOfStatesKeepsTheAudienceDrawing)
+{
+    Connection console = start_served();
+    const model::Theme theme = plain_theme({ 20, 20, 60, 255 });
+    send(console, ToRenderer(to_renderer::SetThemes { { theme } }));
+    send(console, ToRenderer(to_renderer::State { lyric_state(1, theme, { "Amazing grace" }) }));
+    EXPECT_EQ(next<from_renderer::Presented>(console).revision, 1u);
+
+    constexpr std::uint64_t last = 4'000;
+    std::atomic<bool> flooding = true;
+    std::thread flood([&] {
+        for (std::uint64_t revision = 2; revision <= last; ++revision) {
+            const std::string line = std::to_string(revision) + std::string(500, 'a');
+            (void)console.send(ToRenderer(to_renderer::State { lyric_state(revision, theme, { line, line }) }));
+        }
+        flooding = false;
+    });
+    std::size_t presented_while_flooding = 0;
+    std::uint64_t presented = 1;
+    while (presented < last && !HasFailure()) {
+        presented = next<from_renderer::Presented>(console).revision;
+        presented_while_flooding += flooding ? 1 : 0;
+    }
+    flood.join();
+    EXPECT_EQ(presented, last);
+    EXPECT_GE(presented_while_flooding, 3u);
+    send(console, ToRenderer(to_renderer::Shutdown {}));
+    EXPECT_EQ(exit_code(), 0);
+}
+}
+
 }
