@@ -115,5 +115,19 @@ TEST(Still, APlaylistInDisguiseOpensNothingElse)
     EXPECT_FALSE(listener.called());
 }
 
+TEST(Still, APlaylistOfLocalSegmentsOpensNothingElse)
+{
+    // FFmpeg's own defaults would play this one: the segment is a local file.
+    const fs::path segment = testing::make_clip("segment.ts",
+        "-f lavfi -i color=c=red:s=320x180:r=10:d=1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    const fs::path clip = testing::write_file("local.mp4",
+        "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + segment.string() + "\n#EXT-X-ENDLIST\n");
+    const auto probed = probe(clip);
+    ASSERT_FALSE(probed);
+    EXPECT_EQ(probed.error().message, "no picture or sound in the file");
+    EXPECT_FALSE(still(clip, 480, 480));
+    EXPECT_FALSE(PreviewVideo::open(clip, 640));
+}
+
 }
 }
