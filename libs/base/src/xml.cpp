@@ -6,7 +6,6 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
-#include <limits>
 #include <optional>
 #include <vector>
 

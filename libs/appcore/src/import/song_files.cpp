@@ -1,6 +1,7 @@
 #include "kelvra/appcore/import/song_files.hpp"
 
 #include "import/text_decoding.hpp"
+#include "text/ascii.hpp"
 
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/base/file_io.hpp"
@@ -90,15 +91,6 @@ std::optional<std::string_view> root_start(std::string_view text)
     }
 }
 
-std::string ascii_lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool is_plain_name(const fs::path& name)
 {
     return !name.empty() && name != "." && name != "..";
@@ -126,7 +118,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b)
         return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };
     if (ascii(a) && ascii(b))
-        return ascii_lower(a) == ascii_lower(b);
+        return ascii_lower(std::string(a)) == ascii_lower(std::string(b));
     return lyrics::to_lower(lyrics::normalize(a)) == lyrics::to_lower(lyrics::normalize(b));
 }
 
@@ -147,7 +139,8 @@ std::optional<XmlKind> sniff_xml(std::string_view text)
         end += c.length;
     }
     const std::string_view name = root->substr(0, end);
-    const std::string local = ascii_lower(name.substr(name.rfind(':') == std::string_view::npos ? 0 : name.rfind(':') + 1));
+    const std::size_t colon = name.rfind(':');
+    const std::string local = ascii_lower(std::string(colon == std::string_view::npos ? name : name.substr(colon + 1)));
     if (local == "song")
         return XmlKind::OpenLyrics;
     if (local == "xmlbible")

@@ -109,6 +109,7 @@ TEST_F(SongFiles, RefusesWhatCannotBeASongFile)
 
 TEST(IoReason, NamesTheCommonCases)
 {
+    i18n::set_current_language(i18n::Lang::En);
     EXPECT_EQ(io_reason(std::make_error_code(std::errc::no_such_file_or_directory)), "File not found");
     EXPECT_EQ(io_reason(std::make_error_code(std::errc::permission_denied)), "Kelvra is not allowed to read the file");
     EXPECT_EQ(io_reason(std::error_code(EIO, std::system_category())), "Could not read the file: Input/output error");
