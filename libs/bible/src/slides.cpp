@@ -153,7 +153,8 @@ BibleSlide build(const Translation& translation, std::span<const Piece> pieces)
     }
     const VerseRef first = pieces.front().verse;
     const VerseRef last = pieces.back().verse;
-    slide.range = RefRange { first.book, Position { first.chapter, first.verse }, Position { last.chapter, last.verse } };
+    slide.range
+        = RefRange { first.book, Position { first.chapter, first.verse }, Position { last.chapter, last.verse } };
     const std::string label = format_reference_with(slide.range, lang_from_tag(translation.language), true);
     slide.title = translation.abbrev.empty() ? label : label + " (" + translation.abbrev + ")";
     return slide;
