@@ -179,8 +179,10 @@ public:
         if (fitter_.fits(pending_))
             return;
         pending_.pop_back();
+        // Alone, the verse was just tried: only after others is it worth a new try.
+        const bool after_others = !pending_.empty();
         flush();
-        if (fitter_.fits(std::span(&piece, 1))) {
+        if (after_others && fitter_.fits(std::span(&piece, 1))) {
             pending_.push_back(std::move(piece));
             return;
         }
