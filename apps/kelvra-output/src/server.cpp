@@ -29,10 +29,15 @@ void serve(InputSender& sender, const EventLoopProxy& proxy, Input input)
     proxy.send_wake();
 }
 
+// A copy, made without holding the lock.
 show::OutputState on_air(SharedState& shared)
 {
-    std::lock_guard guard(shared.lock);
-    return shared.state;
+    std::shared_ptr<const show::OutputState> state;
+    {
+        std::lock_guard guard(shared.lock);
+        state = shared.state;
+    }
+    return *state;
 }
 
 void read_frames(ConnectionJob& job, ipc::ConnectionReader& reader)

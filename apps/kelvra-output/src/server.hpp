@@ -19,7 +19,7 @@ namespace kelvra::output::server {
 // that connects learns it at once.
 struct SharedState {
     std::mutex lock;
-    show::OutputState state;
+    std::shared_ptr<const show::OutputState> state = std::make_shared<const show::OutputState>();
 };
 
 struct Connected {

@@ -2,6 +2,7 @@
 
 #include "kelvra/ipc/process.hpp"
 #include "kelvra/ipc/transport.hpp"
+#include "kelvra/model/builtin_themes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,27 @@
 #include <vector>
 
 namespace kelvra::ipc {
+
+// A theme that draws lyrics in white on a plain colour, cutting to new slides.
+inline model::Theme plain_theme(model::Color background)
+{
+    model::Theme theme = model::bundled_themes().front();
+    theme.background.kind = model::ThemeBackground::Case::Color;
+    theme.background.color = background;
+    theme.transition = { model::Transition::Case::Cut, 0 };
+    return theme;
+}
+
+inline show::OutputState lyric_state(std::uint64_t revision, const model::Theme& theme, std::vector<std::string> lines)
+{
+    show::OutputState state;
+    state.revision = revision;
+    state.audience.theme = theme.id;
+    show::SlideContent slide;
+    slide.lines = std::move(lines);
+    state.audience.slide = slide;
+    return state;
+}
 
 // Runs kelvra-output in a private temporary folder with its output in a file.
 class OutputProgram : public testing::Test {

@@ -1,37 +1,13 @@
 #include "kelvra/base/json_write.hpp"
 
 #include "json_float.hpp"
+#include "kelvra/base/utf8.hpp"
 
 #include <cmath>
 
 namespace kelvra::json {
 
 namespace {
-
-bool is_utf8(std::string_view text)
-{
-    std::size_t i = 0;
-    const auto byte = [&](std::size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
-    const auto continuation = [&](std::size_t at) { return (byte(at) & 0xC0) == 0x80; };
-    while (i < text.size()) {
-        const unsigned lead = byte(i);
-        if (lead < 0x80) {
-            ++i;
-        } else if (lead >= 0xC2 && lead <= 0xDF && continuation(i + 1)) {
-            i += 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF && continuation(i + 1) && continuation(i + 2)
-                   && !(lead == 0xE0 && byte(i + 1) < 0xA0) && !(lead == 0xED && byte(i + 1) > 0x9F)) {
-            i += 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4 && continuation(i + 1) && continuation(i + 2)
-                   && continuation(i + 3) && !(lead == 0xF0 && byte(i + 1) < 0x90)
-                   && !(lead == 0xF4 && byte(i + 1) > 0x8F)) {
-            i += 4;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 void append_escaped(std::string& out, std::string_view text)
 {
@@ -181,7 +157,7 @@ void Writer::double_number(double value)
 void Writer::string(std::string_view text)
 {
     before_value();
-    if (!is_utf8(text))
+    if (!base::is_utf8(text))
         fail("text in `" + last_key_ + "` is not valid UTF-8");
     append_escaped(out_, text);
 }
@@ -189,7 +165,7 @@ void Writer::string(std::string_view text)
 void Writer::path(std::string_view text)
 {
     before_value();
-    if (!is_utf8(text))
+    if (!base::is_utf8(text))
         fail("path contains invalid UTF-8 characters");
     append_escaped(out_, text);
 }

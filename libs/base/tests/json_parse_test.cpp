@@ -48,6 +48,36 @@ TEST(JsonParse, NumbersKeepTheirKind)
     }
 }
 
+TEST(JsonParse, NumbersTooLargeForADoubleAreRefusedWhateverTheExponent)
+{
+    const std::string zeros(400, '0');
+    struct Case {
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "1" + zeros + "e-1", true },
+        { "-1" + zeros + ".5e-2", true },
+        { "1e309", true },
+        { "0.0000" + zeros + "1e800", true },
+        { "0." + zeros + "1e-1", false },
+        { "-1e-400", false },
+        { "1" + zeros + "e-300", false },
+        { "1e-99999999999999999999999", false },
+        { "1e99999999999999999999999", true },
+    };
+    for (const Case& c : cases) {
+        const auto value = parse(c.text);
+        if (c.refused) {
+            ASSERT_FALSE(value) << c.text;
+            EXPECT_EQ(value.error().message, "number out of range") << c.text;
+        } else {
+            ASSERT_TRUE(value) << c.text;
+            EXPECT_EQ(value->kind, Kind::Float) << c.text;
+        }
+    }
+}
+
 TEST(JsonParse, DecodesEscapesAndKeepsUtf8)
 {
     const auto value = parse(R"("a\"\\\/\b\f\n\r\t\u00e6\ud83d\ude00 ø")");

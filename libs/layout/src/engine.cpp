@@ -19,11 +19,6 @@ PangoLayout* LayoutHandle::release()
 
 namespace {
 
-int pango_units(float value)
-{
-    return static_cast<int>(std::lround(static_cast<double>(value) * PANGO_SCALE));
-}
-
 PangoFontDescription* font_description(const TextAttrs& attrs, float size)
 {
     PangoFontDescription* description = pango_font_description_new();
@@ -76,6 +71,12 @@ PangoAlignment pango_alignment(model::Align align)
     return PANGO_ALIGN_LEFT;
 }
 
+}
+
+int pango_units(float value)
+{
+    const double units = std::round(static_cast<double>(value) * PANGO_SCALE);
+    return static_cast<int>(std::clamp(units, -2147483647.0, 2147483647.0));
 }
 
 float alignment_fraction(model::Align align)

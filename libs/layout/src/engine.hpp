@@ -47,6 +47,9 @@ struct LayoutRequest {
     model::Align align { model::Align::Left };
 };
 
+// A length in the engine's units of 1/1024 pixel, clamped to its 32-bit range.
+int pango_units(float value);
+
 LayoutHandle lay_out(PangoContext* context, const LayoutRequest& request);
 
 // The share of the free space that goes before the text: 0, 0.5 or 1.

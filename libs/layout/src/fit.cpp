@@ -1,3 +1,4 @@
+#include "pieces.hpp"
 #include "size_grid.hpp"
 #include "text.hpp"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace kelvra::layout {
 
@@ -54,9 +56,10 @@ std::uint32_t largest_fitting(const SizeGrid& grid, const std::function<bool(flo
     return hi;
 }
 
-std::vector<std::string> written_lines(std::string_view text)
+// The lines as written, trimmed; views into the text, which may be long.
+std::vector<std::string_view> written_lines(std::string_view text)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (true) {
         const std::size_t feed = text.find('\n', start);
@@ -158,105 +161,161 @@ std::vector<std::string> join_lines(const Words& words, const std::vector<std::s
 
 namespace {
 
+// Whether a line of this width fits a box `box_width` wide.
+bool fits_width(double width, float box_width)
+{
+    return width <= box_width && width < engine_max_width;
+}
+
+// How far measuring a line need go to tell whether it fits the box.
+double fit_limit(float box_width)
+{
+    return std::min(static_cast<double>(box_width), engine_max_width);
+}
+
+// Wraps written lines that are too wide at one size, as evenly as it can,
+// making no more lines than it is allowed: lines past the box are never laid out.
 class LineWrapper {
 public:
-    LineWrapper(Layouter& layouter, const TextStyle& style, float size, float line_height, float box_width)
-        : m_layouter(layouter)
-        , m_style(style)
+    LineWrapper(PangoContext* context, const TextStyle& style, float size, float line_height, float box_width)
+        : m_context(context)
+        , m_attrs(measuring_attrs(style))
         , m_size(size)
         , m_line_height(line_height)
         , m_box_width(box_width)
     {
     }
 
-    std::vector<std::string> wrap(std::string_view line)
+    std::vector<std::string> wrap(std::string_view line, std::size_t max_lines)
     {
-        if (m_layouter.width(line, m_style, m_size) <= m_box_width)
+        if (fits_width(measure(line, fit_limit(m_box_width)), m_box_width))
             return { std::string(line) };
-        Words words = measure_words(line);
-        const bool any_too_wide = std::any_of(
-            words.widths.begin(), words.widths.end(), [&](float width) { return width > m_box_width; });
-        if (words.words.empty() || any_too_wide)
-            return engine_wrap(line);
+        std::optional<Words> words = measure_words(line, max_lines);
+        if (!words || words->words.empty())
+            return engine_wrap(line, max_lines);
 
-        const std::size_t n = words.words.size();
-        const std::size_t count = greedy_line_count(words, m_box_width);
+        const std::size_t n = words->words.size();
+        const std::size_t count = greedy_line_count(*words, m_box_width);
         if (n > 60 * count)
-            return engine_wrap(line);
+            return engine_wrap(line, max_lines);
         const std::size_t minimum = count >= 2 && n >= 2 * count ? 2 : 1;
-        auto breaks = balance(words, m_box_width, count, minimum);
+        auto breaks = balance(*words, m_box_width, count, minimum);
         if (!breaks && minimum > 1)
-            breaks = balance(words, m_box_width, count, 1);
+            breaks = balance(*words, m_box_width, count, 1);
         if (!breaks)
-            return engine_wrap(line);
+            return engine_wrap(line, max_lines);
 
-        auto lines = join_lines(words, *breaks);
+        auto lines = join_lines(*words, *breaks);
         for (const std::string& joined : lines) {
-            if (m_layouter.width(joined, m_style, m_size) > m_box_width + 0.5f)
-                return engine_wrap(line);
+            if (measure(joined, m_box_width + 0.5) > m_box_width + 0.5f)
+                return engine_wrap(line, max_lines);
         }
         return lines;
     }
 
 private:
-    Words measure_words(std::string_view line)
+    double measure(std::string_view text, double stop_above)
+    {
+        return widest_line(m_context, text, m_attrs, m_size, stop_above);
+    }
+
+    // The words with their widths, each distinct word measured once. Nothing
+    // when a word is wider than the box, or when the words need more than
+    // `max_lines` lines even set as tightly as they go: then the engine wraps.
+    std::optional<Words> measure_words(std::string_view line, std::size_t max_lines)
     {
         Words words;
-        words.words = split_words(line);
-        std::map<std::string_view, float> measured;
-        for (std::string_view word : words.words) {
-            auto found = measured.find(word);
-            if (found == measured.end())
-                found = measured.emplace(word, m_layouter.width(word, m_style, m_size)).first;
-            words.widths.push_back(found->second);
-        }
-        words.space = std::max(
-            m_layouter.width("a a", m_style, m_size) - m_layouter.width("aa", m_style, m_size), 0.0f);
+        words.space = static_cast<float>(
+            std::max(measure("a a", fit_limit(m_box_width)) - measure("aa", fit_limit(m_box_width)), 0.0));
         words.prefix.push_back(0);
-        for (float width : words.widths)
-            words.prefix.push_back(words.prefix.back() + width);
+        std::map<std::string_view, float> measured;
+        std::size_t greedy_lines = 1;
+        std::size_t line_start = 0;
+        std::size_t offset = 0;
+        for (std::string_view word = next_word(line, offset); !word.empty(); word = next_word(line, offset)) {
+            words.words.push_back(word);
+            auto found = measured.find(word);
+            if (found == measured.end()) {
+                const double width = measure(word, fit_limit(m_box_width));
+                if (!fits_width(width, m_box_width))
+                    return std::nullopt;
+                found = measured.emplace(word, static_cast<float>(width)).first;
+            }
+            words.widths.push_back(found->second);
+            words.prefix.push_back(words.prefix.back() + found->second);
+            const std::size_t i = words.widths.size() - 1;
+            if (i > 0 && words.line_width(line_start, i + 1) > m_box_width) {
+                line_start = i;
+                if (++greedy_lines > max_lines)
+                    return std::nullopt;
+            }
+        }
         return words;
     }
 
-    std::vector<std::string> engine_wrap(std::string_view line)
+    std::vector<std::string> engine_wrap(std::string_view line, std::size_t max_lines)
     {
-        return m_layouter.shape(line, m_style, m_size, m_line_height, m_box_width).lines;
+        return wrap_lines(m_context, line, m_attrs, m_size, m_size * m_line_height, m_box_width,
+            { .max_lines = max_lines })
+            .lines;
     }
 
-    Layouter& m_layouter;
-    const TextStyle& m_style;
+    PangoContext* m_context;
+    TextAttrs m_attrs;
     float m_size;
     float m_line_height;
     float m_box_width;
 };
+
+// The most lines of this height that a box of `height` holds, by the same
+// product the overflow test makes.
+std::size_t lines_within(float height, float size, float line_height)
+{
+    const auto too_tall = [&](std::size_t n) { return size * static_cast<float>(n) * line_height > height; };
+    const double estimate = std::floor(static_cast<double>(height) / (static_cast<double>(size) * line_height));
+    std::size_t n = static_cast<std::size_t>(std::clamp(estimate, 0.0, 1e9));
+    while (n > 0 && too_tall(n))
+        --n;
+    while (n < 1'000'000'000 && !too_tall(n + 1))
+        ++n;
+    return n;
+}
 
 }
 
 Fitted Layouter::fit_cased(std::string_view text, const TextStyle& style, float width, float height)
 {
     const SizeGrid grid = size_grid(style);
-    const std::vector<std::string> lines = written_lines(text);
+    const std::vector<std::string_view> lines = written_lines(text);
+    const auto as_written = [&] { return std::vector<std::string>(lines.begin(), lines.end()); };
     const float line_count = static_cast<float>(lines.size());
+    const TextAttrs measuring = measuring_attrs(style);
 
     const auto fits = [&](float size) {
         if (height < size * line_count * grid.line_height)
             return false;
-        return std::all_of(lines.begin(), lines.end(),
-            [&](const std::string& line) { return this->width(line, style, size) <= width; });
+        return std::all_of(lines.begin(), lines.end(), [&](std::string_view line) {
+            return fits_width(widest_line(m_context, line, measuring, size, fit_limit(width)), width);
+        });
     };
 
     if (fits(grid.largest))
-        return { lines, grid.largest, false };
+        return { as_written(), grid.largest, false };
     if (fits(grid.smallest)) {
         if (grid.steps < 2)
-            return { lines, grid.smallest, false };
-        return { lines, grid.size(largest_fitting(grid, fits)), false };
+            return { as_written(), grid.smallest, false };
+        return { as_written(), grid.size(largest_fitting(grid, fits)), false };
     }
 
-    LineWrapper wrapper(*this, style, grid.smallest, grid.line_height, width);
+    // Once the lines reach one past the bottom of the box the text overflows
+    // whatever follows: the rest is never seen, so it is not laid out.
+    const std::size_t room = lines_within(height, grid.smallest, grid.line_height);
+    LineWrapper wrapper(m_context, style, grid.smallest, grid.line_height, width);
     std::vector<std::string> wrapped;
-    for (const std::string& line : lines) {
-        for (std::string& piece : wrapper.wrap(line))
+    for (std::string_view line : lines) {
+        if (wrapped.size() > room)
+            break;
+        for (std::string& piece : wrapper.wrap(line, room + 1 - wrapped.size()))
             wrapped.push_back(std::move(piece));
     }
     const bool overflow = grid.smallest * static_cast<float>(wrapped.size()) * grid.line_height > height;
@@ -266,9 +325,14 @@ Fitted Layouter::fit_cased(std::string_view text, const TextStyle& style, float 
 Fitted Layouter::fit_prose_cased(std::string_view text, const TextStyle& style, float width, float height)
 {
     const SizeGrid grid = size_grid(style);
+    const TextAttrs measuring = measuring_attrs(style);
+    // Laying out stops at the first line that ends below the box.
+    const auto lay_out_at = [&](float size) {
+        return wrap_lines(m_context, text, measuring, size, size * grid.line_height, width, { .max_height = height });
+    };
     std::optional<ShapedText> last_fitting;
     const auto fits = [&](float size) {
-        ShapedText shaped = shape(text, style, size, grid.line_height, width);
+        ShapedText shaped = lay_out_at(size);
         if (height < shaped.height)
             return false;
         last_fitting = std::move(shaped);
@@ -277,7 +341,7 @@ Fitted Layouter::fit_prose_cased(std::string_view text, const TextStyle& style, 
 
     if (fits(grid.largest))
         return { std::move(last_fitting->lines), grid.largest, false };
-    ShapedText at_smallest = shape(text, style, grid.smallest, grid.line_height, width);
+    ShapedText at_smallest = lay_out_at(grid.smallest);
     if (height < at_smallest.height)
         return { std::move(at_smallest.lines), grid.smallest, true };
     if (grid.steps < 2)

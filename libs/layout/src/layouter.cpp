@@ -1,5 +1,6 @@
 #include "engine.hpp"
 #include "font_files.hpp"
+#include "pieces.hpp"
 #include "text.hpp"
 
 #include "kelvra/layout/layouter.hpp"
@@ -38,13 +39,12 @@ TextAttrs attrs(std::string_view family, std::uint16_t weight, bool italic, bool
     return result;
 }
 
-namespace {
-
-// Measuring reads the style's font only: no features, no letter spacing.
 TextAttrs measuring_attrs(const TextStyle& style)
 {
     return attrs(style.family, effective_weight(style), style.italic, false, 0);
 }
+
+namespace {
 
 // Unhinted outlines at fractional positions: measurements then scale with
 // the size, and a block measures the same at every scale.
@@ -107,59 +107,17 @@ Layouter::~Layouter()
 
 ShapedText Layouter::shape(std::string_view text, const TextStyle& style, float size, float line_height, float width)
 {
-    const TextAttrs text_attrs = measuring_attrs(style);
-    const LayoutHandle layout = lay_out(m_context,
-        { .text = text,
-            .attrs = &text_attrs,
-            .size = size,
-            .line_height = size * line_height,
-            .width = std::max(width, 0.0f) });
-
-    ShapedText result;
-    const char* layout_text = pango_layout_get_text(layout.get());
-    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
-    do {
-        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-        int start = -1;
-        int end = -1;
-        for (GSList* run = line->runs; run; run = run->next) {
-            const PangoItem* item = static_cast<PangoGlyphItem*>(run->data)->item;
-            start = start < 0 ? item->offset : std::min(start, item->offset);
-            end = std::max(end, item->offset + item->length);
-        }
-        const std::string_view line_text
-            = start < 0 ? std::string_view {} : trim_white_space(std::string_view(layout_text + start, end - start));
-        // Falling back to breaks between glyphs, the engine may also break
-        // inside a run of spaces at a wrap and give the rest a line of its
-        // own. That white space belongs at the end of the line before.
-        if (line_text.empty() && !line->is_paragraph_start)
-            continue;
-        result.lines.emplace_back(line_text);
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        result.height += static_cast<float>(logical.height) / PANGO_SCALE;
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
-    return result;
+    return wrap_lines(m_context, text, measuring_attrs(style), size, size * line_height, width);
 }
 
 float Layouter::width(std::string_view text, const TextStyle& style, float size)
 {
-    const TextAttrs text_attrs = measuring_attrs(style);
-    const LayoutHandle layout
-        = lay_out(m_context, { .text = text, .attrs = &text_attrs, .size = size, .line_height = size });
+    return width_with(text, measuring_attrs(style), size);
+}
 
-    float widest = 0;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
-    do {
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        const float line_width = static_cast<float>(logical.width) / PANGO_SCALE;
-        if (!std::isnan(line_width))
-            widest = std::max(widest, line_width);
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
-    return widest;
+float Layouter::width_with(std::string_view text, const TextAttrs& attrs, float size)
+{
+    return static_cast<float>(widest_line(m_context, text, attrs, size));
 }
 
 }

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <pango/pango.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kelvra::layout {
@@ -54,18 +55,22 @@ Utf8Char decode_one(std::string_view text)
 
 }
 
+Utf8Char next_char(std::string_view text, std::size_t offset)
+{
+    Utf8Char c = decode_one(text.substr(offset));
+    if (c.size == 0)
+        c = { 0, 1, 0xFFFD };
+    c.offset = offset;
+    return c;
+}
+
 std::vector<Utf8Char> utf8_chars(std::string_view text)
 {
     std::vector<Utf8Char> chars;
     chars.reserve(text.size());
-    std::size_t offset = 0;
-    while (offset < text.size()) {
-        Utf8Char c = decode_one(text.substr(offset));
-        if (c.size == 0)
-            c = { 0, 1, 0xFFFD };
-        c.offset = offset;
-        chars.push_back(c);
-        offset += c.size;
+    for (std::size_t offset = 0; offset < text.size();) {
+        chars.push_back(next_char(text, offset));
+        offset += chars.back().size;
     }
     return chars;
 }
@@ -81,40 +86,58 @@ bool is_white_space(char32_t code)
     }
 }
 
+namespace {
+
+// The start of the character that ends at `end`, as reading from the start
+// of the text would find it: the lead byte at most three continuation bytes
+// back, when the sequence it starts ends there; else the last byte alone.
+Utf8Char char_before(std::string_view text, std::size_t end)
+{
+    std::size_t lead = end - 1;
+    while (lead > 0 && end - lead < 4 && is_continuation(static_cast<unsigned char>(text[lead])))
+        --lead;
+    const Utf8Char c = next_char(text, lead);
+    if (c.offset + c.size == end)
+        return c;
+    return { end - 1, 1, 0xFFFD };
+}
+
+}
+
+// Texts may be long: only the white space at the ends is read.
 std::string_view trim_white_space(std::string_view text)
 {
-    const auto chars = utf8_chars(text);
-    std::size_t first = 0;
-    while (first < chars.size() && is_white_space(chars[first].code))
-        ++first;
-    std::size_t last = chars.size();
-    while (last > first && is_white_space(chars[last - 1].code))
-        --last;
-    if (first == last)
-        return {};
-    const std::size_t begin = chars[first].offset;
-    const std::size_t end = chars[last - 1].offset + chars[last - 1].size;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const Utf8Char c = next_char(text, begin);
+        if (!is_white_space(c.code))
+            break;
+        begin += c.size;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        const Utf8Char c = char_before(text, end);
+        if (!is_white_space(c.code))
+            break;
+        end = c.offset;
+    }
     return text.substr(begin, end - begin);
 }
 
-std::vector<std::string_view> split_words(std::string_view text)
+std::string_view next_word(std::string_view text, std::size_t& offset)
 {
-    std::vector<std::string_view> words;
-    std::size_t start = 0;
-    bool in_word = false;
-    for (const Utf8Char& c : utf8_chars(text)) {
+    std::size_t start = text.size();
+    while (offset < text.size()) {
+        const Utf8Char c = next_char(text, offset);
         if (is_white_space(c.code)) {
-            if (in_word)
-                words.push_back(text.substr(start, c.offset - start));
-            in_word = false;
-        } else if (!in_word) {
-            start = c.offset;
-            in_word = true;
+            if (start < text.size())
+                return text.substr(start, offset - start);
+        } else if (start == text.size()) {
+            start = offset;
         }
+        offset += c.size;
     }
-    if (in_word)
-        words.push_back(text.substr(start));
-    return words;
+    return text.substr(start);
 }
 
 bool is_char_boundary(std::string_view text, std::size_t offset)

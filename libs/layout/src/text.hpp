@@ -14,6 +14,10 @@ struct Utf8Char {
     char32_t code { 0 };
 };
 
+// The character that starts at `offset` (below the text's size); a byte
+// that starts no valid character is one character U+FFFD of one byte.
+Utf8Char next_char(std::string_view text, std::size_t offset);
+
 // The characters of the text; a byte that starts no valid character counts
 // as one character U+FFFD of one byte.
 std::vector<Utf8Char> utf8_chars(std::string_view text);
@@ -23,8 +27,10 @@ bool is_white_space(char32_t code);
 
 std::string_view trim_white_space(std::string_view text);
 
-// Pieces between runs of white space; empty pieces dropped.
-std::vector<std::string_view> split_words(std::string_view text);
+// The first piece between runs of white space from `offset` on, which moves
+// past it; empty once no piece is left.
+std::string_view next_word(std::string_view text, std::size_t& offset);
+
 
 bool is_char_boundary(std::string_view text, std::size_t offset);
 

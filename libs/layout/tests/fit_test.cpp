@@ -197,10 +197,14 @@ TEST(FitProse, FitsAtTheLargestSizeOrOverflowsAtTheSmallest)
     const TextStyle style = inter_style(72, 32, 1.3f);
     EXPECT_EQ(layouter.fit_prose_cased("Jesus wept.", style, 1600, 500), (Fitted { { "Jesus wept." }, 72, false }));
 
+    // Two lines of 41.6 fit a height of 100: the lines end with the first
+    // one past the box, and the rest of the text is never laid out.
     const Fitted overflow = layouter.fit_prose_cased(verse, style, 400, 100);
     EXPECT_EQ(overflow.size_pt, 32);
     EXPECT_TRUE(overflow.overflow);
-    EXPECT_EQ(words_of(overflow.lines), words_of({ verse }));
+    const std::vector<std::string> all = layouter.shape(verse, style, 32, 1.3f, 400).lines;
+    ASSERT_GT(all.size(), 3u);
+    EXPECT_EQ(overflow.lines, std::vector<std::string>(all.begin(), all.begin() + 3));
 }
 
 TEST(FitProse, ASingleStepGridGivesTheSmallestSize)
@@ -209,6 +213,94 @@ TEST(FitProse, ASingleStepGridGivesTheSmallestSize)
     const TextStyle style = inter_style(72, 71, 1.0f);
     const Fitted fitted = layouter.fit_prose_cased("Rejoice\nagain", style, 1000, 143);
     EXPECT_EQ(fitted, (Fitted { { "Rejoice", "again" }, 71, false }));
+}
+
+std::string numbered_lines(int count, const std::string& separator)
+{
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += (i > 1 ? separator : "") + "Line " + std::to_string(i);
+    return text;
+}
+
+// Whatever the length of the text, an overflowing fit gives the lines
+// through the first one past the box: 24 lines of 38.4 fit a height of 940.
+TEST(FitOverflow, EndsOneLinePastTheBoxWhateverFollows)
+{
+    Layouter& layouter = test_layouter();
+    const TextStyle style = inter_style(72, 32, 1.2f);
+    const std::string many_lines = numbered_lines(100'000, "\n");
+    const std::string one_long_line = numbered_lines(20'000, " ");
+    const std::string no_spaces(100'000, 'W');
+    const struct {
+        const char* name;
+        const std::string& text;
+        bool prose;
+    } cases[] = {
+        { "written lines", many_lines, false },
+        { "written lines as prose", many_lines, true },
+        { "words on one line", one_long_line, false },
+        { "words as prose", one_long_line, true },
+        { "one word", no_spaces, false },
+        { "one word as prose", no_spaces, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fitted fitted = c.prose ? layouter.fit_prose_cased(c.text, style, 1800, 940)
+                                      : layouter.fit_cased(c.text, style, 1800, 940);
+        EXPECT_EQ(fitted.size_pt, 32);
+        EXPECT_TRUE(fitted.overflow);
+        ASSERT_EQ(fitted.lines.size(), 25u);
+        std::string shown;
+        for (const std::string& line : fitted.lines) {
+            EXPECT_LE(layouter.width(line, style, 32), 1800.5f) << line;
+            shown += line + (c.text == no_spaces ? "" : " ");
+        }
+        // The lines are the start of the text, in order.
+        EXPECT_EQ(words_of({ shown }), words_of({ c.text.substr(0, shown.size()) }));
+    }
+    EXPECT_EQ(layouter.fit_cased(many_lines, style, 1800, 940).lines.front(), "Line 1");
+    EXPECT_EQ(layouter.fit_cased(many_lines, style, 1800, 940).lines.back(), "Line 25");
+}
+
+// A line wider than the engine's 32-bit range of 1/1024 pixels (about 2.1
+// million pixels) is measured whole, and never fits.
+TEST(FitOverflow, ALineWiderThanTheEnginesRangeMeasuresItsWidthAndNeverFits)
+{
+    Layouter& layouter = test_layouter();
+    const TextStyle style = inter_style(72, 32, 1.2f);
+    const std::string line(100'000, 'W');
+    const float one = layouter.width("W", style, 72);
+    const float whole = layouter.width(line, style, 72);
+    EXPECT_GT(whole, 2147483647.0f / 1024);
+    EXPECT_NEAR(whole, one * 100'000, one * 100);
+    EXPECT_NEAR(layouter.width("W\n" + line + "\nW", style, 72), whole, 1);
+
+    const Fitted fitted = layouter.fit_cased(line, style, 1800, 1000);
+    EXPECT_EQ(fitted.size_pt, 32);
+    EXPECT_GT(fitted.lines.size(), 1u);
+    EXPECT_LT(fitted.lines.front().size(), line.size());
+    // Not even a box twice as wide takes it at 72; at 32 it is within range.
+    const Fitted wide = layouter.fit_cased(line, style, whole * 2, 1000);
+    EXPECT_LT(wide.size_pt, 72);
+    EXPECT_EQ(wide.lines, std::vector<std::string> { line });
+}
+
+// Measuring a long line a piece at a time gives the width of the line laid
+// out whole, give or take the kerning at the cuts.
+TEST(FitOverflow, LongLinesMeasureAsTheirWords)
+{
+    Layouter& layouter = test_layouter();
+    const TextStyle style = inter_style(72, 32, 1.2f);
+    const std::string words = numbered_lines(2'000, " ");
+    float parts = 0;
+    std::size_t start = 0;
+    while (start < words.size()) {
+        const std::size_t end = std::min(words.find(' ', start + 3000), words.size());
+        parts += layouter.width(words.substr(start, end - start), style, 72);
+        start = end;
+    }
+    EXPECT_NEAR(layouter.width(words, style, 72), parts, parts * 0.001f);
 }
 
 }

@@ -125,5 +125,57 @@ TEST(ShapeBlock, TrackingAddsEmsBetweenGlyphs)
     EXPECT_NEAR(tracked - plain, 4 * 0.05f * 100, 0.01f);
 }
 
+// Each laid-out line with the page position of its top: the text and where
+// it is drawn.
+std::vector<std::pair<std::string, float>> placed_lines(const ShapedBlock& shaped)
+{
+    std::vector<std::pair<std::string, float>> placed;
+    for (const LaidOutLine& line : laid_out_lines(shaped.buffer()))
+        placed.emplace_back(line.text, shaped.y + line.top);
+    return placed;
+}
+
+TEST(ShapeBlock, VisibleRowsLayOutOnlyTheLinesThatShowWhereTheyStand)
+{
+    Layouter& layouter = test_layouter();
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2'000; ++i)
+        lines.push_back("Line " + std::to_string(i));
+    Block block = block_of(lines);
+    block.line_height = 1.17f;
+    block.h = 1000;
+    const auto all = placed_lines(shape_block(layouter, block, 1.5f, 3, 7));
+    ASSERT_EQ(all.size(), 2'000u);
+    // Rows 0 to 1080 of a block whose lines are 52.65 pixels apart.
+    struct Case {
+        model::VAlign valign;
+        Rows rows;
+    };
+    for (const Case c : { Case { model::VAlign::Top, { 0, 1080 } }, Case { model::VAlign::Center, { 0, 1080 } },
+             Case { model::VAlign::Bottom, { 0, 1080 } }, Case { model::VAlign::Top, { 5000.5f, 5300 } },
+             Case { model::VAlign::Top, { -900, -10 } }, Case { model::VAlign::Top, { 200'000, 200'100 } } }) {
+        block.valign = c.valign;
+        const ShapedBlock whole = shape_block(layouter, block, 1.5f, 3, 7);
+        const ShapedBlock part = shape_block(layouter, block, 1.5f, 3, 7, c.rows);
+        std::vector<std::pair<std::string, float>> expected;
+        for (const auto& [text, top] : placed_lines(whole)) {
+            if (top < c.rows.bottom && top + 52.65f > c.rows.top)
+                expected.emplace_back(text, top);
+        }
+        const auto shown = placed_lines(part);
+        if (expected.empty()) {
+            EXPECT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown.front().first, "");
+            continue;
+        }
+        ASSERT_EQ(shown.size(), expected.size()) << c.rows.top;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].first, expected[i].first);
+            EXPECT_NEAR(shown[i].second, expected[i].second, 0.01f) << expected[i].first;
+        }
+        EXPECT_EQ(part.x, whole.x);
+    }
+}
+
 }
 }

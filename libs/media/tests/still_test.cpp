@@ -1,5 +1,6 @@
 #include "kelvra/media/audio.hpp"
 #include "kelvra/media/media.hpp"
+#include "kelvra/media/preview_video.hpp"
 
 #include "clips.hpp"
 
@@ -109,6 +110,7 @@ TEST(Still, APlaylistInDisguiseOpensNothingElse)
         EXPECT_FALSE(probe(clip)) << name;
         EXPECT_FALSE(still(clip, 480, 480)) << name;
         EXPECT_FALSE(audio_peaks(clip, 10)) << name;
+        EXPECT_FALSE(PreviewVideo::open(clip, 640)) << name;
     }
     EXPECT_FALSE(listener.called());
 }

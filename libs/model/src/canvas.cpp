@@ -1,7 +1,7 @@
 #include "kelvra/model/canvas.hpp"
 
 #include "record_read.hpp"
-#include "white_space.hpp"
+#include "kelvra/base/utf8.hpp"
 
 namespace kelvra::model {
 
@@ -147,7 +147,7 @@ std::vector<std::string> CanvasSlide::text_lines() const
         std::string_view rest = box->text;
         while (!rest.empty()) {
             const std::size_t end = rest.find('\n');
-            const std::string_view line = trim_white_space(rest.substr(0, end));
+            const std::string_view line = base::trim_white_space(rest.substr(0, end));
             if (!line.empty())
                 lines.emplace_back(line);
             rest = end == std::string_view::npos ? std::string_view {} : rest.substr(end + 1);
@@ -280,6 +280,11 @@ Status read(const Value& value, CanvasSlide& out)
         default: return json::read(v, slide.notes);
         }
     });
+}
+
+json::RecordShape shape_of(std::type_identity<Presentation>)
+{
+    return presentation_shape;
 }
 
 Status read(const Value& value, Presentation& out)

@@ -1,7 +1,7 @@
 #include "kelvra/model/service.hpp"
 
 #include "record_read.hpp"
-#include "white_space.hpp"
+#include "kelvra/base/utf8.hpp"
 
 #include <algorithm>
 
@@ -45,7 +45,7 @@ constexpr std::string_view entry_expected = "internally tagged enum ServiceEntry
 
 bool blank_text(std::string_view text)
 {
-    return trim_white_space(text).empty();
+    return base::trim_white_space(text).empty();
 }
 
 Status read_header(const Value& value, HeaderEntry& out)
@@ -144,14 +144,14 @@ std::optional<std::string> EntryNotes::stage_text(std::optional<std::string_view
 {
     std::vector<std::string_view> parts;
     if (own_note)
-        parts.push_back(trim_white_space(*own_note));
+        parts.push_back(base::trim_white_space(*own_note));
     if (section) {
         const auto note = std::find_if(sections.begin(), sections.end(),
                                        [&](const SectionNote& n) { return n.section == *section; });
         if (note != sections.end())
-            parts.push_back(trim_white_space(note->note));
+            parts.push_back(base::trim_white_space(note->note));
     }
-    parts.push_back(trim_white_space(stage));
+    parts.push_back(base::trim_white_space(stage));
 
     std::string text;
     for (const std::string_view part : parts) {
@@ -212,6 +212,11 @@ Status read(const Value& value, ServiceEntry& out)
     if (!kind)
         return std::unexpected(kind.error());
     return read_body(*kind, value, out);
+}
+
+json::RecordShape shape_of(std::type_identity<Service>)
+{
+    return service_shape;
 }
 
 Status read(const Value& value, Service& out)

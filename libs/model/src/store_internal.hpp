@@ -6,8 +6,6 @@
 
 namespace kelvra::model {
 
-bool is_utf8(std::string_view text);
-
 // The system's error of the call that just failed (errno).
 std::error_code last_error();
 

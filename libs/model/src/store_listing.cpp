@@ -4,6 +4,8 @@
 #include "kelvra/model/store.hpp"
 #include "store_internal.hpp"
 
+#include "kelvra/base/utf8.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -33,7 +35,7 @@ EntryKind classify_placeholder(std::string_view name)
 
 EntryKind classify_name(std::string_view name)
 {
-    if (name.empty() || name == "." || name == ".." || !is_utf8(name))
+    if (name.empty() || name == "." || name == ".." || !base::is_utf8(name))
         return {};
     if (name.front() == '.' && name.size() >= 8 && name.ends_with(".icloud"))
         return classify_placeholder(name);
@@ -126,10 +128,10 @@ std::vector<std::size_t> chunk_sizes(std::size_t candidates, unsigned processors
 
 namespace detail {
 
-void run_chunks(std::size_t chunks, const std::function<void(std::size_t)>& read_chunk)
+void run_chunks(std::size_t chunks, const std::function<void(std::size_t, bool)>& read_chunk)
 {
     if (chunks == 1) {
-        read_chunk(0);
+        read_chunk(0, true);
         return;
     }
     // A worker that could not start, or that ended by an exception, leaves
@@ -140,7 +142,7 @@ void run_chunks(std::size_t chunks, const std::function<void(std::size_t)>& read
         try {
             workers[chunk] = std::thread([&read_chunk, &failed, chunk] {
                 try {
-                    read_chunk(chunk);
+                    read_chunk(chunk, false);
                 } catch (...) {
                     failed[chunk] = true;
                 }
@@ -153,7 +155,7 @@ void run_chunks(std::size_t chunks, const std::function<void(std::size_t)>& read
         if (workers[chunk].joinable())
             workers[chunk].join();
         if (failed[chunk])
-            read_chunk(chunk);
+            read_chunk(chunk, true);
     }
 }
 

@@ -2,9 +2,7 @@
 
 #include "kelvra/base/log.hpp"
 #include "kelvra/base/thread_name.hpp"
-
-#include <QImage>
-#include <QImageReader>
+#include "kelvra/media/picture.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,71 +11,6 @@
 namespace kelvra::render {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The decoders by file extension; the content is not sniffed.
-std::optional<QByteArray> format_for(const fs::path& path)
-{
-    std::string ext = path.extension().string();
-    if (!ext.empty())
-        ext.erase(0, 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    static const std::map<std::string, const char*> formats {
-        { "png", "png" }, { "apng", "png" }, { "jpg", "jpeg" }, { "jpeg", "jpeg" }, { "jfif", "jpeg" },
-        { "gif", "gif" }, { "webp", "webp" }, { "tif", "tiff" }, { "tiff", "tiff" }, { "tga", "tga" },
-        { "dds", "dds" }, { "bmp", "bmp" }, { "ico", "ico" }, { "hdr", "hdr" }, { "exr", "exr" },
-        { "pbm", "pbm" }, { "pam", "pam" }, { "ppm", "ppm" }, { "pgm", "pgm" }, { "pnm", "pnm" },
-        { "ff", "ff" }, { "qoi", "qoi" },
-    };
-    const auto it = formats.find(ext);
-    if (it == formats.end())
-        return std::nullopt;
-    return QByteArray(it->second);
-}
-
-}
-
-std::variant<Decoded, std::string> decode_picture(const fs::path& path)
-{
-    const auto format = format_for(path);
-    if (!format)
-        return std::string("the image format is not supported");
-    QImageReader reader(QString::fromStdString(path.string()), *format);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(true);
-    QImageReader::setAllocationLimit(512);
-    QImage image = reader.read();
-    if (image.isNull())
-        return reader.errorString().toStdString();
-    const bool alpha = image.hasAlphaChannel();
-    if (image.width() > 3840 || image.height() > 2160) {
-        const float scale = std::min(3840.0f / static_cast<float>(image.width()),
-            2160.0f / static_cast<float>(image.height()));
-        const int w = std::max(1, static_cast<int>(std::round(static_cast<float>(image.width()) * scale)));
-        const int h = std::max(1, static_cast<int>(std::round(static_cast<float>(image.height()) * scale)));
-        image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    image = image.convertToFormat(QImage::Format_RGBA8888);
-    Decoded out;
-    out.width = static_cast<std::uint32_t>(image.width());
-    out.height = static_cast<std::uint32_t>(image.height());
-    out.pixels.resize(std::size_t { out.width } * out.height * 4);
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* row = image.constScanLine(y);
-        std::copy(row, row + out.width * 4, out.pixels.begin() + std::ptrdiff_t(y) * out.width * 4);
-    }
-    if (alpha) {
-        for (std::size_t i = 0; i < out.pixels.size(); i += 4) {
-            const unsigned a = out.pixels[i + 3];
-            if (a == 255)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                out.pixels[i + c] = static_cast<std::uint8_t>((out.pixels[i + c] * a + 127) / 255);
-        }
-    }
-    return out;
-}
 
 struct ImageCache::Shared {
     std::mutex mutex;
@@ -102,7 +35,9 @@ void decoder_loop(std::shared_ptr<ImageCache::Shared> shared)
             path = std::move(shared->queue.front());
             shared->queue.pop_front();
         }
-        auto result = decode_picture(path);
+        auto decoded = media::decode_picture(path);
+        std::variant<Decoded, std::string> result = decoded ? std::variant<Decoded, std::string>(std::move(*decoded))
+                                                            : std::variant<Decoded, std::string>(decoded.error().message);
         std::lock_guard lock(shared->mutex);
         if (shared->stop)
             return;

@@ -201,6 +201,9 @@ void Renderer::draw_texts(View& view, const std::vector<TextItem>& texts, bool s
     const Canvas cv = canvas_for(W, H);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
     cairo_t* cr = cairo_create(surface);
+    // Only lines within the target are laid out; the margin keeps the
+    // shadows of lines just outside it, which reach in.
+    const float margin = 24 * cv.s;
     for (const TextItem& item : texts) {
         if (shadow && !item.shadow)
             continue;
@@ -209,7 +212,8 @@ void Renderer::draw_texts(View& view, const std::vector<TextItem>& texts, bool s
         const std::uint16_t weight = item.weight ? *item.weight : (item.bold ? 700 : 400);
         const layout::Block block { item.lines, item.family, item.rect.x, item.rect.y, item.rect.w, item.rect.h,
             item.size, item.line_height, item.tracking, weight, item.italic, item.tabular, item.align, item.valign };
-        const layout::ShapedBlock shaped = layout::shape_block(m_text.layouter(), block, cv.s, cv.ox, cv.oy);
+        const layout::ShapedBlock shaped
+            = layout::shape_block(m_text.layouter(), block, cv.s, cv.ox, cv.oy, layout::Rows { -margin, H + margin });
         if (shadow) {
             const float a = std::clamp(std::round(static_cast<float>(item.color.a) * 0.85f), 0.0f, 255.0f);
             cairo_set_source_rgba(cr, 0, 0, 0, a / 255.0);

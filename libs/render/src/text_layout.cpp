@@ -2,7 +2,6 @@
 
 #include "kelvra/layout/builtin_fonts.hpp"
 
-#include <pango/pangocairo.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -40,7 +39,8 @@ TextItem TextLayout::fit_with(std::string_view text, const Style& style, Rect bo
     const layout::TextStyle request { style.family, style.weight, style.size_pt, style.min_size_pt, style.line_height,
         style.bold, style.italic, style.uppercase };
     const float width = box.w / (1.0f + std::max(style.tracking, 0.0f) / 0.55f);
-    const std::string cased = style.uppercase ? upper_cased(text) : std::string(text);
+    const std::string upper = style.uppercase ? upper_cased(text) : std::string();
+    const std::string_view cased = style.uppercase ? std::string_view(upper) : text;
     const layout::Fitted fitted = prose ? m_layouter.fit_prose_cased(cased, request, width, box.h)
                                         : m_layouter.fit_cased(cased, request, width, box.h);
     TextItem item;
@@ -66,20 +66,9 @@ float TextLayout::measure_tracked(std::string_view text, float size, float track
 {
     if (text.empty() || !(size > 0))
         return 0;
-    // A box wide enough that nothing wraps.
-    const layout::Block block { { std::string(text) }, "Inter", 0, 0, 1e7f, 0, size, 1.2f, tracking,
-        static_cast<std::uint16_t>(bold ? 700 : 400), false, false, model::Align::Left, model::VAlign::Top };
-    // The block keeps the text's own line breaks as lines of one layout.
-    const layout::ShapedBlock shaped = layout::shape_block(m_layouter, block, 1.0f, 0, 0);
-    PangoRectangle logical {};
-    pango_layout_get_pixel_extents(shaped.buffer(), nullptr, &logical);
-    int widest = 0;
-    for (GSList* it = pango_layout_get_lines_readonly(shaped.buffer()); it; it = it->next) {
-        PangoRectangle line {};
-        pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(it->data), nullptr, &line);
-        widest = std::max(widest, line.width);
-    }
-    return static_cast<float>(widest) / PANGO_SCALE;
+    const layout::TextAttrs attrs
+        = layout::attrs("Inter", static_cast<std::uint16_t>(bold ? 700 : 400), false, false, tracking);
+    return m_layouter.width_with(text, attrs, size);
 }
 
 }

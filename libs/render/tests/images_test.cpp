@@ -23,21 +23,6 @@ fs::path write_png(const fs::path& folder, const std::string& name, int w, int h
     return path;
 }
 
-TEST(DecodePicture, PremultipliesShrinksAndGoesByExtension)
-{
-    const fs::path folder = testing::temp_folder();
-    const auto half = std::get<Decoded>(decode_picture(write_png(folder, "a.png", 2, 2, QColor(200, 100, 50, 128))));
-    EXPECT_EQ((std::vector<std::uint8_t>(half.pixels.begin(), half.pixels.begin() + 4)),
-        (std::vector<std::uint8_t> { 100, 50, 25, 128 }));
-    const auto big = std::get<Decoded>(decode_picture(write_png(folder, "b.PNG", 4000, 1000, Qt::red)));
-    EXPECT_EQ(big.width, 3840u);
-    EXPECT_EQ(big.height, 960u);
-    fs::copy_file(folder / "a.png", folder / "c.jpg");
-    EXPECT_TRUE(std::holds_alternative<std::string>(decode_picture(folder / "c.jpg")));
-    EXPECT_TRUE(std::holds_alternative<std::string>(decode_picture(folder / "d.avif")));
-    EXPECT_TRUE(std::holds_alternative<std::string>(decode_picture(folder / "missing.png")));
-}
-
 TEST(ImageCache, DecodesOnThreadsAndTrimsToFourSpares)
 {
     testing::use_gl();

@@ -2,6 +2,7 @@
 
 #include "kelvra/lyrics/text.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace kelvra::show {
@@ -53,6 +54,15 @@ void Show::publish(OutputState state)
         return;
     state.revision = state_.revision + 1;
     state_ = std::move(state);
+}
+
+void Show::adopt(OutputState state)
+{
+    state.revision = std::max(state.revision, state_.revision + 1);
+    state_ = std::move(state);
+    live_.reset();
+    undo_.reset();
+    ++edits_;
 }
 
 void Show::refresh_time(OutputState& state, const Now& now) const

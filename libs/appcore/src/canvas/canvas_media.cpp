@@ -3,6 +3,7 @@
 #include "saving/file_text.hpp"
 #include "kelvra/appcore/saving/atomic_file.hpp"
 #include "kelvra/base/file_io.hpp"
+#include "kelvra/media/picture.hpp"
 #include "text/utf8.hpp"
 
 #include <kelvra/base/atomic_write.hpp>
@@ -133,9 +134,9 @@ std::expected<bool, CoreError> holds_bytes(
 {
     if (size != bytes.size())
         return false;
-    const auto existing = read_whole_file(path);
+    const auto existing = read_whole_file(path, media_size_limit);
     if (!existing)
-        return std::unexpected(system_error(existing.error()));
+        return std::unexpected(CoreError::io(base::to_string(existing.error())));
     return *existing == bytes;
 }
 
@@ -187,10 +188,28 @@ std::expected<std::string, CoreError> import_media(
 
     if (auto size = check_size(source); !size)
         return std::unexpected(size.error());
-    const auto bytes = read_whole_file(source);
+    const auto bytes = read_whole_file(source, media_size_limit);
     if (!bytes)
-        return std::unexpected(system_error(bytes.error()));
+        return std::unexpected(CoreError::io(base::to_string(bytes.error())));
     return store_bytes(library, folder, stem, ext, *bytes);
+}
+
+std::expected<std::string, CoreError> import_image(
+    const std::filesystem::path& library, const model::ItemId& presentation, const std::filesystem::path& source)
+{
+    const auto folder = "presentations/" + model::to_string(presentation);
+    if (auto size = check_size(source); !size)
+        return std::unexpected(size.error());
+    const auto prepared = media::prepare_picture(source, media::prepared_width, media::prepared_height);
+    if (!prepared)
+        return std::unexpected(CoreError::io(media::to_string(prepared.error())));
+    if (!*prepared)
+        return import_media(library, folder, source);
+
+    const auto stem = source.filename().stem().string();
+    const bool usable = !stem.empty() && is_valid_utf8(stem);
+    const auto ext = (*prepared)->png ? ".png" : ".jpg";
+    return store_bytes(library, folder, usable ? stem : fallback_stem, ext, (*prepared)->bytes);
 }
 
 }

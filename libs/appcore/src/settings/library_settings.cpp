@@ -66,17 +66,6 @@ json::Status read_member(std::size_t index, const json::Value& v, LibrarySetting
 
 // An unknown key is kept as the map a reader builds: a repeated key, at any
 // depth, keeps its first place and its last value.
-void keep_extra(std::vector<json::Member>& extra, const json::Member& member)
-{
-    json::Value value = member.value;
-    json::collapse_repeated_keys(value);
-    const auto earlier = std::ranges::find(extra, member.key, &json::Member::key);
-    if (earlier != extra.end())
-        earlier->value = std::move(value);
-    else
-        extra.push_back({ member.key, member.key_end, std::move(value) });
-}
-
 void write_settings(json::Writer& writer, const LibrarySettings& settings)
 {
     writer.begin_object();
@@ -203,11 +192,15 @@ json::Status read(const json::Value& value, LibrarySettings& out)
     if (value.kind != json::Kind::Object)
         return std::unexpected(json::invalid_type(value, "struct LibrarySettings"));
     out = LibrarySettings {};
+    // Unknown keys are kept as a map keeps them: a repeated one in its first
+    // place with its last value.
+    json::Value extra;
+    extra.kind = json::Kind::Object;
     std::array<bool, known_keys.size()> seen {};
     for (const json::Member& member : value.members) {
         const std::optional<std::size_t> index = known_key(member.key);
         if (!index) {
-            keep_extra(out.extra.members, member);
+            extra.members.push_back(member);
             continue;
         }
         if (seen[*index])
@@ -218,6 +211,8 @@ json::Status read(const json::Value& value, LibrarySettings& out)
     }
     if (!seen[0])
         return std::unexpected(json::missing_field("schema", value.end));
+    json::collapse_repeated_keys(extra);
+    out.extra.members = std::move(extra.members);
     return {};
 }
 
@@ -313,9 +308,12 @@ LibrarySettings rebase(const LibrarySettings& sent, const LibrarySettings& curre
 LibrarySettings LibrarySettings::load(const std::filesystem::path& library)
 {
     const std::filesystem::path path = library / "library.json";
-    const std::expected<std::string, int> text = read_whole_file(path);
-    if (!text)
+    const std::expected<std::string, base::ReadError> text = read_whole_file(path);
+    if (!text) {
+        if (text.error().error_number != ENOENT)
+            base::log("[library] ignoring {}: {}", display(path), base::to_string(text.error()));
         return {};
+    }
     std::expected<LibrarySettings, json::Error> settings = read_settings_text(*text);
     if (!settings) {
         base::log("[library] ignoring {}: {}", display(path), settings.error().text());
@@ -376,9 +374,9 @@ std::expected<LibrarySettings, CoreError> LibrarySettings::save_merged(const std
 LibraryFile LibraryFile::read(const std::filesystem::path& library)
 {
     const std::filesystem::path path = library / "library.json";
-    const std::expected<std::string, int> text = read_whole_file(path);
+    const std::expected<std::string, base::ReadError> text = read_whole_file(path);
     if (!text) {
-        if (text.error() != ENOENT)
+        if (text.error().error_number != ENOENT)
             return { State::Unreadable, {} };
         return { is_evicted(path) ? State::NotDownloaded : State::Missing, {} };
     }

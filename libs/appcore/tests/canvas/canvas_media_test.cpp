@@ -102,3 +102,75 @@ TEST(CanvasMedia, ImportReportsMissingAndOversizedFiles)
     EXPECT_EQ(refused.error(), CoreError::io("the file is too large"));
     EXPECT_FALSE(std::filesystem::exists(library.path() / "media"));
 }
+
+namespace {
+
+const std::filesystem::path pictures = std::filesystem::path(KELVRA_TEST_DATA) / "pictures";
+
+}
+
+TEST(CanvasMedia, ImportImageStoresFittingPicturesAsTheyAreAndReencodesTheRest)
+{
+    TempFolder library;
+    TempFolder source_folder;
+    const auto presentation = kelvra::model::ItemId { kelvra::model::parse_uuid("6b1f0c52-3a7e-4d19-9c01-5e0a2b7d1001").value() };
+    const std::string folder = "presentations/6b1f0c52-3a7e-4d19-9c01-5e0a2b7d1001";
+    std::filesystem::copy_file(pictures / "turned.jpg", source_folder / "caf\xE9.jpg"); // not UTF-8
+
+    struct Case {
+        std::filesystem::path source;
+        std::string stored;
+        bool unchanged;
+        std::string_view signature;
+    };
+    const Case cases[] = {
+        // An upright JPEG within 3840 × 2160 is copied byte for byte.
+        {pictures / "upright.jpg", folder + "/upright.jpg", true, "\xFF\xD8"},
+        // Turned by its orientation: re-encoded upright.
+        {pictures / "turned.jpg", folder + "/turned.jpg", false, "\xFF\xD8"},
+        // Too wide: shrunk, and a PNG stays a PNG.
+        {pictures / "wide.png", folder + "/wide.png", false, "\x89PNG"},
+        // Another type becomes JPEG.
+        {pictures / "small.bmp", folder + "/small.jpg", false, "\xFF\xD8"},
+        {source_folder / "caf\xE9.jpg", folder + "/bilde.jpg", false, "\xFF\xD8"},
+    };
+    for (const auto& c : cases) {
+        const auto stored = import_image(library.path(), presentation, c.source);
+        ASSERT_TRUE(stored) << c.source << ": " << stored.error().message;
+        EXPECT_EQ(*stored, c.stored);
+        const auto bytes = read_file(library.path() / "media" / *stored);
+        EXPECT_EQ(bytes == read_file(c.source), c.unchanged) << c.source;
+        EXPECT_TRUE(bytes.starts_with(c.signature)) << c.source;
+    }
+    // The same picture again is the same file.
+    EXPECT_EQ(import_image(library.path(), presentation, pictures / "turned.jpg"), folder + "/turned.jpg");
+}
+
+TEST(CanvasMedia, ImportImageRefusesWhatIsNoPictureAndWritesNothing)
+{
+    TempFolder library;
+    TempFolder source_folder;
+    const auto presentation = kelvra::model::ItemId::generate();
+    const auto notes = source_folder / "notes.png";
+    write_file(notes, "the notes for Sunday");
+    const auto big = source_folder / "big.jpg";
+    write_file(big, "");
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(media_size_limit) + 1), 0);
+
+    struct Case {
+        std::filesystem::path source;
+        std::string error;
+    };
+    const Case cases[] = {
+        {notes, "not a picture"},
+        {big, "the file is too large"},
+        {source_folder / "gone.jpg", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const auto stored = import_image(library.path(), presentation, c.source);
+        ASSERT_FALSE(stored) << c.source;
+        EXPECT_EQ(stored.error().kind, CoreError::Kind::Io);
+        EXPECT_NE(stored.error().message.find(c.error), std::string::npos) << stored.error().message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(library.path() / "media"));
+}

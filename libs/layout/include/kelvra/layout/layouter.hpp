@@ -122,8 +122,12 @@ public:
     // of at least 0.5 only.
     ShapedText shape(std::string_view text, const TextStyle& style, float size, float line_height, float width);
 
-    // Width of the widest of the text's lines, unwrapped.
+    // Width of the widest of the text's lines, unwrapped. Measured whole,
+    // also beyond the engine's range of about 2.1 million pixels.
     float width(std::string_view text, const TextStyle& style, float size);
+
+    // The same, set with the attributes (letter spacing included).
+    float width_with(std::string_view text, const TextAttrs& attrs, float size);
 
     // Lyrics: the written lines stay as they are and only the size shrinks;
     // lines too wide even at the smallest size are broken into even lines.
@@ -180,8 +184,18 @@ private:
     PangoLayout* m_buffer { nullptr };
 };
 
+// Rows of pixels, from `top` down to `bottom`, that a block is drawn into.
+struct Rows {
+    float top { 0 };
+    float bottom { 0 };
+};
+
 // Lays the block out at `scale` pixels per design unit, placed at the
-// origin. Needs a positive size, scale and line height.
-ShapedBlock shape_block(Layouter& layouter, const Block& block, float scale, float origin_x, float origin_y);
+// origin. Needs a positive size, scale and line height. With `visible` rows,
+// the lines wholly outside them are left out: the layout then holds the
+// lines that show, placed where they stand in the whole block, so that a
+// block of any length costs only what shows.
+ShapedBlock shape_block(Layouter& layouter, const Block& block, float scale, float origin_x, float origin_y,
+    std::optional<Rows> visible = std::nullopt);
 
 }

@@ -3,6 +3,7 @@
 // Pictures named by path, decoded on up to three "image-decode" threads and
 // uploaded as textures on the compositor's thread.
 
+#include "kelvra/media/media.hpp"
 #include "kelvra/render/gl.hpp"
 
 #include <condition_variable>
@@ -19,16 +20,9 @@
 
 namespace kelvra::render {
 
-// A decoded picture: premultiplied RGBA rows, top first.
-struct Decoded {
-    std::uint32_t width { 0 };
-    std::uint32_t height { 0 };
-    std::vector<std::uint8_t> pixels;
-};
-
-// Reads the picture the way the cache does: decoder by extension, upright,
-// at most 3840 x 2160, premultiplied RGBA. The error text on failure.
-std::variant<Decoded, std::string> decode_picture(const std::filesystem::path& path);
+// A decoded picture (media::decode_picture): premultiplied RGBA rows, top
+// first.
+using Decoded = media::Image;
 
 struct Picture {
     GLuint texture { 0 };

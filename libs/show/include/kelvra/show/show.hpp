@@ -98,6 +98,11 @@ public:
     Content content() const;
     // Makes changed content the state on air, counting one edit.
     void commit_content(const Content& content, const Now& now);
+    // Takes what a renderer still shows as the state on air, for a console
+    // that starts while the room shows something: the live pointer and the
+    // undo of a clear are dropped and one edit is counted. The revision
+    // moves past both the renderer's and the show's own.
+    void adopt(OutputState state);
 
     void set_message(std::optional<std::string> message, const Now& now);
     void set_override(std::optional<Override> override_, const Now& now);
@@ -120,6 +125,8 @@ public:
     bool undo_clear(const Now& now);
     void preview(const SlideContent& slide, const model::ItemId& theme, const Now& now);
     void end_preview(const Now& now);
+    // A look preview is on the audience output.
+    bool previewing() const { return saved_audience_.has_value(); }
 
     // Timers.
     TimerId add_timer_with(std::string name, TimerKind kind, bool stage, bool audience_before_start);

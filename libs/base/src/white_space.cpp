@@ -1,8 +1,8 @@
-#include "white_space.hpp"
+#include "kelvra/base/utf8.hpp"
 
 #include <cstdint>
 
-namespace kelvra::model {
+namespace kelvra::base {
 
 namespace {
 

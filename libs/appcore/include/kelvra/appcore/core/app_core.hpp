@@ -1,0 +1,237 @@
+#pragma once
+
+// The whole window-free state of the operator console: settings, the item
+// stores of the open library, the themes, the live show, the save table and
+// the view model. One command goes in through `dispatch`; the periodic
+// `tick`, the renderer events (`pump`) and the save outcomes (`saved`) move
+// it on. Each returns the Effects the console applies. UI thread only.
+
+#include "kelvra/appcore/canvas/canvas_history.hpp"
+#include "kelvra/appcore/core/commands.hpp"
+#include "kelvra/appcore/core/core_error.hpp"
+#include "kelvra/appcore/core/effects.hpp"
+#include "kelvra/appcore/core/items.hpp"
+#include "kelvra/appcore/core/status.hpp"
+#include "kelvra/appcore/core/view_state.hpp"
+#include "kelvra/appcore/live/audio_check.hpp"
+#include "kelvra/appcore/live/live_timers.hpp"
+#include "kelvra/appcore/saving/autosave.hpp"
+#include "kelvra/appcore/saving/save_ops.hpp"
+#include "kelvra/appcore/saving/save_status.hpp"
+#include "kelvra/appcore/settings/library_settings.hpp"
+#include "kelvra/appcore/settings/settings.hpp"
+#include "kelvra/appcore/slides/focused.hpp"
+#include "kelvra/ipc/output_link.hpp"
+#include "kelvra/model/canvas.hpp"
+#include "kelvra/model/deck.hpp"
+#include "kelvra/model/media.hpp"
+#include "kelvra/model/service.hpp"
+#include "kelvra/model/song.hpp"
+#include "kelvra/model/store.hpp"
+#include "kelvra/model/theme.hpp"
+#include "kelvra/show/show.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kelvra::appcore {
+
+// The item the operator works on, and the running-order entry it came from.
+struct Focus {
+    std::optional<std::size_t> entry;
+    model::ItemId item;
+
+    friend bool operator==(const Focus&, const Focus&) = default;
+};
+
+// The item and slide that went to the audience last.
+struct LivePosition {
+    model::ItemId item;
+    std::size_t slide = 0;
+
+    friend bool operator==(const LivePosition&, const LivePosition&) = default;
+};
+
+// The pending automatic advance of a deck or presentation.
+struct AutoAdvance {
+    model::ItemId item;
+    show::Instant at;
+
+    friend bool operator==(const AutoAdvance&, const AutoAdvance&) = default;
+};
+
+// The open canvas editor: its presentation, slide, selection and history.
+struct CanvasSession {
+    model::ItemId presentation;
+    std::size_t slide = 0;
+    std::vector<model::CanvasId> selection;
+    canvas_edit::History history;
+};
+
+// Library items of the open service that were replaced from disk while the
+// operator was not looking at them.
+struct ChangedSinceOpen {
+    std::optional<model::ItemId> service;
+    std::set<model::ItemId> items;
+
+    // Forgets the item; true when it was marked.
+    bool seen(const model::ItemId& item) { return items.erase(item) > 0; }
+};
+
+class AppCore {
+public:
+    // Opens the machine profile and the library folder (creating the item
+    // folders), lists every item, restores the live timers and builds the
+    // first view.
+    static std::expected<AppCore, CoreError> open_with(std::filesystem::path profile, std::filesystem::path library,
+                                                       const show::Now& now, bool record_usage);
+
+    // One command: handled, followed up, settled and the view rebuilt.
+    Effects dispatch(Command command, const show::Now& now);
+    // The command's own arm; `dispatch` adds the follow-ups.
+    Effects handle(Command command, const show::Now& now);
+    // Sermon timer, live-timers save, renderer themes and the new output
+    // state, after the show may have changed.
+    Effects settle(std::uint64_t revision_before, Effects effects, const show::Now& now);
+
+    // Called every 250 ms and when woken.
+    Effects tick(const show::Now& now);
+    // Takes the renderer's events and restores the outputs on (re)connection.
+    Effects pump(ipc::OutputLink& link, const show::Now& now);
+    // One save outcome, in arrival order.
+    Effects saved(SaveOutcome outcome, const show::Now& now);
+    // Save jobs for every pending item not already being saved.
+    Effects flush();
+
+    std::optional<SaveOp> save_op(const SaveKey& key) const;
+    std::vector<SaveOp> save_now(const SaveKey& key, const show::Now& now);
+    SaveOp settings_op() const;
+    SaveOp library_settings_op() const;
+
+    void rebuild_view(const show::Now& now);
+    // Recomputes only the ticking values of the view.
+    void refresh_clock();
+    std::vector<TimerRow> timer_rows() const;
+
+    // Focus and the show's cue list.
+    void set_focus(Focus focus);
+    void refocus();
+    void note_recent(const model::ItemId& item);
+    void open_canvas(const model::ItemId& presentation);
+    void mark_changed(const model::ItemId& item);
+    void set_operator_display(std::optional<std::string> display, const show::Now& now);
+
+    // Live navigation.
+    Effects step(bool forward, const show::Now& now);
+    void set_live(std::size_t slide);
+    Effects reshow(const show::Now& now);
+    Effects next_chorus(const show::Now& now);
+    bool cue_slides(const model::ItemId& item);
+    void prepare_focused_video(Effects& effects);
+    void auto_speaker(const show::Now& now);
+    void schedule_auto(const model::ItemId& item, const show::Now& now);
+    void note_presented(const show::Now& now, Effects& effects);
+    void record_usage(bool went_live, const show::Now& now, Effects& effects);
+
+    // The focused item's slides.
+    std::optional<FocusedSong> focused_build() const;
+    std::vector<show::SlideContent> focused_own_slides() const;
+    std::size_t focused_slide_count() const;
+    std::vector<JumpChip> focused_jump_chips() const;
+
+    // Themes: an optional id turned into an existing theme's id.
+    model::ItemId theme_or_default(const std::optional<model::ItemId>& id) const;
+    model::Theme song_theme(const model::ItemId& theme, const model::Song& song);
+    std::vector<model::Theme> renderer_themes() const;
+
+    // Items.
+    model::Song* song_mut(const model::ItemId& id);
+    void edited_song(const model::ItemId& id, const show::Now& now);
+    std::string title_of(const SaveKey& key) const;
+    const model::Service* open_service_record() const;
+    bool slide_on_air() const { return show.state().stage.current.has_value(); }
+
+    // Settings and folders.
+    std::filesystem::path profile_dir;
+    std::filesystem::path library_dir;
+    model::Library library;
+    MachineSettings settings;
+    LibrarySettings library_settings;
+    LibrarySettings library_base;
+    bool first_run = false;
+
+    // The item stores and themes.
+    Items<model::Song> songs;
+    Items<model::Deck> decks;
+    Items<model::Service> services;
+    Items<model::Presentation> presentations;
+    Items<model::MediaItem> media_items;
+    std::vector<model::Theme> themes;
+    std::vector<model::Theme> styled_themes;
+    bool themes_dirty = false;
+    std::vector<model::ItemId> recent;
+    std::unordered_map<SaveKey, Timestamp> disk_times;
+    ChangedSinceOpen changed;
+
+    // The show and the outputs.
+    show::Show show;
+    RendererStatus renderer_status;
+    std::optional<std::string> renderer_error;
+    std::vector<ipc::DisplayInfo> displays;
+    std::optional<std::string> operator_display;
+    std::optional<AudioCheck> audio_check;
+    std::map<show::TimerId, bool> timer_running;
+    std::set<model::ItemId> sermon_timer_services;
+    LiveTimersSaves timers_saves { std::nullopt };
+    std::optional<show::Instant> undo_clear_until;
+
+    // Focus and live position.
+    std::optional<Focus> focus;
+    std::optional<LivePosition> live;
+    std::optional<Focus> live_focus;
+    std::optional<AutoAdvance> auto_advance;
+    std::optional<model::ItemId> speaker_seen;
+    bool speaker_auto = false;
+    std::optional<model::ItemId> open_service;
+
+    // Editing and search.
+    bool editing = false;
+    std::optional<std::pair<model::ItemId, std::string>> editor_text;
+    std::optional<model::Song> editing_song;
+    std::optional<CanvasSession> canvas_session;
+    std::string search;
+
+    // Saving.
+    Autosave autosave;
+    SaveHealth save_health;
+
+    // The view.
+    ViewState view;
+    std::uint64_t view_revision = 0;
+    std::uint64_t clock_revision = 0;
+    std::int64_t view_minute = 0;
+    std::optional<show::Instant> next_cleanup;
+
+private:
+    explicit AppCore(model::Library library) : library(std::move(library)) { }
+
+    Effects handle_live(Command& command, const show::Now& now, bool& handled);
+    Effects handle_focus(Command& command, const show::Now& now, bool& handled);
+    std::optional<Effects> on_live(const std::function<Effects()>& navigate);
+    void mark_live(std::size_t slide);
+    void add_sermon_timer(const show::Now& now);
+    void restore_outputs(const ipc::renderer_event::Connected& event, ipc::OutputLink& link, Effects& effects);
+    void adopt_renderer_state(show::OutputState state);
+    void advance_auto(const show::Now& now);
+    void reload_after_conflict(const SaveKey& key);
+};
+
+}

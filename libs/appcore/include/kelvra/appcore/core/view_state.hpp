@@ -1,0 +1,64 @@
+#pragma once
+
+// The read-only view model the console window renders from, rebuilt after
+// every change of the core. Its ticking part (the timer rows) is compared
+// apart from the rest, so that a running timer redraws only the live region
+// and the stage panel.
+
+#include "kelvra/appcore/core/status.hpp"
+#include "kelvra/appcore/live/audio_check.hpp"
+#include "kelvra/appcore/saving/save_status.hpp"
+#include "kelvra/appcore/settings/library_settings.hpp"
+#include "kelvra/appcore/settings/settings.hpp"
+#include "kelvra/ipc/protocol.hpp"
+#include "kelvra/model/ids.hpp"
+#include "kelvra/show/state.hpp"
+#include "kelvra/show/timers.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvra::appcore {
+
+// One row of the timer list.
+struct TimerRow {
+    std::string name;
+    std::int64_t remaining_ms = 0;
+    show::TimerId id;
+    bool running = false;
+    bool on_stage = false;
+    bool at_start = false; // no total, or nothing of it has run yet
+
+    friend bool operator==(const TimerRow&, const TimerRow&) = default;
+};
+
+struct ViewState {
+    std::uint64_t output_revision = 0;
+    bool can_undo_clear = false;
+    bool first_run = false;
+    std::string search;
+    std::vector<model::ItemId> recent;
+    std::optional<model::ItemId> focused_id;
+    std::optional<std::size_t> live_slide;
+    bool editing = false;
+    std::vector<TimerRow> timers; // ticking
+    RendererStatus renderer;
+    std::optional<std::string> renderer_error;
+    std::vector<ipc::DisplayInfo> displays;
+    std::optional<std::vector<std::string>> display_report;
+    show::StageLayout stage_layout = show::StageLayout::Lyrics;
+    std::optional<std::string> stage_notice;
+    std::vector<std::pair<model::ItemId, std::string>> themes;
+    MachineSettings settings;
+    std::optional<AudioCheck> audio_check;
+    LibrarySettings library_settings;
+    std::optional<std::string> operator_display;
+    SaveStatus save_status;
+
+    friend bool operator==(const ViewState&, const ViewState&) = default;
+};
+
+}
