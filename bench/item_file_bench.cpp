@@ -9,7 +9,7 @@
 // library_settings_save_merged: saving settings over that file, which reads
 // it, merges this computer's change into it and writes it back.
 
-#include "kelvra/appcore/library_settings.hpp"
+#include "kelvra/appcore/settings/library_settings.hpp"
 #include "kelvra/base/json_write.hpp"
 #include "kelvra/model/song.hpp"
 #include "kelvra/model/store.hpp"
