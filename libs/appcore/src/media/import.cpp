@@ -1,5 +1,6 @@
 #include "kelvra/appcore/media/import.hpp"
 
+#include "kelvra/appcore/import/song_files.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/base/file_io.hpp"
 #include "kelvra/base/log.hpp"
@@ -41,18 +42,9 @@ std::string system_text(int error_number)
 }
 
 // The import's text for a failed read of the source.
-std::string io_reason(int error_number)
+std::string source_failure(int error_number)
 {
-    switch (error_number) {
-    case ENOENT:
-    case ENOTDIR:
-        return text_of("import.error.not_found");
-    case EACCES:
-    case EPERM:
-        return text_of("import.error.no_access");
-    default:
-        return read_error(system_text(error_number));
-    }
+    return io_reason(std::error_code(error_number, std::system_category()));
 }
 
 std::string cancelled()
@@ -91,7 +83,7 @@ std::expected<std::uint64_t, std::string> source_size(const fs::path& source)
 {
     struct stat metadata {};
     if (::stat(source.c_str(), &metadata) != 0)
-        return Failure(io_reason(errno));
+        return Failure(source_failure(errno));
     return static_cast<std::uint64_t>(metadata.st_size);
 }
 
@@ -111,7 +103,7 @@ std::expected<base::FileDescriptor, std::string> open_source(const fs::path& sou
     if (opened)
         return std::move(*opened);
     if (opened.error().kind == base::ReadError::Kind::Io)
-        return Failure(io_reason(opened.error().error_number));
+        return Failure(source_failure(opened.error().error_number));
     return Failure(read_error(base::to_string(opened.error())));
 }
 

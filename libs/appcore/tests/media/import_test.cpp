@@ -151,7 +151,7 @@ TEST_F(MediaImport, RefusesWhatItCannotTakeAndLeavesNothing)
         { write_text(".mp3", "not a song"), "Kelvra cannot import this file type yet" },
         { write_text("noext", "hello"), "Kelvra cannot import this file type yet" },
         { sources / "gone.mp4", "File not found" },
-        { sources / "notes.txt" / "inside.mp4", "File not found" },
+        { sources / "notes.txt" / "inside.mp4", "Could not read the file: Not a directory" },
         { sparse_file("big.mov", media_import_limit + 1), "The file is larger than 8 GB" },
     };
     for (const auto& c : cases) {
