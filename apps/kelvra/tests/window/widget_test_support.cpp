@@ -13,7 +13,7 @@ namespace kelvra::views::testing {
 QImage grab(QWidget& widget, const theme::Palette& palette)
 {
     widget.ensurePolished();
-    if (widget.size().isEmpty())
+    if (!widget.testAttribute(Qt::WA_Resized))
         widget.resize(widget.sizeHint());
     QImage image(widget.size(), QImage::Format_ARGB32);
     image.fill(palette.bg.color());
@@ -65,8 +65,13 @@ void PictureSheet::add(const QString& state, const QImage& image)
 
 QRgb blended(const theme::Hsla& colour, const theme::Hsla& under, double opacity)
 {
+    return blended(colour, under.color().rgb(), opacity);
+}
+
+QRgb blended(const theme::Hsla& colour, QRgb under, double opacity)
+{
     QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.fill(under.color());
+    pixel.fill(QColor(under));
     QPainter painter(&pixel);
     painter.setOpacity(opacity);
     painter.fillRect(0, 0, 1, 1, colour.color());

@@ -2,7 +2,9 @@
 
 #include "window/palette.hpp"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QString>
 
@@ -40,6 +42,7 @@ private:
 
 // `colour` drawn over `under`, as an 8-bit pixel.
 QRgb blended(const theme::Hsla& colour, const theme::Hsla& under, double opacity = 1.0);
+QRgb blended(const theme::Hsla& colour, QRgb under, double opacity = 1.0);
 // Whether two pixels differ by at most `tolerance` in each channel.
 bool near(QRgb a, QRgb b, int tolerance = 3);
 
