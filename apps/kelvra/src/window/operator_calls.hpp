@@ -15,6 +15,8 @@ public:
     virtual void run_toast_action(const ToastAction& action) = 0;
     // Clears the sticky toast and redraws.
     virtual void close_sticky_toast() = 0;
+    // Clears `keyboard_help_open`, gives the main focus back and redraws.
+    virtual void close_keyboard_help() = 0;
 };
 
 } // namespace kelvra::views

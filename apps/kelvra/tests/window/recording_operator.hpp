@@ -17,6 +17,7 @@ public:
         calls << QStringLiteral("run_toast_action %1 %2").arg(int(action.kind)).arg(action.detail);
     }
     void close_sticky_toast() override { calls << QStringLiteral("close_sticky_toast"); }
+    void close_keyboard_help() override { calls << QStringLiteral("close_keyboard_help"); }
 };
 
 } // namespace kelvra::views::testing
