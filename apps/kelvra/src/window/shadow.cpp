@@ -11,27 +11,24 @@ namespace kelvra::views {
 void draw_shadow(QPainter& painter, const QRectF& rect, double radius, const Shadow& shadow)
 {
     const QRectF base = rect.translated(0, shadow.offset_y).adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
-    // The blur is drawn as rings fading outwards, one per pixel of blur.
-    const int steps = std::max(1, static_cast<int>(std::ceil(shadow.blur)));
+    // The blur is drawn as a few rings fading outwards: enough to read as
+    // soft, few enough that a sheet's 60 px shadow stays cheap.
+    constexpr int most_steps = 8;
+    const int steps = std::clamp(static_cast<int>(std::ceil(shadow.blur)), 1, most_steps);
+    const double step_size = shadow.blur / steps;
     const double layer_alpha = shadow.alpha / steps;
-    painter.save();
     // A shadow shows only outside its box, also under a translucent fill.
-    QPainterPath outside;
-    outside.addRect(painter.window());
     QPainterPath box;
     box.addRoundedRect(rect, radius, radius);
-    painter.setClipPath(outside.subtracted(box), Qt::IntersectClip);
-    painter.setPen(Qt::NoPen);
     for (int step = 0; step < steps; ++step) {
-        const double grow = shadow.blur / 2 - step;
+        const double grow = shadow.blur / 2 - step * step_size;
         const QRectF layer = base.adjusted(-grow, -grow, grow, grow);
         if (layer.width() <= 0 || layer.height() <= 0)
             continue;
         QPainterPath path;
         path.addRoundedRect(layer, std::max(0.0, radius + grow), std::max(0.0, radius + grow));
-        painter.fillPath(path, QColor(0, 0, 0, qRound(255 * layer_alpha)));
+        painter.fillPath(path.subtracted(box), QColor(0, 0, 0, qRound(255 * layer_alpha)));
     }
-    painter.restore();
 }
 
 void draw_lift(QPainter& painter, const QRectF& rect, double radius)

@@ -1,0 +1,98 @@
+// The console window's drawing: a 1320 x 820 window with the keyboard help
+// sheet open, built and painted, and the same window switched from the light
+// to the dark scheme. The frame log calls a frame slow above 8 ms.
+
+#include "window/appearance.hpp"
+#include "window/keyboard_help.hpp"
+#include "window/palette.hpp"
+#include "window/toasts.hpp"
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace kelvra;
+
+class IdleOperator : public views::OperatorCalls {
+public:
+    void run_toast_action(const views::ToastAction&) override {}
+    void close_sticky_toast() override {}
+    void close_keyboard_help() override {}
+};
+
+const views::ToastSlots toasts{views::Toast{QStringLiteral("Could not save"),
+                                   views::ToastAction{views::ToastAction::Kind::Retry, QStringLiteral("song:4")}, true},
+    views::Toast{QStringLiteral("Song exported"), std::nullopt, false}};
+
+// Builds the sheet and the toasts for `palette` and paints the whole window.
+void sync_and_paint(QWidget& window, views::ToastStack& stack, const theme::Palette& palette, QImage& target,
+    IdleOperator& calls)
+{
+    qDeleteAll(window.findChildren<QWidget*>(QStringLiteral("keyboard-help-scrim"), Qt::FindDirectChildrenOnly));
+    stack.sync(toasts, {}, palette);
+    views::keyboard_help::render(window, palette, calls);
+    target.fill(palette.bg.color());
+    window.render(&target);
+}
+
+void window_with_sheet(benchmark::State& state)
+{
+    IdleOperator calls;
+    QWidget window;
+    window.resize(1320, 820);
+    auto* stack = new views::ToastStack(calls, &window);
+    window.show();
+    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto palette = theme::Palette::for_appearance(0);
+    for (auto _ : state)
+        sync_and_paint(window, *stack, palette, target, calls);
+}
+BENCHMARK(window_with_sheet)->Unit(benchmark::kMillisecond);
+
+// The paint alone, for telling building from drawing.
+void paint_with_sheet(benchmark::State& state)
+{
+    IdleOperator calls;
+    QWidget window;
+    window.resize(1320, 820);
+    auto* stack = new views::ToastStack(calls, &window);
+    window.show();
+    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto palette = theme::Palette::for_appearance(0);
+    sync_and_paint(window, *stack, palette, target, calls);
+    for (auto _ : state)
+        window.render(&target);
+}
+BENCHMARK(paint_with_sheet)->Unit(benchmark::kMillisecond);
+
+void light_to_dark(benchmark::State& state)
+{
+    IdleOperator calls;
+    QWidget window;
+    window.resize(1320, 820);
+    auto* stack = new views::ToastStack(calls, &window);
+    window.show();
+    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+    std::uint8_t appearance = 0;
+    for (auto _ : state) {
+        appearance = appearance == 0 ? 2 : 0;
+        theme::sync_appearance(appearance);
+        sync_and_paint(window, *stack, theme::Palette::for_appearance(appearance), target, calls);
+    }
+}
+BENCHMARK(light_to_dark)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
