@@ -28,60 +28,58 @@ const views::ToastSlots toasts{views::Toast{QStringLiteral("Could not save"),
                                    views::ToastAction{views::ToastAction::Kind::Retry, QStringLiteral("song:4")}, true},
     views::Toast{QStringLiteral("Song exported"), std::nullopt, false}};
 
-// Builds the sheet and the toasts for `palette` and paints the whole window.
-void sync_and_paint(QWidget& window, views::ToastStack& stack, const theme::Palette& palette, QImage& target,
-    IdleOperator& calls)
-{
-    qDeleteAll(window.findChildren<QWidget*>(QStringLiteral("keyboard-help-scrim"), Qt::FindDirectChildrenOnly));
-    stack.sync(toasts, {}, palette);
-    views::keyboard_help::render(window, palette, calls);
-    target.fill(palette.bg.color());
-    window.render(&target);
-}
+// A shown 1320 x 820 window with the toast stack, and the picture it paints into.
+struct Window {
+    IdleOperator calls;
+    QWidget root;
+    views::ToastStack* stack = new views::ToastStack(calls, &root);
+    QImage target;
+
+    Window()
+    {
+        root.resize(1320, 820);
+        root.show();
+        target = QImage(root.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    // Builds the sheet and the toasts for `palette` and paints the whole window.
+    void sync_and_paint(const theme::Palette& palette)
+    {
+        qDeleteAll(root.findChildren<QWidget*>(QStringLiteral("keyboard-help-scrim"), Qt::FindDirectChildrenOnly));
+        stack->sync(toasts, {}, palette);
+        views::keyboard_help::render(root, palette, calls);
+        target.fill(palette.bg.color());
+        root.render(&target);
+    }
+};
 
 void window_with_sheet(benchmark::State& state)
 {
-    IdleOperator calls;
-    QWidget window;
-    window.resize(1320, 820);
-    auto* stack = new views::ToastStack(calls, &window);
-    window.show();
-    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+    Window window;
     const auto palette = theme::Palette::for_appearance(0);
     for (auto _ : state)
-        sync_and_paint(window, *stack, palette, target, calls);
+        window.sync_and_paint(palette);
 }
 BENCHMARK(window_with_sheet)->Unit(benchmark::kMillisecond);
 
 // The paint alone, for telling building from drawing.
 void paint_with_sheet(benchmark::State& state)
 {
-    IdleOperator calls;
-    QWidget window;
-    window.resize(1320, 820);
-    auto* stack = new views::ToastStack(calls, &window);
-    window.show();
-    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
-    const auto palette = theme::Palette::for_appearance(0);
-    sync_and_paint(window, *stack, palette, target, calls);
+    Window window;
+    window.sync_and_paint(theme::Palette::for_appearance(0));
     for (auto _ : state)
-        window.render(&target);
+        window.root.render(&window.target);
 }
 BENCHMARK(paint_with_sheet)->Unit(benchmark::kMillisecond);
 
 void light_to_dark(benchmark::State& state)
 {
-    IdleOperator calls;
-    QWidget window;
-    window.resize(1320, 820);
-    auto* stack = new views::ToastStack(calls, &window);
-    window.show();
-    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+    Window window;
     std::uint8_t appearance = 0;
     for (auto _ : state) {
         appearance = appearance == 0 ? 2 : 0;
         theme::sync_appearance(appearance);
-        sync_and_paint(window, *stack, theme::Palette::for_appearance(appearance), target, calls);
+        window.sync_and_paint(theme::Palette::for_appearance(appearance));
     }
 }
 BENCHMARK(light_to_dark)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 #include "window/layout_helpers.hpp"
 
-#include "window/shadow.hpp"
+#include "window/painting.hpp"
 #include "window/text.hpp"
 
 #include "kelvra/appcore/keys/keymap.hpp"
@@ -160,12 +160,8 @@ void Keycap::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The border shows as 1 px on top and at the sides and 2 px at the bottom.
-    QPainterPath outer;
-    outer.addRoundedRect(QRectF(rect()), 5, 5);
-    painter.fillPath(outer, palette_.border.color());
-    QPainterPath face;
-    face.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -2), 4, 4);
-    painter.fillPath(face, palette_.panel.color());
+    fill_rounded(painter, QRectF(rect()), 5, palette_.border);
+    fill_rounded(painter, QRectF(rect()).adjusted(1, 1, -1, -2), 4, palette_.panel);
     painter.setFont(ui_font(11, 600));
     painter.setPen(palette_.text.color());
     draw_text(painter, rect().adjusted(7, 1, -7, -2), Qt::AlignCenter, {text_});
@@ -283,11 +279,7 @@ void SheetFrame::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(card, palette_.sheet.color());
-    painter.setPen(QPen(palette_.border_soft.color(), 1));
-    painter.drawPath(card);
+    fill_bordered(painter, QRectF(rect()), 12, palette_.sheet, palette_.border_soft);
 }
 
 void SheetFrame::mousePressEvent(QMouseEvent* event)

@@ -1,9 +1,9 @@
 #include "window/popup_button.hpp"
 
+#include "window/painting.hpp"
 #include "window/text.hpp"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace kelvra::views {
 namespace {
@@ -76,15 +76,9 @@ void PopupButtonWidget::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (button_.disabled)
         painter.setOpacity(disabled_opacity);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), box.radius, box.radius);
-    painter.fillPath(shape, (pressed() ? p.control_hover : p.control).color());
+    fill_rounded(painter, QRectF(rect()), box.radius, (pressed() ? p.control_hover : p.control));
     if (button_.swatch) {
-        QPainterPath swatch;
-        swatch.addRoundedRect(QRectF(swatch_rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-        painter.fillPath(swatch, button_.swatch->color());
-        painter.setPen(QPen(p.border.color(), 1));
-        painter.drawPath(swatch);
+        fill_bordered(painter, QRectF(swatch_rect()), 2, *button_.swatch, p.border);
     }
     painter.setFont(ui_font(label_px));
     painter.setPen(p.text.color());

@@ -1,5 +1,6 @@
 #include "window/push_button.hpp"
 
+#include "window/painting.hpp"
 #include "window/text.hpp"
 
 #include <QPainter>
@@ -69,9 +70,7 @@ void PushButtonWidget::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (button_.disabled)
         painter.setOpacity(disabled_opacity);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(shape, (pressed() ? look.pressed_fill : look.fill).color());
+    fill_rounded(painter, QRectF(rect()), radius, (pressed() ? look.pressed_fill : look.fill));
 
     const auto label_font = ui_font(look.label_px, look.weight);
     const int label_width = text_width(label_font, {button_.label});

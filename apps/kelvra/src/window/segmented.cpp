@@ -1,6 +1,6 @@
 #include "window/segmented.hpp"
 
-#include "window/shadow.hpp"
+#include "window/painting.hpp"
 #include "window/text.hpp"
 
 #include <QMouseEvent>
@@ -82,9 +82,7 @@ void SegmentedWidget::paintEvent(QPaintEvent*)
     const auto& p = picker_.palette;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath track;
-    track.addRoundedRect(QRectF(rect()), track_radius, track_radius);
-    painter.fillPath(track, p.control.color());
+    fill_rounded(painter, QRectF(rect()), track_radius, p.control);
 
     for (std::size_t i = 0; i < picker_.labels.size(); ++i) {
         const QRect segment = segment_rect(i);
@@ -92,9 +90,7 @@ void SegmentedWidget::paintEvent(QPaintEvent*)
         auto colour = p.text_muted;
         if (selected) {
             draw_lift(painter, segment, segment_radius);
-            QPainterPath fill;
-            fill.addRoundedRect(QRectF(segment), segment_radius, segment_radius);
-            painter.fillPath(fill, p.raised.color());
+            fill_rounded(painter, QRectF(segment), segment_radius, p.raised);
             colour = p.text;
         } else if (!pickable(i)) {
             colour = p.text_faint;

@@ -1,7 +1,7 @@
 #include "window/toasts.hpp"
 
 #include "window/control.hpp"
-#include "window/shadow.hpp"
+#include "window/painting.hpp"
 #include "window/text.hpp"
 
 #include <QEvent>
@@ -56,11 +56,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        painter.fillPath(shape, (sticky_ ? palette_.warning_bg : palette_.elevated).color());
-        painter.setPen(QPen((sticky_ ? palette_.warning_border : palette_.border).color(), 1));
-        painter.drawPath(shape);
+        fill_bordered(painter, QRectF(rect()), 10, sticky_ ? palette_.warning_bg : palette_.elevated,
+            sticky_ ? palette_.warning_border : palette_.border);
     }
 
 private:

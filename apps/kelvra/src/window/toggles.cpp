@@ -1,6 +1,6 @@
 #include "window/toggles.hpp"
 
-#include "window/shadow.hpp"
+#include "window/painting.hpp"
 #include "window/text.hpp"
 
 #include <QPainter>
@@ -69,16 +69,11 @@ void CheckboxWidget::paintEvent(QPaintEvent*)
     if (checkbox_.disabled)
         painter.setOpacity(disabled_opacity);
     const QRectF box = box_rect(height());
-    QPainterPath shape;
     if (checkbox_.checked) {
-        shape.addRoundedRect(box, box_radius, box_radius);
-        painter.fillPath(shape, p.icon.color());
+        fill_rounded(painter, box, box_radius, p.icon);
         draw_tick(painter, box, p.on_accent.color());
     } else {
-        shape.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), box_radius, box_radius);
-        painter.fillPath(shape, p.control.color());
-        painter.setPen(QPen(p.text_muted.faded(0.5f).color(), 1));
-        painter.drawPath(shape);
+        fill_bordered(painter, box, box_radius, p.control, p.text_muted.faded(0.5f));
     }
     if (!checkbox_.label)
         return;
@@ -126,9 +121,7 @@ void SwitchWidget::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (switch_.disabled)
         painter.setOpacity(disabled_opacity);
-    QPainterPath track;
-    track.addRoundedRect(QRectF(0, 0, track_width, track_height), track_height / 2.0, track_height / 2.0);
-    painter.fillPath(track, (switch_.on ? p.accent : p.control_hover).color());
+    fill_rounded(painter, QRectF(0, 0, track_width, track_height), track_height / 2.0, (switch_.on ? p.accent : p.control_hover));
     const QRectF thumb = thumb_rect();
     draw_lift(painter, thumb, thumb_size / 2.0);
     painter.setPen(Qt::NoPen);

@@ -1,10 +1,21 @@
 #pragma once
 
+// Painting shared by the program's own controls: rounded fills and soft
+// shadows.
+
+#include "window/palette.hpp"
+
 #include <QRectF>
 
 class QPainter;
 
 namespace kelvra::views {
+
+// Fills a rounded rectangle with a palette colour.
+void fill_rounded(QPainter& painter, const QRectF& rect, double radius, const theme::Hsla& colour);
+
+// The same with a 1 px border inside the rectangle's edge.
+void fill_bordered(QPainter& painter, const QRectF& rect, double radius, const theme::Hsla& fill, const theme::Hsla& border);
 
 // A drop shadow of black at `alpha` under a rounded rectangle, offset down by
 // `offset_y`, blurred over `blur` pixels and grown by `spread`.

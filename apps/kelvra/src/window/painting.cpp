@@ -1,4 +1,4 @@
-#include "window/shadow.hpp"
+#include "window/painting.hpp"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -7,6 +7,22 @@
 #include <cmath>
 
 namespace kelvra::views {
+
+void fill_rounded(QPainter& painter, const QRectF& rect, double radius, const theme::Hsla& colour)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter.fillPath(path, colour.color());
+}
+
+void fill_bordered(QPainter& painter, const QRectF& rect, double radius, const theme::Hsla& fill, const theme::Hsla& border)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(path, fill.color());
+    painter.setPen(QPen(border.color(), 1));
+    painter.drawPath(path);
+}
 
 void draw_shadow(QPainter& painter, const QRectF& rect, double radius, const Shadow& shadow)
 {
