@@ -127,4 +127,15 @@ void SystemAppearance::apply_scheme(std::uint32_t scheme)
     emit changed();
 }
 
+WindowAppearance::WindowAppearance(std::function<void()> redraw, QObject* parent)
+    : QObject(parent)
+    , redraw_(std::move(redraw))
+{
+    sync_appearance(system_.appearance());
+    connect(&system_, &SystemAppearance::changed, this, [this] {
+        sync_appearance(system_.appearance());
+        redraw_();
+    });
+}
+
 } // namespace kelvra::theme

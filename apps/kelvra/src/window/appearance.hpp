@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace kelvra::theme {
 
@@ -46,6 +47,21 @@ private:
     void apply_scheme(std::uint32_t scheme);
 
     std::uint8_t appearance_ = 0;
+};
+
+// Follows the system's appearance for a window: on every change it brings the
+// toolkit theme into line and then asks its owner to redraw.
+class WindowAppearance : public QObject {
+public:
+    WindowAppearance(std::function<void()> redraw, QObject* parent = nullptr);
+
+    // The appearance to build this render's `Palette` for.
+    std::uint8_t resolved() const { return resolve_appearance(CHOICE, system_.appearance()); }
+    std::uint8_t system() const { return system_.appearance(); }
+
+private:
+    SystemAppearance system_;
+    std::function<void()> redraw_;
 };
 
 } // namespace kelvra::theme

@@ -1,10 +1,15 @@
 #include "window/appearance.hpp"
+#include "window/palette.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QSignalSpy>
+#include <QPainter>
 #include <QStyle>
+#include <QTest>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +150,64 @@ TEST(Appearance, OtherPortalSettingsAreIgnored)
     ASSERT_TRUE(changed.wait(5000));
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(system.appearance(), 0);
+}
+
+// A view that builds its palette at every paint, as every view does.
+class PaletteView : public QWidget {
+public:
+    explicit PaletteView(const WindowAppearance& appearance)
+        : appearance_(appearance)
+    {
+        resize(40, 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Palette::for_appearance(appearance_.resolved()).bg.color());
+    }
+
+private:
+    const WindowAppearance& appearance_;
+};
+
+QRgb painted(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    widget.render(&image);
+    return image.pixel(5, 5);
+}
+
+TEST(Appearance, TheWindowRepaintsDarkThenLightAsThePortalSays)
+{
+    ChoiceGuard guard;
+    FakePortal portal(0);
+    ASSERT_TRUE(portal.registered());
+    int redraws = 0;
+    std::unique_ptr<PaletteView> view;
+    WindowAppearance appearance([&] {
+        ++redraws;
+        view->update();
+    });
+    view = std::make_unique<PaletteView>(appearance);
+    const auto light_bg = Palette::for_appearance(0).bg.color().rgb();
+    const auto dark_bg = Palette::for_appearance(2).bg.color().rgb();
+    EXPECT_EQ(painted(*view), light_bg);
+
+    portal.change(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return redraws == 1; }, 5000));
+    EXPECT_EQ(painted(*view), dark_bg);
+    EXPECT_TRUE(application_is_dark());
+
+    // Chosen light, the system turning light again redraws, and nothing visible changes.
+    CHOICE = 0;
+    sync_appearance(appearance.system());
+    EXPECT_EQ(painted(*view), light_bg);
+    portal.change(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return redraws == 2; }, 5000));
+    EXPECT_EQ(painted(*view), light_bg);
+    EXPECT_FALSE(application_is_dark());
 }
 
 } // namespace
