@@ -2,9 +2,9 @@
 // sheet open, built and painted, and the same window switched from the light
 // to the dark scheme. The frame log calls a frame slow above 8 ms.
 
-#include "window/appearance.hpp"
-#include "window/keyboard_help.hpp"
-#include "window/palette.hpp"
+#include "window/kit/appearance.hpp"
+#include "window/sheets/keyboard_help.hpp"
+#include "window/kit/palette.hpp"
 #include "window/toasts.hpp"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "window/toasts.hpp"
 
-#include "window/control.hpp"
-#include "window/painting.hpp"
-#include "window/text.hpp"
+#include "window/kit/control.hpp"
+#include "window/kit/painting.hpp"
+#include "window/kit/text.hpp"
 
 #include <QEvent>
 #include <QHBoxLayout>

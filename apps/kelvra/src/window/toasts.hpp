@@ -5,7 +5,7 @@
 // button.
 
 #include "window/operator_calls.hpp"
-#include "window/palette.hpp"
+#include "window/kit/palette.hpp"
 #include "window/window_state.hpp"
 
 #include <QWidget>

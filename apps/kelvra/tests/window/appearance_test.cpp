@@ -1,5 +1,5 @@
-#include "window/appearance.hpp"
-#include "window/palette.hpp"
+#include "window/kit/appearance.hpp"
+#include "window/kit/palette.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>

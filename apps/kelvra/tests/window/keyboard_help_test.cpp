@@ -1,4 +1,4 @@
-#include "window/keyboard_help.hpp"
+#include "window/sheets/keyboard_help.hpp"
 
 #include "recording_operator.hpp"
 #include "widget_test_support.hpp"

@@ -1,4 +1,4 @@
-#include "window/layout_helpers.hpp"
+#include "window/kit/layout_helpers.hpp"
 
 #include "widget_test_support.hpp"
 

@@ -1,4 +1,4 @@
-#include "window/popup_button.hpp"
+#include "window/kit/popup_button.hpp"
 
 #include "widget_test_support.hpp"
 

@@ -1,4 +1,4 @@
-#include "window/push_button.hpp"
+#include "window/kit/push_button.hpp"
 
 #include "widget_test_support.hpp"
 

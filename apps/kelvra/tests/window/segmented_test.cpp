@@ -1,4 +1,4 @@
-#include "window/segmented.hpp"
+#include "window/kit/segmented.hpp"
 
 #include "widget_test_support.hpp"
 

@@ -1,6 +1,6 @@
 #include "window/sheet_host.hpp"
 
-#include "window/keyboard_help.hpp"
+#include "window/sheets/keyboard_help.hpp"
 
 #include "recording_operator.hpp"
 #include "widget_test_support.hpp"

@@ -1,4 +1,4 @@
-#include "window/text.hpp"
+#include "window/kit/text.hpp"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "window/toggles.hpp"
+#include "window/kit/toggles.hpp"
 
 #include "widget_test_support.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/palette.hpp"
+#include "window/kit/palette.hpp"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // Painting shared by the program's own controls: rounded fills and soft
 // shadows.
 
-#include "window/palette.hpp"
+#include "window/kit/palette.hpp"
 
 #include <QRectF>
 

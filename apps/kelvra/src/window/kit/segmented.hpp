@@ -3,8 +3,8 @@
 // Picks one of a few labelled options. The picker never stores the pick: it
 // calls `on_change`, and the next sync shows the new selection.
 
-#include "window/control.hpp"
-#include "window/palette.hpp"
+#include "window/kit/control.hpp"
+#include "window/kit/palette.hpp"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "window/segmented.hpp"
+#include "window/kit/segmented.hpp"
 
-#include "window/painting.hpp"
-#include "window/text.hpp"
+#include "window/kit/painting.hpp"
+#include "window/kit/text.hpp"
 
 #include <QMouseEvent>
 #include <QPainter>

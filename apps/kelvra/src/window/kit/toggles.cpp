@@ -1,7 +1,7 @@
-#include "window/toggles.hpp"
+#include "window/kit/toggles.hpp"
 
-#include "window/painting.hpp"
-#include "window/text.hpp"
+#include "window/kit/painting.hpp"
+#include "window/kit/text.hpp"
 
 #include <QPainter>
 #include <QPainterPath>

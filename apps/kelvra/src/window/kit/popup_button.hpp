@@ -3,8 +3,8 @@
 // Shows a current value with a caret; a click calls `on_click`, which opens
 // the caller's menu.
 
-#include "window/control.hpp"
-#include "window/palette.hpp"
+#include "window/kit/control.hpp"
+#include "window/kit/palette.hpp"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "window/control.hpp"
+#include "window/kit/control.hpp"
 
 #include <QMouseEvent>
 

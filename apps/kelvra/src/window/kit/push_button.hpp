@@ -3,8 +3,8 @@
 // The button of every view: plain, primary, on air or danger, compact up to
 // 26 px high, with an optional smaller hint after the label.
 
-#include "window/control.hpp"
-#include "window/palette.hpp"
+#include "window/kit/control.hpp"
+#include "window/kit/palette.hpp"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "window/push_button.hpp"
+#include "window/kit/push_button.hpp"
 
-#include "window/painting.hpp"
-#include "window/text.hpp"
+#include "window/kit/painting.hpp"
+#include "window/kit/text.hpp"
 
 #include <QPainter>
 #include <QPainterPath>

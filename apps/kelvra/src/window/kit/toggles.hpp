@@ -3,8 +3,8 @@
 // The two controls that edit a boolean. Neither stores the new value: each
 // calls `on_change` with the negation of what it was synced with.
 
-#include "window/control.hpp"
-#include "window/palette.hpp"
+#include "window/kit/control.hpp"
+#include "window/kit/palette.hpp"
 
 #include <QString>
 

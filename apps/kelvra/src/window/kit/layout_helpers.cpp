@@ -1,7 +1,7 @@
-#include "window/layout_helpers.hpp"
+#include "window/kit/layout_helpers.hpp"
 
-#include "window/painting.hpp"
-#include "window/text.hpp"
+#include "window/kit/painting.hpp"
+#include "window/kit/text.hpp"
 
 #include "kelvra/appcore/keys/keymap.hpp"
 

@@ -1,7 +1,7 @@
-#include "window/keyboard_help.hpp"
+#include "window/sheets/keyboard_help.hpp"
 
-#include "window/push_button.hpp"
-#include "window/text.hpp"
+#include "window/kit/push_button.hpp"
+#include "window/kit/text.hpp"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -3,9 +3,9 @@
 // The keyboard help sheet: the shortcut table in titled groups, two columns
 // side by side, so the sheet always lists the keys that work.
 
-#include "window/layout_helpers.hpp"
+#include "window/kit/layout_helpers.hpp"
 #include "window/operator_calls.hpp"
-#include "window/palette.hpp"
+#include "window/kit/palette.hpp"
 
 #include "kelvra/appcore/keys/keymap.hpp"
 

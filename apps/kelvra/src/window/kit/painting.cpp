@@ -1,4 +1,4 @@
-#include "window/painting.hpp"
+#include "window/kit/painting.hpp"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "window/appearance.hpp"
+#include "window/kit/appearance.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>

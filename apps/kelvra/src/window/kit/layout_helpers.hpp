@@ -4,7 +4,7 @@
 // emphasis ring, the window toolbar that drags the window, and the scrim and
 // frame of a modal sheet.
 
-#include "window/palette.hpp"
+#include "window/kit/palette.hpp"
 
 #include <QLabel>
 #include <QPointer>
