@@ -1,0 +1,72 @@
+#include "window/kit/text.hpp"
+
+#include "kelvra/appcore/text/i18n.hpp"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kelvra::views {
+namespace {
+
+int digit_cell(const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
+    return widest;
+}
+
+} // namespace
+
+QFont ui_font(int pixel_size, int weight)
+{
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(pixel_size);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+QString tr_key(std::string_view key)
+{
+    const auto text = appcore::i18n::t_in(appcore::i18n::current_language(), key);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int text_width(const QFont& font, const TextRun& run)
+{
+    const QFontMetrics metrics(font);
+    if (!run.tabular)
+        return metrics.horizontalAdvance(run.text);
+    const int cell = digit_cell(metrics);
+    int width = 0;
+    for (const QChar c : run.text)
+        width += c.isDigit() ? cell : metrics.horizontalAdvance(c);
+    return width;
+}
+
+void draw_text(QPainter& painter, const QRect& rect, int alignment, const TextRun& run)
+{
+    if (!run.tabular) {
+        painter.drawText(rect, alignment | Qt::TextSingleLine, run.text);
+        return;
+    }
+    const QFontMetrics metrics(painter.font());
+    const int cell = digit_cell(metrics);
+    const int width = text_width(painter.font(), run);
+    int x = rect.left();
+    if (alignment & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - width) / 2;
+    else if (alignment & Qt::AlignRight)
+        x = rect.right() + 1 - width;
+    const int baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    for (const QChar c : run.text) {
+        const int advance = c.isDigit() ? cell : metrics.horizontalAdvance(c);
+        const int offset = c.isDigit() ? (cell - metrics.horizontalAdvance(c)) / 2 : 0;
+        painter.drawText(QPoint(x + offset, baseline), QString(c));
+        x += advance;
+    }
+}
+
+} // namespace kelvra::views

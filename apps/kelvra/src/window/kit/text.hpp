@@ -1,0 +1,33 @@
+#pragma once
+
+// Fonts and text drawing for the program's own controls: Inter at a pixel
+// size and weight, catalogue look-ups, and digits of equal width.
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+#include <string_view>
+
+class QPainter;
+
+namespace kelvra::views {
+
+QFont ui_font(int pixel_size, int weight = 400);
+
+// The current language's text for a catalogue key.
+QString tr_key(std::string_view key);
+
+// Inter's digits are proportional, and this Qt cannot switch on "tnum": a text
+// drawn tabular puts each digit in a cell as wide as the widest digit.
+struct TextRun {
+    QString text;
+    bool tabular = false;
+};
+
+int text_width(const QFont& font, const TextRun& run);
+// Draws `run` in `rect`, aligned as `alignment` says (horizontal and vertical
+// flags), always as plain text.
+void draw_text(QPainter& painter, const QRect& rect, int alignment, const TextRun& run);
+
+} // namespace kelvra::views
