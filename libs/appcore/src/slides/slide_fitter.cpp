@@ -1,5 +1,6 @@
 #include "kelvra/appcore/slides/slide_fitting.hpp"
 
+#include "kelvra/base/lines.hpp"
 #include "kelvra/base/siphash.hpp"
 #include "kelvra/lyrics/text.hpp"
 
@@ -57,17 +58,6 @@ std::uint64_t box_key(std::string_view text, const model::CanvasTextStyle& style
     return hasher.finish();
 }
 
-std::string joined(std::span<const std::string> lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += lines[i];
-    }
-    return text;
-}
-
 FitState state_of(const layout::Fitted& fitted, const model::TextStyleSpec& style, std::size_t given_lines)
 {
     if (fitted.overflow || fitted.lines.size() > std::max<std::size_t>(1, given_lines))
@@ -99,7 +89,7 @@ SlideFit SlideFitter::fit(const model::Theme& theme, std::span<const std::string
     const float margin = std::clamp(theme.safe_area_pct, 0.0f, 25.0f) / 100.0f;
     const float width = canvas_width - 2 * margin * canvas_width;
     const float height = canvas_height - 2 * margin * canvas_height;
-    std::string text = joined(lines);
+    std::string text = base::join_lines(lines);
     if (style.uppercase)
         text = lyrics::to_upper(text);
     const layout::Fitted fitted = m_layouter.lock()->fit_cased(text, layout::text_style(style), width, height);
