@@ -3,6 +3,7 @@
 #include "kelvra/layout/builtin_fonts.hpp"
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,18 @@ OffscreenRenderer& renderer()
         return new OffscreenRenderer(std::move(*made));
     }();
     return *shared;
+}
+
+// Saves an RGBA bitmap for a person to look at under KELVRA_TEST_OUT.
+void keep(const Bitmap& bitmap, const std::string& name)
+{
+    const char* out = std::getenv("KELVRA_TEST_OUT");
+    if (!out)
+        return;
+    std::filesystem::create_directories(out);
+    const QImage image(bitmap.pixels.data(), static_cast<int>(bitmap.width), static_cast<int>(bitmap.height),
+        static_cast<qsizetype>(bitmap.width) * 4, QImage::Format_RGBA8888);
+    image.save(QString::fromStdString((std::filesystem::path(out) / (name + ".png")).string()));
 }
 
 model::Theme blue_theme()
@@ -99,6 +112,8 @@ TEST(Offscreen, ALyricSlideShowsItsBackgroundAndText)
     state.audience.theme = theme.id;
     const auto bitmap = renderer().render_bgra(state, OutputKind::Audience, 320, 180);
     ASSERT_TRUE(bitmap) << to_string(bitmap.error());
+    if (const auto rgba = renderer().render(state, OutputKind::Audience, 1920, 1080))
+        keep(*rgba, "offscreen-lyric-1920");
     const auto pixel = [&](std::uint32_t x, std::uint32_t y) { return &bitmap->pixels[(y * 320 + x) * 4]; };
     EXPECT_NEAR(pixel(2, 2)[0], 200, 3) << "blue first in BGRA";
     EXPECT_NEAR(pixel(2, 2)[2], 0, 3);
@@ -114,6 +129,7 @@ TEST(Offscreen, TransparentRendersLeaveUncoveredPixelsClear)
 {
     const auto bitmap = renderer().render_slide_transparent(lyric_slide(), blue_theme(), 320, 180);
     ASSERT_TRUE(bitmap) << to_string(bitmap.error());
+    keep(*bitmap, "offscreen-lyric-transparent-320");
     const std::uint8_t* corner = &bitmap->pixels[0];
     EXPECT_EQ(corner[3], 0);
     EXPECT_EQ(corner[0], 0);
