@@ -2,7 +2,7 @@
 
 namespace kelvra::base {
 
-std::string join_lines(const std::vector<std::string>& lines)
+std::string join_lines(std::span<const std::string> lines)
 {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {

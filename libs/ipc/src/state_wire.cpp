@@ -438,6 +438,11 @@ show::OutputLabels read_labels(WireReader& in)
 
 }
 
+void write_audience_state(WireWriter& out, const show::AudienceState& audience)
+{
+    write_audience(out, audience);
+}
+
 void write_output_state(WireWriter& out, const show::OutputState& state)
 {
     out.u64(state.revision);

@@ -1,20 +1,12 @@
 #include "kelvra/appcore/slides/styled_theme.hpp"
+#include "kelvra/base/siphash.hpp"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace kelvra::appcore {
 namespace {
-
-std::uint64_t fnv1a(const std::string& bytes, std::uint64_t basis)
-{
-    std::uint64_t hash = basis;
-    for (unsigned char byte : bytes) {
-        hash ^= byte;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
 
 char align_byte(const std::optional<model::Align>& align)
 {
@@ -56,8 +48,9 @@ model::ItemId derived_id(const model::ItemId& theme, const model::SongStyle& sty
             break;
         }
     }
-    const std::uint64_t high = fnv1a(bytes, 0xcbf29ce484222325ULL);
-    const std::uint64_t low = fnv1a(bytes, 0x84222325cbf29ce4ULL);
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::uint64_t high = base::fnv1a(data, 0xcbf29ce484222325ULL);
+    const std::uint64_t low = base::fnv1a(data, 0x84222325cbf29ce4ULL);
     model::ItemId id;
     for (int at = 0; at < 8; ++at) {
         id.bytes[at] = static_cast<std::uint8_t>(high >> (56 - 8 * at));

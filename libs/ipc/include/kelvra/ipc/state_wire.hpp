@@ -9,5 +9,7 @@ namespace kelvra::ipc {
 
 void write_output_state(WireWriter& out, const show::OutputState& state);
 show::OutputState read_output_state(WireReader& in);
+// The audience part alone, as it stands inside the output state.
+void write_audience_state(WireWriter& out, const show::AudienceState& audience);
 
 }

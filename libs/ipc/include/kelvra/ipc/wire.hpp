@@ -39,6 +39,8 @@ public:
 
     const Bytes& bytes() const { return bytes_; }
     Bytes take() { return std::move(bytes_); }
+    // Empties the writer and keeps its room for the next value.
+    void clear() { bytes_.clear(); }
 
 private:
     void varint(std::uint64_t value);

@@ -1,0 +1,83 @@
+#pragma once
+
+// Slides and whole output states drawn without a window, with the output
+// renderer's own compositor, into targets of the asked size and read back
+// into memory: the console's slide pictures and the exports' images.
+
+#include "kelvra/layout/layouter.hpp"
+#include "kelvra/model/theme.hpp"
+#include "kelvra/show/state.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kelvra::render {
+
+struct OffscreenError {
+    enum class Case { NoAdapter, NoDevice, BadSize, Readback };
+    Case kind { Case::Readback };
+    std::string message; // NoAdapter, NoDevice
+    std::uint32_t width { 0 };
+    std::uint32_t height { 0 };
+
+    bool operator==(const OffscreenError&) const = default;
+};
+
+std::string to_string(const OffscreenError& error);
+
+// Rows top first without padding, four bytes a pixel, sRGB-encoded.
+struct Bitmap {
+    std::uint32_t width { 0 };
+    std::uint32_t height { 0 };
+    std::vector<std::uint8_t> pixels;
+};
+
+enum class OutputKind { Audience, Stage };
+
+constexpr std::uint32_t max_offscreen_side = 8192;
+
+// A pixel row of the readback buffer: four bytes a pixel, rounded up to a
+// multiple of 256 bytes.
+std::uint32_t bytes_per_row(std::uint32_t width);
+
+class OffscreenRenderer {
+public:
+    // Needs the process's Qt application; fails with NoAdapter where no
+    // OpenGL 3.3 core context can be had.
+    static std::expected<OffscreenRenderer, OffscreenError> with_fonts(std::vector<model::Theme> themes,
+        std::filesystem::path library, layout::FontDatabase fonts);
+
+    OffscreenRenderer(OffscreenRenderer&&) noexcept;
+    OffscreenRenderer& operator=(OffscreenRenderer&&) noexcept;
+    ~OffscreenRenderer();
+
+    void use_theme(const model::Theme& theme);
+
+    std::expected<Bitmap, OffscreenError> render_bgra(const show::OutputState& state, OutputKind output,
+        std::uint32_t width, std::uint32_t height);
+    std::expected<Bitmap, OffscreenError> render(const show::OutputState& state, OutputKind output,
+        std::uint32_t width, std::uint32_t height);
+    // The audience with everything the scene does not cover transparent;
+    // straight alpha, RGBA.
+    std::expected<Bitmap, OffscreenError> render_transparent(const show::OutputState& state, std::uint32_t width,
+        std::uint32_t height);
+    std::expected<Bitmap, OffscreenError> render_slide_transparent(const show::AudienceState& audience,
+        const model::Theme& theme, std::uint32_t width, std::uint32_t height);
+
+    // The sizes of the kept targets, the most recently used first.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> target_sizes() const;
+
+    struct Parts;
+
+private:
+    explicit OffscreenRenderer(std::unique_ptr<Parts> parts);
+
+    std::unique_ptr<Parts> m_parts;
+};
+
+}

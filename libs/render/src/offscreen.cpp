@@ -1,0 +1,290 @@
+#include "kelvra/render/offscreen.hpp"
+
+#include "kelvra/render/compositor.hpp"
+#include "kelvra/render/gl.hpp"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <list>
+
+namespace kelvra::render {
+namespace {
+
+constexpr std::size_t kept_targets = 6;
+constexpr std::chrono::seconds readback_limit { 20 };
+
+struct OffscreenTarget {
+    Tex tex;
+    GLuint buffer { 0 };
+    std::uint32_t width { 0 };
+    std::uint32_t height { 0 };
+
+    OffscreenTarget(std::uint32_t w, std::uint32_t h)
+        : tex(static_cast<int>(w), static_cast<int>(h))
+        , width(w)
+        , height(h)
+    {
+        auto& f = gl();
+        f.glGenBuffers(1, &buffer);
+        f.glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+        f.glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes_per_row(w)) * h, nullptr, GL_STREAM_READ);
+        f.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+    ~OffscreenTarget()
+    {
+        if (buffer)
+            gl().glDeleteBuffers(1, &buffer);
+    }
+};
+
+std::array<float, 256> linear_table()
+{
+    std::array<float, 256> table {};
+    for (int v = 0; v < 256; ++v) {
+        const float c = static_cast<float>(v) / 255.0f;
+        table[static_cast<std::size_t>(v)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    }
+    return table;
+}
+
+std::uint8_t to_byte(float value)
+{
+    return static_cast<std::uint8_t>(std::clamp(std::round(value * 255.0f), 0.0f, 255.0f));
+}
+
+std::uint8_t encoded(float linear)
+{
+    const float x = std::clamp(linear, 0.0f, 1.0f);
+    return to_byte(x <= 0.0031308f ? 12.92f * x : 1.055f * std::pow(x, 1.0f / 2.4f) - 0.055f);
+}
+
+}
+
+std::string to_string(const OffscreenError& error)
+{
+    switch (error.kind) {
+    case OffscreenError::Case::NoAdapter:
+        return fmt::format("no GPU adapter: {}", error.message);
+    case OffscreenError::Case::NoDevice:
+        return fmt::format("cannot open the GPU device: {}", error.message);
+    case OffscreenError::Case::BadSize:
+        return fmt::format("size {}x{} is outside 1..={}", error.width, error.height, max_offscreen_side);
+    case OffscreenError::Case::Readback:
+        return "GPU readback failed or timed out";
+    }
+    return {};
+}
+
+std::uint32_t bytes_per_row(std::uint32_t width)
+{
+    return (width + 63) / 64 * 256;
+}
+
+struct OffscreenRenderer::Parts {
+    std::unique_ptr<QOffscreenSurface> surface;
+    std::unique_ptr<QOpenGLContext> context;
+    std::unique_ptr<Compositor> compositor;
+    std::vector<model::Theme> themes;
+    std::list<OffscreenTarget> targets; // most recently used first
+
+    void make_current() { context->makeCurrent(surface.get()); }
+
+    ~Parts()
+    {
+        if (!context)
+            return;
+        make_current();
+        targets.clear();
+        compositor.reset();
+        context->doneCurrent();
+    }
+
+    OffscreenTarget& target(std::uint32_t width, std::uint32_t height)
+    {
+        const auto found = std::ranges::find_if(targets,
+            [&](const OffscreenTarget& t) { return t.width == width && t.height == height; });
+        if (found != targets.end())
+            targets.splice(targets.begin(), targets, found);
+        else
+            targets.emplace_front(width, height);
+        while (targets.size() > kept_targets)
+            targets.pop_back();
+        return targets.front();
+    }
+};
+
+OffscreenRenderer::OffscreenRenderer(std::unique_ptr<Parts> parts)
+    : m_parts(std::move(parts))
+{
+}
+
+OffscreenRenderer::OffscreenRenderer(OffscreenRenderer&&) noexcept = default;
+OffscreenRenderer& OffscreenRenderer::operator=(OffscreenRenderer&&) noexcept = default;
+OffscreenRenderer::~OffscreenRenderer() = default;
+
+std::expected<OffscreenRenderer, OffscreenError> OffscreenRenderer::with_fonts(std::vector<model::Theme> themes,
+    std::filesystem::path library, layout::FontDatabase fonts)
+{
+    if (!QGuiApplication::instance())
+        return std::unexpected(OffscreenError { OffscreenError::Case::NoAdapter, "no Qt application", 0, 0 });
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    auto parts = std::make_unique<Parts>();
+    parts->surface = std::make_unique<QOffscreenSurface>();
+    parts->surface->setFormat(format);
+    parts->surface->create();
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(format);
+    if (!parts->surface->isValid() || !context->create() || !context->makeCurrent(parts->surface.get())) {
+        return std::unexpected(
+            OffscreenError { OffscreenError::Case::NoAdapter, "no OpenGL 3.3 core context", 0, 0 });
+    }
+    const QSurfaceFormat got = context->format();
+    if (got.majorVersion() * 10 + got.minorVersion() < 33) {
+        return std::unexpected(OffscreenError { OffscreenError::Case::NoDevice,
+            fmt::format("OpenGL {}.{} is below 3.3", got.majorVersion(), got.minorVersion()), 0, 0 });
+    }
+    parts->context = std::move(context);
+    parts->compositor = std::make_unique<Compositor>(std::move(library), TextLayout::from_db(std::move(fonts)));
+    parts->themes = std::move(themes);
+    parts->compositor->set_themes(parts->themes);
+    return OffscreenRenderer(std::move(parts));
+}
+
+void OffscreenRenderer::use_theme(const model::Theme& theme)
+{
+    if (std::ranges::find(m_parts->themes, theme) != m_parts->themes.end())
+        return;
+    std::erase_if(m_parts->themes, [&](const model::Theme& held) { return held.id == theme.id; });
+    m_parts->themes.push_back(theme);
+    m_parts->make_current();
+    m_parts->compositor->set_themes(m_parts->themes);
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> OffscreenRenderer::target_sizes() const
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
+    for (const auto& target : m_parts->targets)
+        sizes.emplace_back(target.width, target.height);
+    return sizes;
+}
+
+std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_bgra(const show::OutputState& state,
+    OutputKind output, std::uint32_t width, std::uint32_t height)
+{
+    if (width == 0 || height == 0 || width > max_offscreen_side || height > max_offscreen_side)
+        return std::unexpected(OffscreenError { OffscreenError::Case::BadSize, {}, width, height });
+    m_parts->make_current();
+    OffscreenTarget& target = m_parts->target(width, height);
+    Compositor& compositor = *m_parts->compositor;
+    const Instant now = Clock::now();
+    compositor.set_state(state, now);
+    // Far enough ahead that every transition and fade is over.
+    const Instant settled = now + std::chrono::seconds(3600);
+    if (output == OutputKind::Stage)
+        compositor.render_stage(Target::of(target.tex), settled);
+    else
+        compositor.render_live(Surface::Audience, Target::of(target.tex), settled);
+
+    auto& f = gl();
+    const std::uint32_t row = bytes_per_row(width);
+    f.glBindFramebuffer(GL_READ_FRAMEBUFFER, target.tex.framebuffer());
+    f.glBindBuffer(GL_PIXEL_PACK_BUFFER, target.buffer);
+    f.glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(row / 4));
+    f.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    f.glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE,
+        nullptr);
+    f.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    GLsync fence = f.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    const GLenum waited = f.glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT,
+        static_cast<GLuint64>(std::chrono::nanoseconds(readback_limit).count()));
+    f.glDeleteSync(fence);
+    std::expected<Bitmap, OffscreenError> result
+        = std::unexpected(OffscreenError { OffscreenError::Case::Readback, {}, 0, 0 });
+    if (waited == GL_ALREADY_SIGNALED || waited == GL_CONDITION_SATISFIED) {
+        const auto* mapped = static_cast<const std::uint8_t*>(
+            f.glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(row) * height, GL_MAP_READ_BIT));
+        if (mapped) {
+            Bitmap bitmap { width, height, {} };
+            // The texture's rows are kept top first, as a picture's are.
+            if (row == width * 4) {
+                bitmap.pixels.assign(mapped, mapped + static_cast<std::size_t>(row) * height);
+            } else {
+                bitmap.pixels.reserve(static_cast<std::size_t>(width) * height * 4);
+                for (std::uint32_t y = 0; y < height; ++y)
+                    bitmap.pixels.insert(bitmap.pixels.end(), mapped + std::size_t { y } * row,
+                        mapped + std::size_t { y } * row + width * 4);
+            }
+            f.glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+            result = std::move(bitmap);
+        }
+    }
+    f.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return result;
+}
+
+std::expected<Bitmap, OffscreenError> OffscreenRenderer::render(const show::OutputState& state, OutputKind output,
+    std::uint32_t width, std::uint32_t height)
+{
+    auto bitmap = render_bgra(state, output, width, height);
+    if (!bitmap)
+        return bitmap;
+    for (std::size_t at = 0; at + 3 < bitmap->pixels.size(); at += 4)
+        std::swap(bitmap->pixels[at], bitmap->pixels[at + 2]);
+    return bitmap;
+}
+
+std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_transparent(const show::OutputState& state,
+    std::uint32_t width, std::uint32_t height)
+{
+    show::OutputState on = state;
+    on.audience.background_suppressed = false;
+    on.audience.background = show::BackgroundRef::solid({ 0, 0, 0, 255 });
+    auto black = render(on, OutputKind::Audience, width, height);
+    if (!black)
+        return black;
+    on.audience.background = show::BackgroundRef::solid({ 255, 255, 255, 255 });
+    auto white = render(on, OutputKind::Audience, width, height);
+    if (!white)
+        return white;
+
+    static const std::array<float, 256> linear = linear_table();
+    Bitmap& out = *black;
+    for (std::size_t at = 0; at + 3 < out.pixels.size(); at += 4) {
+        float alpha = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            alpha += linear[out.pixels[at + c]] - linear[white->pixels[at + c]] + 1;
+        alpha = std::clamp(alpha / 3, 0.0f, 1.0f);
+        if (alpha <= 1.0f / 512) {
+            std::fill_n(out.pixels.begin() + static_cast<std::ptrdiff_t>(at), 4, std::uint8_t { 0 });
+            continue;
+        }
+        for (std::size_t c = 0; c < 3; ++c)
+            out.pixels[at + c] = encoded(linear[out.pixels[at + c]] / alpha);
+        out.pixels[at + 3] = to_byte(alpha);
+    }
+    return black;
+}
+
+std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_slide_transparent(const show::AudienceState& audience,
+    const model::Theme& theme, std::uint32_t width, std::uint32_t height)
+{
+    use_theme(theme);
+    show::OutputState state;
+    state.audience = audience;
+    state.audience.theme = theme.id;
+    return render_transparent(state, width, height);
+}
+
+}

@@ -1,0 +1,143 @@
+#include "kelvra/render/offscreen.hpp"
+
+#include "kelvra/layout/builtin_fonts.hpp"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace kelvra::render {
+namespace {
+
+OffscreenRenderer& renderer()
+{
+    static OffscreenRenderer* shared = [] {
+        std::string runtime = (std::filesystem::temp_directory_path() / "kelvra-offscreen-XXXXXX").string();
+        if (::mkdtemp(runtime.data()))
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        static int argc = 1;
+        static char name[] = "render_offscreen_tests";
+        static char* argv[] = { name, nullptr };
+        new QGuiApplication(argc, argv);
+        auto made = OffscreenRenderer::with_fonts({}, std::filesystem::temp_directory_path(), layout::system_fonts());
+        if (!made) {
+            ADD_FAILURE() << to_string(made.error());
+            std::abort();
+        }
+        return new OffscreenRenderer(std::move(*made));
+    }();
+    return *shared;
+}
+
+// Saves an RGBA bitmap for a person to look at under KELVRA_TEST_OUT.
+void keep(const Bitmap& bitmap, const std::string& name)
+{
+    const char* out = std::getenv("KELVRA_TEST_OUT");
+    if (!out)
+        return;
+    std::filesystem::create_directories(out);
+    const QImage image(bitmap.pixels.data(), static_cast<int>(bitmap.width), static_cast<int>(bitmap.height),
+        static_cast<qsizetype>(bitmap.width) * 4, QImage::Format_RGBA8888);
+    image.save(QString::fromStdString((std::filesystem::path(out) / (name + ".png")).string()));
+}
+
+model::Theme blue_theme()
+{
+    model::Theme theme;
+    theme.id = model::ItemId { { 7 } };
+    theme.background = { model::ThemeBackground::Case::Color, { 0, 0, 200, 255 }, {} };
+    model::TextStyleSpec lyric;
+    lyric.family = "Inter";
+    lyric.size_pt = 96;
+    lyric.min_size_pt = 40;
+    lyric.line_height = 1.2f;
+    lyric.color = { 255, 255, 255, 255 };
+    theme.styles[model::TextRole::Lyric] = lyric;
+    return theme;
+}
+
+show::AudienceState lyric_slide()
+{
+    show::AudienceState audience;
+    audience.slide = show::SlideContent {};
+    audience.slide->lines = { "HHHHHHHHHHHH", "HHHHHHHHHHHH" };
+    return audience;
+}
+
+TEST(Offscreen, SizesOutsideTheRangeAreRefused)
+{
+    const struct {
+        std::uint32_t width, height;
+    } cases[] = { { 0, 720 }, { 1280, 0 }, { 8193, 10 }, { 10, 8193 } };
+    for (const auto& c : cases) {
+        const auto result = renderer().render_bgra({}, OutputKind::Audience, c.width, c.height);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind, OffscreenError::Case::BadSize);
+    }
+    EXPECT_EQ(to_string(OffscreenError { OffscreenError::Case::BadSize, {}, 0, 720 }),
+        "size 0x720 is outside 1..=8192");
+}
+
+TEST(Offscreen, RowsArePaddedToMultiplesOf256Bytes)
+{
+    EXPECT_EQ(bytes_per_row(64), 256u);
+    EXPECT_EQ(bytes_per_row(100), 512u);
+    for (std::uint32_t width : { 64u, 100u }) {
+        const auto bitmap = renderer().render_bgra({}, OutputKind::Audience, width, 9);
+        ASSERT_TRUE(bitmap) << to_string(bitmap.error());
+        EXPECT_EQ(bitmap->pixels.size(), std::size_t { width } * 9 * 4);
+    }
+}
+
+TEST(Offscreen, TheSixMostRecentTargetsAreKept)
+{
+    for (std::uint32_t width = 1; width <= 7; ++width)
+        ASSERT_TRUE(renderer().render_bgra({}, OutputKind::Audience, width * 8, 8));
+    const auto sizes = renderer().target_sizes();
+    ASSERT_EQ(sizes.size(), 6u);
+    EXPECT_EQ(sizes.front(), (std::pair<std::uint32_t, std::uint32_t> { 56, 8 }));
+    EXPECT_EQ(sizes.back(), (std::pair<std::uint32_t, std::uint32_t> { 16, 8 }));
+}
+
+TEST(Offscreen, ALyricSlideShowsItsBackgroundAndText)
+{
+    const auto theme = blue_theme();
+    renderer().use_theme(theme);
+    show::OutputState state;
+    state.audience = lyric_slide();
+    state.audience.theme = theme.id;
+    const auto bitmap = renderer().render_bgra(state, OutputKind::Audience, 320, 180);
+    ASSERT_TRUE(bitmap) << to_string(bitmap.error());
+    if (const auto rgba = renderer().render(state, OutputKind::Audience, 1920, 1080))
+        keep(*rgba, "offscreen-lyric-1920");
+    const auto pixel = [&](std::uint32_t x, std::uint32_t y) { return &bitmap->pixels[(y * 320 + x) * 4]; };
+    EXPECT_NEAR(pixel(2, 2)[0], 200, 3) << "blue first in BGRA";
+    EXPECT_NEAR(pixel(2, 2)[2], 0, 3);
+    int white = 0;
+    for (std::uint32_t y = 0; y < 180; ++y) {
+        for (std::uint32_t x = 0; x < 320; ++x)
+            white += pixel(x, y)[1] > 200;
+    }
+    EXPECT_GT(white, 100) << "text pixels on the lines";
+}
+
+TEST(Offscreen, TransparentRendersLeaveUncoveredPixelsClear)
+{
+    const auto bitmap = renderer().render_slide_transparent(lyric_slide(), blue_theme(), 320, 180);
+    ASSERT_TRUE(bitmap) << to_string(bitmap.error());
+    keep(*bitmap, "offscreen-lyric-transparent-320");
+    const std::uint8_t* corner = &bitmap->pixels[0];
+    EXPECT_EQ(corner[3], 0);
+    EXPECT_EQ(corner[0], 0);
+    int opaque_white = 0;
+    for (std::size_t at = 0; at < bitmap->pixels.size(); at += 4)
+        opaque_white += bitmap->pixels[at + 3] == 255 && bitmap->pixels[at] > 240;
+    EXPECT_GT(opaque_white, 50);
+}
+
+}
+}
