@@ -92,7 +92,10 @@ std::expected<AppCore, CoreError> AppCore::open_with(std::filesystem::path profi
     core.library_settings = open_church(core.library_dir, machine, core.profile_dir, first_run);
     core.library_base = core.library_settings;
     core.settings = std::move(machine);
-    (void)record_usage; // the usage recorder is wired in with the usage log
+    if (record_usage)
+        core.usage = std::make_unique<UsageWorker>(UsageWorker::spawn(FileUsage(core.library_dir, core.profile_dir)));
+    else
+        core.usage = std::make_unique<NoUsage>();
 
     note_disk_times(core.library_dir, core.songs, SaveKey::Kind::Song, core.disk_times);
     note_disk_times(core.library_dir, core.services, SaveKey::Kind::Service, core.disk_times);
