@@ -201,7 +201,8 @@ Effects AppCore::saved(SaveOutcome outcome, const show::Now& now)
                 // The same failure again (a retry that did not help) raises
                 // no new toast; the indicator and the retries stay.
                 const auto known = save_health.failures.find(failed.key);
-                const bool again = known != save_health.failures.end() && known->second == failed.reason;
+                const bool again = known != save_health.failures.end()
+                    && known->second == humanize_save_error(failed.reason);
                 save_health.failed(failed.key, failed.reason);
                 std::string title;
                 if (failed.key) {
