@@ -1,5 +1,6 @@
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "core/times.hpp"
 #include "kelvra/appcore/live/stage_labels.hpp"
 #include "kelvra/appcore/settings/church.hpp"
 #include "kelvra/model/builtin_themes.hpp"
@@ -8,6 +9,7 @@
 #include <system_error>
 
 namespace kelvra::appcore {
+
 namespace {
 
 constexpr std::size_t recent_limit = 5;
@@ -22,22 +24,13 @@ std::expected<std::vector<T>, CoreError> listed(std::expected<model::Listing<T>,
     return std::move(listing->items);
 }
 
-std::optional<Timestamp> modified_time(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (error)
-        return std::nullopt;
-    return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::file_clock::to_sys(time));
-}
-
 template <typename T>
 void note_disk_times(const std::filesystem::path& root, const Items<T>& items, SaveKey::Kind kind,
                      std::unordered_map<SaveKey, Timestamp>& times)
 {
     for (const T& item : items.list()) {
         const SaveKey key { kind, item.id };
-        if (const std::optional<Timestamp> time = modified_time(item_path(root, key)))
+        if (const std::optional<Timestamp> time = file_time(item_path(root, key)))
             times[key] = *time;
     }
 }

@@ -4,20 +4,16 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "core/times.hpp"
 #include "kelvra/appcore/slides/deck.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 
 namespace kelvra::appcore {
+
 namespace {
 
 constexpr auto cleanup_interval = std::chrono::seconds(60);
 constexpr auto audio_check_wait = std::chrono::seconds(3);
-
-std::int64_t minute_of(show::Instant instant)
-{
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(instant).time_since_epoch().count();
-    return seconds >= 0 ? seconds / 60 : (seconds - 59) / 60;
-}
 
 }
 
