@@ -182,6 +182,16 @@ std::string AppCore::title_of(const SaveKey& key) const
     return {};
 }
 
+MediaRow AppCore::media_row(const model::MediaItem& item) const
+{
+    MediaRow row { item.id, item.title, std::nullopt, item.duration_ms, item.kind };
+    if (item.thumbnail) {
+        if (auto resolved = library.resolve_media_path(*item.thumbnail))
+            row.thumbnail = std::move(*resolved);
+    }
+    return row;
+}
+
 SaveOp AppCore::settings_op() const
 {
     return SaveOp { SaveOp::MachineSettings { settings, profile_dir } };

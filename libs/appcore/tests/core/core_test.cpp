@@ -343,3 +343,21 @@ TEST_F(Core, OpeningTheSameServiceTwiceAddsOneSermonTimer)
 
 }
 }
+
+namespace kelvra::appcore::testing {
+namespace {
+
+TEST_F(Core, AMediaRowShowsNoThumbnailFromOutsideTheLibrary)
+{
+    model::MediaItem item = intro;
+    item.duration_ms = 12'000;
+    EXPECT_EQ(core_->media_row(item),
+              (MediaRow { intro.id, "Intro", std::nullopt, 12'000, model::MediaKind::Video }));
+    item.thumbnail = "thumbs/intro.jpg";
+    EXPECT_EQ(core_->media_row(item).thumbnail, library_.path() / "media" / "thumbs/intro.jpg");
+    item.thumbnail = "../../secret.jpg";
+    EXPECT_FALSE(core_->media_row(item).thumbnail);
+}
+
+}
+}

@@ -89,6 +89,19 @@ struct ChangedSinceOpen {
     bool seen(const model::ItemId& item) { return items.erase(item) > 0; }
 };
 
+// One row of the media library list.
+struct MediaRow {
+    model::ItemId id;
+    std::string title;
+    // In the library's media folder; absent when the clip has none or its
+    // stored path leads out of the library.
+    std::optional<std::filesystem::path> thumbnail;
+    std::optional<std::uint64_t> duration_ms;
+    model::MediaKind kind = model::MediaKind::Video;
+
+    friend bool operator==(const MediaRow&, const MediaRow&) = default;
+};
+
 class AppCore {
 public:
     // Opens the machine profile and the library folder (creating the item
@@ -159,6 +172,7 @@ public:
     model::Song* song_mut(const model::ItemId& id);
     void edited_song(const model::ItemId& id, const show::Now& now);
     std::string title_of(const SaveKey& key) const;
+    MediaRow media_row(const model::MediaItem& item) const;
     const model::Service* open_service_record() const;
     bool slide_on_air() const { return show.state().stage.current.has_value(); }
 
