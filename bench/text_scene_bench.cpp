@@ -99,6 +99,19 @@ void message_of_10_megabytes(benchmark::State& bench)
 }
 BENCHMARK(message_of_10_megabytes)->Unit(benchmark::kMillisecond);
 
+
+// The band layout's strip of the arrangement, with an entry for each line.
+void arrangement_of_100000_entries(benchmark::State& bench)
+{
+    show::OutputState state = lyric_state({ "Welcome" });
+    state.stage.layout = show::StageLayout::Band;
+    for (int i = 0; i < 100'000; ++i)
+        state.stage.arrangement_strip.push_back("Verse " + std::to_string(i));
+    state.stage.arrangement_live = 50'000;
+    take_state(bench, state);
+}
+BENCHMARK(arrangement_of_100000_entries)->Unit(benchmark::kMillisecond);
+
 }
 
 BENCHMARK_MAIN();

@@ -63,6 +63,7 @@ App::App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<se
     , settings_(std::move(settings))
     , inputs_(std::move(inputs))
     , shared_(std::move(shared))
+    , on_air_(std::make_shared<const show::OutputState>())
     , themes_(model::bundled_themes())
     , perf_(std::move(perf))
     , started_(start_instant())
@@ -73,9 +74,15 @@ App::App(Args args, Settings settings, server::Inputs inputs, std::shared_ptr<se
 
 void App::drain(EventLoop& loop)
 {
+    // What waits now, and no more: inputs that keep coming are left to the
+    // next wake, so that the windows are drawn in between.
     std::vector<server::Input> inputs;
-    while (auto input = inputs_.try_recv())
+    while (inputs.size() < server::input_queue_capacity) {
+        auto input = inputs_.try_recv();
+        if (!input)
+            break;
         inputs.push_back(std::move(*input));
+    }
     if (inputs.empty())
         return;
     use_gpu();
@@ -187,17 +194,20 @@ void App::apply(Batch batch)
 {
     if (batch.state) {
         perf_.start_state_trace(batch.state->revision);
+        // One copy of the state is kept, however long its texts: the
+        // connection threads copy it for a new console themselves.
+        auto state = std::make_shared<const show::OutputState>(std::move(*batch.state));
         {
             std::lock_guard guard(shared_->lock);
-            shared_->state = *batch.state;
+            shared_->state = state;
         }
         if (compositor_) {
             const auto begun = Clock::now();
-            compositor_->set_state(*batch.state, begun);
+            compositor_->set_state(*state, begun);
             perf_.add_apply(Clock::now() - begun);
         }
-        presented_pending_ = batch.state->revision;
-        on_air_ = std::move(*batch.state);
+        presented_pending_ = state->revision;
+        on_air_ = std::move(state);
         redraw_outputs();
     }
     if (batch.placement)
@@ -333,7 +343,7 @@ Clock::time_point App::about_to_wait(EventLoop& loop)
 
 void App::loop_exiting(EventLoop&)
 {
-    log("[main] exiting; on air revision {}, previews dropped {}", on_air_.revision, previews_dropped_);
+    log("[main] exiting; on air revision {}, previews dropped {}", on_air_->revision, previews_dropped_);
 }
 
 }

@@ -60,7 +60,7 @@ public:
     void send_preview(ipc::OutputKind kind, std::uint32_t width);
     static std::vector<ipc::DisplayInfo> infos(const std::vector<ipc::DisplayInfo>& display_list);
 
-    const show::OutputState& on_air() const { return on_air_; }
+    const show::OutputState& on_air() const { return *on_air_; }
 
 private:
     // What one batch of inputs asks for after all of them are read.
@@ -133,7 +133,7 @@ private:
 
     std::vector<ipc::DisplayInfo> display_list_;
     ipc::ScreenAssignment assignment_;
-    show::OutputState on_air_;
+    std::shared_ptr<const show::OutputState> on_air_;
     std::optional<std::uint64_t> revision_gate_;
     std::optional<std::uint64_t> presented_pending_;
     std::vector<model::Theme> themes_;

@@ -30,6 +30,11 @@ public:
     {
         if (event->type() != wake_event_type)
             return QObject::event(event);
+        {
+            // Cleared before the drain: inputs that come during it wake anew.
+            std::lock_guard guard(loop_.wake_target_->lock);
+            loop_.wake_target_->pending = false;
+        }
         loop_.deliver_wake();
         return true;
     }
@@ -41,8 +46,10 @@ private:
 void EventLoopProxy::send_wake() const
 {
     std::lock_guard guard(target_->lock);
-    if (target_->receiver)
-        QCoreApplication::postEvent(target_->receiver, new QEvent(wake_event_type));
+    if (!target_->receiver || target_->pending)
+        return;
+    target_->pending = true;
+    QCoreApplication::postEvent(target_->receiver, new QEvent(wake_event_type));
 }
 
 std::expected<std::unique_ptr<EventLoop>, std::string> EventLoop::create()

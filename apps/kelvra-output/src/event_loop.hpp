@@ -20,9 +20,14 @@ namespace kelvra::output {
 struct WakeTarget {
     std::mutex lock;
     QObject* receiver = nullptr;
+    // A wake waits in the toolkit's queue, not yet delivered.
+    bool pending = false;
 };
 
-// Wakes the loop from any thread; each call is delivered as one wake.
+// Wakes the loop from any thread. A call while a wake is still waiting to be
+// delivered adds none: that wake's drain takes what this call announced, and
+// a flood of inputs never floods the toolkit's queue, where windows' redraws
+// would wait behind it.
 class EventLoopProxy {
 public:
     explicit EventLoopProxy(std::shared_ptr<WakeTarget> target) : target_(std::move(target)) { }

@@ -118,7 +118,7 @@ std::expected<void, std::string> App::start()
     compositor_ = make_compositor();
     compositor_->set_themes(themes_);
     compositor_->set_logo(logo_);
-    compositor_->set_state(on_air_, Clock::now());
+    compositor_->set_state(*on_air_, Clock::now());
     audience_window_->requestUpdate();
 
     start_media();

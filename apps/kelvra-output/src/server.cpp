@@ -25,14 +25,19 @@ struct ConnectionJob {
 // Hands one input to the main thread and wakes it.
 void serve(InputSender& sender, const EventLoopProxy& proxy, Input input)
 {
-    (void)sender.try_send(std::move(input));
+    (void)sender.send(std::move(input));
     proxy.send_wake();
 }
 
+// A copy, made without holding the lock.
 show::OutputState on_air(SharedState& shared)
 {
-    std::lock_guard guard(shared.lock);
-    return shared.state;
+    std::shared_ptr<const show::OutputState> state;
+    {
+        std::lock_guard guard(shared.lock);
+        state = shared.state;
+    }
+    return *state;
 }
 
 void read_frames(ConnectionJob& job, ipc::ConnectionReader& reader)
@@ -112,7 +117,7 @@ std::expected<Inputs, ipc::IpcError> start(const std::string& name, std::shared_
     if (!listener)
         return std::unexpected(listener.error());
     log("[ipc] listening on {}", base::debug_quoted(name));
-    auto [sender, receiver] = ipc::Channel<Input>::make();
+    auto [sender, receiver] = ipc::Channel<Input>::make(input_queue_capacity);
     try {
         std::thread(run_accept,
             AcceptJob { std::move(*listener), std::move(sender), std::move(proxy), std::move(gate), std::move(shared) })

@@ -19,7 +19,7 @@ namespace kelvra::output::server {
 // that connects learns it at once.
 struct SharedState {
     std::mutex lock;
-    show::OutputState state;
+    std::shared_ptr<const show::OutputState> state = std::make_shared<const show::OutputState>();
 };
 
 struct Connected {
@@ -36,6 +36,11 @@ struct Closed {
 };
 
 using Input = std::variant<Connected, Message, Closed>;
+
+// Decoded inputs the main thread has not yet taken. A console that sends
+// faster than the main thread takes is held back: its connection thread
+// waits, reads no further, and the socket fills up on the console's side.
+inline constexpr std::size_t input_queue_capacity = 64;
 using Inputs = ipc::Channel<Input>::Receiver;
 
 // Listens under the socket name and starts the "ipc-accept" thread.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -190,12 +191,24 @@ TEST_F(OutputProgram, MediaCommandsAreAnsweredWithStatuses)
     send_media(4, show::media_command::Play { cue, std::nullopt, false });
     cue.path = "audio/missing.wav";
     send_media(5, show::media_command::Play { cue, std::nullopt, false });
+    // Neither a FIFO nor a device named like a cue ever reaches the player.
+    std::filesystem::create_directories(assets / "audio");
+    ASSERT_EQ(::mkfifo((assets / "audio/pipe.wav").c_str(), 0600), 0);
+    std::filesystem::create_symlink(assets / "audio/pipe.wav", assets / "audio/link.wav");
+    std::filesystem::create_symlink("/dev/zero", assets / "audio/zero.wav");
+    cue.path = "audio/pipe.wav";
+    send_media(6, show::media_command::Play { cue, std::nullopt, false });
+    cue.kind = model::MediaKind::Video;
+    cue.path = "audio/link.wav";
+    send_media(7, show::media_command::Play { cue, std::nullopt, false });
+    cue.path = "audio/zero.wav";
+    send_media(8, show::media_command::Play { cue, std::nullopt, false });
     ASSERT_TRUE(console.send(ToRenderer(to_renderer::Ping { 7 })).has_value());
 
     // Statuses follow the applied commands.
     std::optional<show::MediaStatus> last;
     bool pong = false;
-    while (!pong || !last || last->seen != 5) {
+    while (!pong || !last || last->seen != 8) {
         auto message = console.recv<FromRenderer>();
         ASSERT_TRUE(message.has_value()) << log_text();
         if (const auto* media = std::get_if<from_renderer::Media>(&*message))
@@ -212,6 +225,9 @@ TEST_F(OutputProgram, MediaCommandsAreAnsweredWithStatuses)
     EXPECT_NE(log.find("[media] cannot play " + (assets / "audio/missing.wav").string() + ": file not found"),
         std::string::npos)
         << log;
+    for (const auto& [odd, why] : { std::pair { "audio/pipe.wav", "not a regular file" },
+             { "audio/link.wav", "not a regular file" }, { "audio/zero.wav", "outside the assets folder" } })
+        EXPECT_NE(log.find("[media] cannot play " + (assets / odd).string() + ": " + why), std::string::npos) << log;
 }
 
 TEST_F(OutputProgram, WithoutASessionTheFirstConsolePinsItsToken)

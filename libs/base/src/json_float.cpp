@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 namespace kelvra::json::detail {
@@ -74,6 +75,69 @@ std::string format_float(float value)
 std::string format_double(double value)
 {
     return format(value, 16);
+}
+
+std::int64_t decimal_magnitude(std::string_view number)
+{
+    constexpr std::int64_t bound = std::int64_t(1) << 40;
+    if (!number.empty() && number.front() == '-')
+        number.remove_prefix(1);
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    std::int64_t exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+            digits.remove_prefix(1);
+        // Saturates: an exponent of a trillion digits is as good as infinite.
+        for (const char c : digits)
+            exponent = std::min(bound, exponent * 10 + (c - '0'));
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::size_t point = mantissa.find('.');
+    const std::string_view whole = mantissa.substr(0, point);
+    const std::size_t first = whole.find_first_not_of('0');
+    if (first != std::string_view::npos)
+        return static_cast<std::int64_t>(whole.size() - first) + exponent;
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+    const std::size_t leading = fraction.find_first_not_of('0');
+    if (leading == std::string_view::npos)
+        return -bound * 2;
+    return exponent - static_cast<std::int64_t>(leading);
+}
+
+bool halfway_between_floats(double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    const double largest = std::numeric_limits<float>::max();
+    // Past the largest float, rounding turns to infinity at half its step.
+    const double overflow_point = largest + std::ldexp(1.0, 103);
+    if (std::fabs(value) >= largest)
+        return std::fabs(value) == overflow_point;
+    const float nearest = static_cast<float>(value);
+    if (static_cast<double>(nearest) == value)
+        return false;
+    const float other = std::nextafter(nearest, value > nearest ? std::numeric_limits<float>::infinity()
+                                                                : -std::numeric_limits<float>::infinity());
+    // Two adjacent floats add up exactly in a double.
+    return (static_cast<double>(nearest) + static_cast<double>(other)) / 2 == value;
+}
+
+std::optional<float> float_from_text(std::string_view number)
+{
+    float value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        if (decimal_magnitude(number) > 0)
+            return std::nullopt;
+        return number.front() == '-' ? -0.0f : 0.0f;
+    }
+    if (error != std::errc() || std::isinf(value))
+        return std::nullopt;
+    return value;
 }
 
 }

@@ -1,4 +1,7 @@
 #include "kelvra/base/json.hpp"
+#include "kelvra/base/json_read.hpp"
+
+#include "json_float.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -19,15 +22,16 @@ constexpr int depth_limit = 128;
 
 class Parser {
 public:
-    explicit Parser(std::string_view text)
+    Parser(std::string_view text, const RecordShape* shape)
         : text_(text)
+        , shape_(shape)
     {
     }
 
     std::expected<Value, Error> document()
     {
         Value value;
-        if (!parse_value(value, depth_limit))
+        if (!parse_value(value, depth_limit, Keep::Top))
             return std::unexpected(std::move(error_));
         skip_white_space();
         if (!at_end())
@@ -76,7 +80,11 @@ private:
         }
     }
 
-    bool parse_value(Value& value, int depth)
+    // How much of a value is built: a skipped value is read and checked
+    // only, so what no reader looks at costs no memory.
+    enum class Keep { Top, All, Nothing };
+
+    bool parse_value(Value& value, int depth, Keep keep)
     {
         skip_white_space();
         if (at_end())
@@ -103,10 +111,10 @@ private:
             ok = parse_string(value.text);
             break;
         case '[':
-            ok = parse_array(value, depth);
+            ok = parse_array(value, depth, keep);
             break;
         case '{':
-            ok = parse_object(value, depth);
+            ok = parse_object(value, depth, keep);
             break;
         default:
             if (peek() == '-' || (peek() >= '0' && peek() <= '9')) {
@@ -178,13 +186,10 @@ private:
             parse_digits(more);
             is_float = true;
         }
-        bool negative_exponent = false;
         if (!at_end() && (peek() == 'e' || peek() == 'E')) {
             ++index_;
-            if (!at_end() && (peek() == '+' || peek() == '-')) {
-                negative_exponent = peek() == '-';
+            if (!at_end() && (peek() == '+' || peek() == '-'))
                 ++index_;
-            }
             if (!expect_digit())
                 return false;
             parse_digits(more);
@@ -193,7 +198,7 @@ private:
         const std::string_view token = text_.substr(start, index_ - start);
         if (!is_float && integer_end == index_ && read_integer(value, token, negative))
             return true;
-        return read_float(value, token, negative, negative_exponent);
+        return read_float(value, token, negative);
     }
 
     // Integers that fit are kept exact; larger ones become floats.
@@ -218,12 +223,14 @@ private:
         return true;
     }
 
-    bool read_float(Value& value, std::string_view token, bool negative, bool negative_exponent)
+    bool read_float(Value& value, std::string_view token, bool negative)
     {
         double number = 0;
         const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), number);
         if (ec == std::errc::result_out_of_range) {
-            if (!negative_exponent)
+            // Too small rounds to zero; too large is refused, even when
+            // written with a negative exponent.
+            if (detail::decimal_magnitude(token) > 0)
                 return fail("number out of range", position());
             number = negative ? -0.0 : 0.0;
         } else if (ec != std::errc() || std::isinf(number)) {
@@ -231,6 +238,10 @@ private:
         }
         value.kind = Kind::Float;
         value.float_number = number;
+        // A float field must round the text itself; the double alone cannot
+        // tell which way to go from here.
+        if (detail::halfway_between_floats(number))
+            value.text = token;
         return true;
     }
 
@@ -390,7 +401,7 @@ private:
         return true;
     }
 
-    bool parse_array(Value& value, int depth)
+    bool parse_array(Value& value, int depth, Keep keep)
     {
         value.kind = Kind::Array;
         if (!enter(depth))
@@ -400,9 +411,11 @@ private:
             ++index_;
             return true;
         }
+        const Keep inner = keep == Keep::Nothing ? Keep::Nothing : Keep::All;
+        Value skipped;
         while (true) {
-            value.items.emplace_back();
-            if (!parse_value(value.items.back(), depth))
+            Value& item = inner == Keep::Nothing ? (skipped = Value {}) : value.items.emplace_back();
+            if (!parse_value(item, depth, inner))
                 return false;
             skip_white_space();
             if (at_end())
@@ -440,7 +453,14 @@ private:
         return true;
     }
 
-    bool parse_object(Value& value, int depth)
+    // Whether a top-level member is built: all are, unless the document is
+    // read for a record, which reads only its fields.
+    bool kept_at_top(std::string_view key) const
+    {
+        return shape_ == nullptr || detail::field_index(*shape_, key).has_value();
+    }
+
+    bool parse_object(Value& value, int depth, Keep keep)
     {
         value.kind = Kind::Object;
         if (!enter(depth))
@@ -450,10 +470,16 @@ private:
             ++index_;
             return true;
         }
+        Member skipped;
         while (true) {
-            value.members.emplace_back();
-            Member& member = value.members.back();
-            if (!parse_key(member) || !parse_value(member.value, depth))
+            skipped = Member {};
+            if (!parse_key(skipped))
+                return false;
+            Keep inner = keep == Keep::Nothing ? Keep::Nothing : Keep::All;
+            if (keep == Keep::Top && !kept_at_top(skipped.key))
+                inner = Keep::Nothing;
+            Member& member = inner == Keep::Nothing ? skipped : value.members.emplace_back(std::move(skipped));
+            if (!parse_value(member.value, depth, inner))
                 return false;
             skip_white_space();
             if (at_end())
@@ -472,6 +498,7 @@ private:
     }
 
     std::string_view text_;
+    const RecordShape* shape_ = nullptr;
     std::size_t index_ = 0;
     std::uint32_t line_ = 1;
     std::size_t line_start_ = 0;
@@ -482,7 +509,12 @@ private:
 
 std::expected<Value, Error> parse(std::string_view text)
 {
-    return Parser(text).document();
+    return Parser(text, nullptr).document();
+}
+
+std::expected<Value, Error> parse_for(std::string_view text, const RecordShape& shape)
+{
+    return Parser(text, &shape).document();
 }
 
 }

@@ -157,12 +157,16 @@ Status read(const Value& value, float& out)
     const std::expected<double, Error> number = number_of(value, "f32");
     if (!number)
         return std::unexpected(number.error());
+    // Where the double lies halfway between two floats the parser kept the
+    // text, which is rounded once, directly to a float.
+    const std::optional<float> narrowed = value.kind == Kind::Float && !value.text.empty()
+        ? detail::float_from_text(value.text)
+        : std::optional<float>(static_cast<float>(*number));
     // A number beyond the float range would come back as infinity, which no
     // file may hold.
-    const float narrowed = static_cast<float>(*number);
-    if (std::isinf(narrowed))
+    if (!narrowed || std::isinf(*narrowed))
         return std::unexpected(invalid_value(value, "f32"));
-    out = narrowed;
+    out = *narrowed;
     return {};
 }
 

@@ -1,18 +1,34 @@
 #include "kelvra/base/json_value.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace kelvra::json {
 
 namespace {
 
+// Where each key first stands among the members.
+using FirstPlaces = std::unordered_map<std::string_view, std::size_t>;
+
+// Each key's last value: the map a reader builds from the members.
+std::unordered_map<std::string_view, const Value*> last_values(const std::vector<Member>& members)
+{
+    std::unordered_map<std::string_view, const Value*> values;
+    values.reserve(members.size());
+    for (const Member& member : members)
+        values.insert_or_assign(member.key, &member.value);
+    return values;
+}
+
 bool equal_members(const Value& a, const Value& b)
 {
-    if (a.members.size() != b.members.size())
+    const auto ours = last_values(a.members);
+    const auto theirs = last_values(b.members);
+    if (ours.size() != theirs.size())
         return false;
-    return std::ranges::all_of(a.members, [&](const Member& member) {
-        const Value* other = find(b, member.key);
-        return other != nullptr && equal(member.value, *other);
+    return std::ranges::all_of(ours, [&](const auto& entry) {
+        const auto found = theirs.find(entry.first);
+        return found != theirs.end() && equal(*entry.second, *found->second);
     });
 }
 
@@ -48,14 +64,23 @@ void collapse_repeated_keys(Value& value)
 {
     for (Value& item : value.items)
         collapse_repeated_keys(item);
+    if (value.members.empty())
+        return;
     std::vector<Member> kept;
+    // The kept keys are owned by `kept`, whose members never move while it
+    // only grows within its reserved size.
+    kept.reserve(value.members.size());
+    FirstPlaces places;
+    places.reserve(value.members.size());
     for (Member& member : value.members) {
         collapse_repeated_keys(member.value);
-        const auto earlier = std::ranges::find(kept, member.key, &Member::key);
-        if (earlier != kept.end())
-            earlier->value = std::move(member.value);
-        else
-            kept.push_back(std::move(member));
+        const auto found = places.find(member.key);
+        if (found != places.end()) {
+            kept[found->second].value = std::move(member.value);
+            continue;
+        }
+        kept.push_back(std::move(member));
+        places.emplace(kept.back().key, kept.size() - 1);
     }
     value.members = std::move(kept);
 }

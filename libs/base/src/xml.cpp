@@ -6,7 +6,6 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -96,7 +95,13 @@ struct Parser::State {
     int depth = 0;
     bool stopped = false;
     bool finishing = false;
+    // The first bytes are held until a byte-order mark can be told apart.
+    std::string head;
+    bool head_done = false;
     std::optional<XmlError> error;
+
+    void parse_bytes(std::string_view bytes);
+    void release_head();
 
     void obey(Flow flow);
     void flush();
@@ -142,6 +147,9 @@ Parser::State::State(Handler& handler_)
         error = XmlError { XmlError::Kind::Malformed, "out of memory", 0 };
         return;
     }
+    // The text is UTF-8 by contract: no guessing UTF-16 or UCS-4 from the
+    // first bytes, which would also let libxml2 print to stderr.
+    xmlCtxtResetPush(context, nullptr, 0, nullptr, "UTF-8");
     xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
     context->replaceEntities = 0;
 }
@@ -278,18 +286,43 @@ Parser::Parser(Handler& handler)
 
 Parser::~Parser() = default;
 
-std::expected<void, XmlError> Parser::feed(std::string_view bytes)
+void Parser::State::parse_bytes(std::string_view bytes)
 {
-    while (!bytes.empty() && !state_->stopped && !state_->error) {
+    while (!bytes.empty() && !stopped && !error) {
         const std::size_t size = std::min(bytes.size(), block_size);
-        xmlParseChunk(state_->context, bytes.data(), static_cast<int>(size), 0);
+        xmlParseChunk(context, bytes.data(), static_cast<int>(size), 0);
         bytes.remove_prefix(size);
     }
+}
+
+void Parser::State::release_head()
+{
+    head_done = true;
+    std::string_view bytes = head;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    parse_bytes(bytes);
+    head.clear();
+}
+
+std::expected<void, XmlError> Parser::feed(std::string_view bytes)
+{
+    if (!state_->head_done) {
+        const std::size_t taken = std::min<std::size_t>(3 - state_->head.size(), bytes.size());
+        state_->head.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (state_->head.size() < 3)
+            return state_->answer();
+        state_->release_head();
+    }
+    state_->parse_bytes(bytes);
     return state_->answer();
 }
 
 std::expected<void, XmlError> Parser::finish()
 {
+    if (!state_->head_done)
+        state_->release_head();
     if (!state_->stopped && !state_->error) {
         state_->finishing = true;
         xmlParseChunk(state_->context, nullptr, 0, 1);

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "kelvra/base/testing/odd_files.hpp"
+
 #include <fstream>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -46,24 +45,21 @@ TEST_F(ReadRegularFile, ReadsAWholeFileUpToTheLimit)
 
 TEST_F(ReadRegularFile, RefusesWhatIsNotAFileWithoutWaiting)
 {
-    const fs::path fifo = folder / "fifo.json";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const fs::path socket_path = folder / "socket.json";
-    const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
-    ASSERT_EQ(::bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    fs::create_symlink("/dev/zero", folder / "zero.json");
-    fs::create_directory(folder / "folder.json");
-
-    for (const char* name : { "fifo.json", "socket.json", "zero.json", "folder.json" }) {
-        const auto result = read_regular_file(folder / name, 1 << 20);
-        ASSERT_FALSE(result) << name;
-        EXPECT_EQ(result.error().kind, ReadError::Kind::NotRegular) << name;
+    using kelvra::base::testing::OddFile;
+    constexpr std::uint64_t limit = 1 << 20;
+    for (const OddFile kind : kelvra::base::testing::every_odd_file) {
+        const fs::path path = folder / "entry.json";
+        fs::remove_all(path);
+        ASSERT_TRUE(kelvra::base::testing::make_odd_file(path, kind, limit)) << name_of(kind);
+        const auto result = read_regular_file(path, limit);
+        ASSERT_FALSE(result) << name_of(kind);
+        if (kind == OddFile::OverLimit) {
+            EXPECT_EQ(result.error().kind, ReadError::Kind::TooLarge);
+            continue;
+        }
+        EXPECT_EQ(result.error().kind, ReadError::Kind::NotRegular) << name_of(kind);
         EXPECT_EQ(to_string(result.error()), "not a regular file");
     }
-    ::close(socket_fd);
 }
 
 TEST_F(ReadRegularFile, AMissingFileIsTheSystemsError)

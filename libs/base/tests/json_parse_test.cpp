@@ -1,4 +1,5 @@
 #include "kelvra/base/json.hpp"
+#include "kelvra/base/json_value.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,69 @@ TEST(JsonParse, NumbersKeepTheirKind)
         ASSERT_TRUE(value) << c.text << ": " << value.error().text();
         EXPECT_EQ(value->kind, c.kind) << c.text;
     }
+}
+
+TEST(JsonParse, NumbersTooLargeForADoubleAreRefusedWhateverTheExponent)
+{
+    const std::string zeros(400, '0');
+    struct Case {
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "1" + zeros + "e-1", true },
+        { "-1" + zeros + ".5e-2", true },
+        { "1e309", true },
+        { "0.0000" + zeros + "1e800", true },
+        { "0." + zeros + "1e-1", false },
+        { "-1e-400", false },
+        { "1" + zeros + "e-300", false },
+        { "1e-99999999999999999999999", false },
+        { "1e99999999999999999999999", true },
+    };
+    for (const Case& c : cases) {
+        const auto value = parse(c.text);
+        if (c.refused) {
+            ASSERT_FALSE(value) << c.text;
+            EXPECT_EQ(value.error().message, "number out of range") << c.text;
+        } else {
+            ASSERT_TRUE(value) << c.text;
+            EXPECT_EQ(value->kind, Kind::Float) << c.text;
+        }
+    }
+}
+
+TEST(JsonValue, ObjectsCompareAsTheMapsAReaderBuilds)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        { R"({"a": 1, "b": [1, 2]})", R"({"b": [1, 2], "a": 1})", true },
+        { R"({"a": 1})", R"({"a": 1.0})", false },
+        { R"([1, 2])", R"([2, 1])", false },
+        { R"({"a": 1, "a": 2})", R"({"a": 1, "a": 2})", true },
+        { R"({"a": 1, "a": 2})", R"({"a": 2})", true },
+        { R"({"a": 1, "a": 2})", R"({"a": 1})", false },
+        { R"({"a": 1})", R"({"a": 1, "b": null})", false },
+        { R"({"a": {"x": 1, "x": 3}})", R"({"a": {"x": 3}})", true },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(equal(*parse(c.a), *parse(c.b)), c.equal) << c.a << " against " << c.b;
+        EXPECT_EQ(equal(*parse(c.b), *parse(c.a)), c.equal) << c.b << " against " << c.a;
+    }
+}
+
+TEST(JsonValue, RepeatedKeysKeepTheirFirstPlaceAndLastValue)
+{
+    auto value = parse(R"({"b": 1, "a": [{"x": 1, "y": 2, "x": 3}], "b": 2, "c": 0, "a": [{"x": 4, "x": 5}]})");
+    ASSERT_TRUE(value);
+    collapse_repeated_keys(*value);
+    Writer writer(Layout::Compact);
+    write(writer, *value);
+    EXPECT_EQ(*writer.finish(), R"({"b":2,"a":[{"x":5}],"c":0})");
 }
 
 TEST(JsonParse, DecodesEscapesAndKeepsUtf8)

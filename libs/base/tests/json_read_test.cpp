@@ -1,4 +1,7 @@
 #include "kelvra/base/json_read.hpp"
+#include "kelvra/base/json_write.hpp"
+
+#include <bit>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,84 @@ TEST(JsonUnion, InternalAndExternalTagsAndPlainNames)
     EXPECT_EQ(*read_name(*parse(R"({"other": null})"), kinds, "enum Kind"), 2u);
     EXPECT_EQ(read_name(*parse("1"), kinds, "enum Kind").error().text(),
               "invalid type: integer `1`, expected enum Kind at line 1 column 1");
+}
+
+TEST(JsonRead, ParsingForARecordBuildsOnlyItsFieldsAndChecksTheRest)
+{
+    const auto value = parse_for(R"({"name": "a", "later": [0, {"x": [1]}], "count": 2, "later": "b"})", sample_shape);
+    ASSERT_TRUE(value) << value.error().text();
+    ASSERT_EQ(value->members.size(), 2u);
+    EXPECT_EQ(value->members[0].key, "name");
+    EXPECT_EQ(value->members[1].key, "count");
+    Sample sample;
+    EXPECT_TRUE(read(*value, sample));
+    EXPECT_EQ(sample.count, 2);
+
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        { R"({"later": [0, 1,], "name": "a", "count": 1})", "trailing comma at line 1 column 17" },
+        { R"({"later": 1e999, "name": "a", "count": 1})", "number out of range at line 1 column 15" },
+        { R"({"name": "a", "count": 1, "name": "b"})", "duplicate field `name` at line 1 column 32" },
+        { R"({"later": {"name": "a"}, "count": 1})", "missing field `name` at line 1 column 36" },
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse_for(c.text, sample_shape);
+        std::string error = parsed ? std::string() : parsed.error().text();
+        if (parsed) {
+            Sample out;
+            const Status status = read(*parsed, out);
+            error = status ? std::string() : status.error().text();
+        }
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(JsonRead, EveryFloatTheWriterWritesReadsBackAsTheSameFloat)
+{
+    const std::uint32_t cases[] = {
+        0x15ae43fd, 0x95ae43fd, // halfway between two floats once read as a double
+        0x00000001, 0x80000001, // the smallest subnormals
+        0x007fffff,             // the largest subnormal
+        0x7f7fffff, 0xff7fffff, // the largest floats
+        0x3f800000, 0x3dcccccd, 0x00000000, 0x80000000,
+    };
+    for (const std::uint32_t bits : cases) {
+        const float value = std::bit_cast<float>(bits);
+        Writer writer(Layout::Compact);
+        writer.float_number(value);
+        const std::string text = *writer.finish();
+        float back = 0;
+        ASSERT_TRUE(read(*parse(text), back)) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(back), bits) << std::hex << bits << " written as " << text;
+    }
+}
+
+TEST(JsonRead, AFloatFieldRoundsTheTextOnce)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> bits; // none: refused
+    };
+    // 340282356779733661637539395458142568448 is where rounding to a float
+    // turns to infinity; the text one below reads as that very double.
+    const Case cases[] = {
+        { "340282356779733661637539395458142568447", 0x7f7fffff },
+        { "-340282356779733661637539395458142568447", 0xff7fffff },
+        { "340282356779733661637539395458142568448", std::nullopt },
+        { "1e-50", 0x00000000 },
+        { "-1e-50", 0x80000000 },
+    };
+    for (const Case& c : cases) {
+        float back = 0;
+        const Status status = read(*parse(c.text), back);
+        ASSERT_EQ(status.has_value(), c.bits.has_value()) << c.text;
+        if (c.bits) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(back), *c.bits) << c.text;
+        }
+    }
 }
 
 TEST(JsonRead, NumbersOutsideTheirRangeAreRefused)

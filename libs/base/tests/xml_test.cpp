@@ -9,6 +9,7 @@
 using kelvra::xml::Attribute;
 using kelvra::xml::Flow;
 using kelvra::xml::XmlError;
+using namespace std::literals;
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(Xml, ExpandsNoEntityOfABillionLaughsDocument)
 }
 
 struct ErrorCase {
-    const char* document;
+    std::string_view document;
     XmlError::Kind kind;
 };
 
@@ -112,6 +113,8 @@ TEST(Xml, ReportsBrokenDocumentsWithTheirBytePosition)
         { "<a>&#+65;</a>", XmlError::Kind::Malformed },
         { "<a b>x</a>", XmlError::Kind::Malformed },
         { "<a/><b/>", XmlError::Kind::Malformed },
+        { "\0\0\0<\0\0\0a\0\0\0/\0\0\0>"sv, XmlError::Kind::Malformed },
+        { "\xFF\xFE<\0a\0/\0>\0"sv, XmlError::Kind::Malformed },
     };
     for (const ErrorCase& c : cases) {
         Recorder recorder;

@@ -80,6 +80,38 @@ bool has_in_order(const std::vector<int>& marks, int count)
     return false;
 }
 
+bool is_ascii(std::string_view text)
+{
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Folding plain ASCII is lower-casing it, so most words need no folded copy.
+bool starts_with_lowered(std::string_view word, std::string_view prefix)
+{
+    if (prefix.size() > word.size())
+        return false;
+    for (std::size_t index = 0; index < prefix.size(); ++index) {
+        const char c = word[index];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != prefix[index])
+            return false;
+    }
+    return true;
+}
+
+// The number of the first query word that the text word starts with once
+// folded, or -1.
+int first_match(std::string_view word, const std::vector<std::string>& words)
+{
+    const bool ascii = is_ascii(word);
+    const std::string folded = ascii ? std::string() : fold(word);
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        const bool match = ascii ? starts_with_lowered(word, words[index]) : folded.starts_with(words[index]);
+        if (match)
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
 std::optional<SearchHit> make_hit(const Translation& translation, VerseRef at, const Candidate& candidate,
                                   const std::vector<std::string>& words)
 {
@@ -92,14 +124,7 @@ std::optional<SearchHit> make_hit(const Translation& translation, VerseRef at, c
     std::vector<int> marks;
     Words reader(*text);
     while (const auto word = reader.next()) {
-        const std::string folded = fold(*word);
-        int mark = -1;
-        for (std::size_t index = 0; index < words.size(); ++index) {
-            if (folded.starts_with(words[index])) {
-                mark = static_cast<int>(index);
-                break;
-            }
-        }
+        const int mark = first_match(*word, words);
         marks.push_back(mark);
         if (mark >= 0) {
             const auto start = static_cast<std::size_t>(word->data() - text->data());
@@ -189,7 +214,8 @@ std::vector<SearchHit> SearchIndex::search(const Translation& translation, std::
     std::vector<Candidate> candidates;
     for (std::uint32_t id = 0; id < found.size(); ++id) {
         if (found[id] != 0) {
-            const auto score = static_cast<std::uint32_t>(10000 * std::popcount(found[id]) + 100 * std::popcount(exact[id]));
+            const auto score
+                = static_cast<std::uint32_t>(10000 * std::popcount(found[id]) + 100 * std::popcount(exact[id]));
             candidates.push_back(Candidate { id, score, found[id] });
         }
     }

@@ -153,7 +153,8 @@ BibleSlide build(const Translation& translation, std::span<const Piece> pieces)
     }
     const VerseRef first = pieces.front().verse;
     const VerseRef last = pieces.back().verse;
-    slide.range = RefRange { first.book, Position { first.chapter, first.verse }, Position { last.chapter, last.verse } };
+    slide.range
+        = RefRange { first.book, Position { first.chapter, first.verse }, Position { last.chapter, last.verse } };
     const std::string label = format_reference_with(slide.range, lang_from_tag(translation.language), true);
     slide.title = translation.abbrev.empty() ? label : label + " (" + translation.abbrev + ")";
     return slide;
@@ -178,8 +179,10 @@ public:
         if (fitter_.fits(pending_))
             return;
         pending_.pop_back();
+        // Alone, the verse was just tried: only after others is it worth a new try.
+        const bool after_others = !pending_.empty();
         flush();
-        if (fitter_.fits(std::span(&piece, 1))) {
+        if (after_others && fitter_.fits(std::span(&piece, 1))) {
             pending_.push_back(std::move(piece));
             return;
         }

@@ -168,6 +168,12 @@ TEST(Bundled, NynorskLosesItsPrintMarks)
     for (const auto& [at, text] : cleaned)
         EXPECT_EQ(*text_at(smb1921, at.book, at.chapter, at.verse), text);
     EXPECT_TRUE(text_at(smb1921, BookId::Num, 4, 2)->starts_with("«I Levi-ætti skal du"));
+    for (const Book& book : smb1921.books) {
+        for (const Chapter& chapter : book.chapters) {
+            for (const std::string& text : chapter)
+                EXPECT_EQ(text.find('['), std::string::npos) << text;
+        }
+    }
 }
 
 TEST(Bundled, LeavesOutStreamsThatDoNotLoad)

@@ -75,6 +75,8 @@ PangoAlignment pango_alignment(model::Align align)
 
 int pango_units(float value)
 {
+    if (std::isnan(value))
+        return 0;
     const double units = std::round(static_cast<double>(value) * PANGO_SCALE);
     return static_cast<int>(std::clamp(units, -2147483647.0, 2147483647.0));
 }

@@ -273,7 +273,9 @@ std::size_t lines_within(float height, float size, float line_height)
 {
     const auto too_tall = [&](std::size_t n) { return size * static_cast<float>(n) * line_height > height; };
     const double estimate = std::floor(static_cast<double>(height) / (static_cast<double>(size) * line_height));
-    std::size_t n = static_cast<std::size_t>(std::clamp(estimate, 0.0, 1e9));
+    if (!(estimate >= 0))
+        return 0;
+    std::size_t n = static_cast<std::size_t>(std::min(estimate, 1e9));
     while (n > 0 && too_tall(n))
         --n;
     while (n < 1'000'000'000 && !too_tall(n + 1))
@@ -292,7 +294,7 @@ Fitted Layouter::fit_cased(std::string_view text, const TextStyle& style, float 
     const TextAttrs measuring = measuring_attrs(style);
 
     const auto fits = [&](float size) {
-        if (height < size * line_count * grid.line_height)
+        if (!(height >= size * line_count * grid.line_height))
             return false;
         return std::all_of(lines.begin(), lines.end(), [&](std::string_view line) {
             return fits_width(widest_line(m_context, line, measuring, size, fit_limit(width)), width);
@@ -326,14 +328,16 @@ Fitted Layouter::fit_prose_cased(std::string_view text, const TextStyle& style, 
 {
     const SizeGrid grid = size_grid(style);
     const TextAttrs measuring = measuring_attrs(style);
-    // Laying out stops at the first line that ends below the box.
+    // Laying out stops at the first line that ends below the box (a box
+    // whose height is not a number has no room).
+    const float room = std::isnan(height) ? 0 : height;
     const auto lay_out_at = [&](float size) {
-        return wrap_lines(m_context, text, measuring, size, size * grid.line_height, width, { .max_height = height });
+        return wrap_lines(m_context, text, measuring, size, size * grid.line_height, width, { .max_height = room });
     };
     std::optional<ShapedText> last_fitting;
     const auto fits = [&](float size) {
         ShapedText shaped = lay_out_at(size);
-        if (height < shaped.height)
+        if (!(height >= shaped.height))
             return false;
         last_fitting = std::move(shaped);
         return true;
@@ -342,7 +346,7 @@ Fitted Layouter::fit_prose_cased(std::string_view text, const TextStyle& style, 
     if (fits(grid.largest))
         return { std::move(last_fitting->lines), grid.largest, false };
     ShapedText at_smallest = lay_out_at(grid.smallest);
-    if (height < at_smallest.height)
+    if (!(height >= at_smallest.height))
         return { std::move(at_smallest.lines), grid.smallest, true };
     if (grid.steps < 2)
         return { std::move(at_smallest.lines), grid.smallest, false };

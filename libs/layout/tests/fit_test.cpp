@@ -303,5 +303,28 @@ TEST(FitOverflow, LongLinesMeasureAsTheirWords)
     EXPECT_NEAR(layouter.width(words, style, 72), parts, parts * 0.001f);
 }
 
+// A box whose height is not a number holds nothing, one whose width is not
+// a number no line: fitting a long text into either ends past the box.
+TEST(FitOverflow, ABoxThatIsNotANumberHoldsNothing)
+{
+    Layouter& layouter = test_layouter();
+    const TextStyle style = inter_style(72, 32, 1.2f);
+    const std::string text = numbered_lines(100'000, "\n");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float width, height;
+        std::size_t most_lines;
+    } cases[] = { { 1800, nan, 1 }, { nan, nan, 1 }, { nan, 940, 25 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const Fitted prose = layouter.fit_prose_cased(text, style, c.width, c.height);
+        const Fitted cased = layouter.fit_cased(text, style, c.width, c.height);
+        EXPECT_EQ(prose.size_pt, 32);
+        EXPECT_EQ(cased.size_pt, 32);
+        EXPECT_LE(prose.lines.size(), c.most_lines);
+        EXPECT_LE(cased.lines.size(), c.most_lines);
+    }
+}
+
 }
 }

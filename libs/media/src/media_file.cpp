@@ -45,6 +45,25 @@ std::int64_t seek_to(void* opaque, std::int64_t offset, int whence)
     return at < 0 ? AVERROR(errno) : at;
 }
 
+// Whether the header leaves something out that only decoding the first
+// packets tells; containers such as MP4 state everything up front, and
+// decoding 1080p frames only to learn it again would double a still's work.
+bool lacks_stream_facts(const AVFormatContext& format)
+{
+    if (format.nb_streams == 0 || format.duration == AV_NOPTS_VALUE)
+        return true;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVCodecParameters& codec = *format.streams[i]->codecpar;
+        if (codec.codec_type == AVMEDIA_TYPE_VIDEO && (codec.width <= 0 || codec.height <= 0))
+            return true;
+        if (codec.codec_type == AVMEDIA_TYPE_AUDIO && (codec.sample_rate <= 0 || codec.ch_layout.nb_channels <= 0))
+            return true;
+        if (codec.codec_type == AVMEDIA_TYPE_UNKNOWN)
+            return true;
+    }
+    return false;
+}
+
 int refuse_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
 {
     return AVERROR(EPERM);
@@ -106,7 +125,7 @@ std::expected<MediaFile, MediaError> MediaFile::open(const fs::path& path)
     av_dict_free(&options);
     if (opened < 0) // the context is freed on failure
         return std::unexpected(nothing_to_read);
-    if (avformat_find_stream_info(input->format, nullptr) < 0)
+    if (lacks_stream_facts(*input->format) && avformat_find_stream_info(input->format, nullptr) < 0)
         return std::unexpected(nothing_to_read);
     return MediaFile(std::move(input));
 }
@@ -138,7 +157,9 @@ CodecContext open_decoder(const AVStream& stream)
     if (!decoder || avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0)
         return nullptr;
     decoder->pkt_timebase = stream.time_base;
-    decoder->thread_count = 0;
+    // One thread: a still or a waveform decodes from the start, and frame
+    // threads cost more to set up than they save on so few frames.
+    decoder->thread_count = 1;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return nullptr;
     return decoder;
@@ -166,7 +187,7 @@ int drain(AVCodecContext& decoder, AVFrame& frame, const std::function<bool(cons
 }
 
 bool decode_stream(MediaFile& file, const AVStream& stream, AVCodecContext& decoder,
-    const std::function<bool(const AVFrame&)>& take)
+    const std::function<bool(const AVFrame&)>& take, const std::function<void(const AVPacket&)>& before_sending)
 {
     const Packet packet(av_packet_alloc());
     const Frame frame(av_frame_alloc());
@@ -182,6 +203,8 @@ bool decode_stream(MediaFile& file, const AVStream& stream, AVCodecContext& deco
             av_packet_unref(packet.get());
             continue;
         }
+        if (before_sending)
+            before_sending(*packet);
         const int sent = avcodec_send_packet(&decoder, packet.get());
         av_packet_unref(packet.get());
         if (sent < 0 && sent != AVERROR_INVALIDDATA)

@@ -54,9 +54,11 @@ using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
 CodecContext open_decoder(const AVStream& stream);
 
 // Feeds the stream's packets to the decoder and hands each decoded frame to
-// `take`, which returns false once it has what it needs. A damaged packet is
-// skipped; false when reading or decoding failed outright.
+// `take`, which returns false once it has what it needs; `before_sending`
+// sees each packet first. A damaged packet is skipped; false when reading or
+// decoding failed outright.
 bool decode_stream(MediaFile& file, const AVStream& stream, AVCodecContext& decoder,
-    const std::function<bool(const AVFrame&)>& take);
+    const std::function<bool(const AVFrame&)>& take,
+    const std::function<void(const AVPacket&)>& before_sending = nullptr);
 
 }

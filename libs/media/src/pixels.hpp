@@ -6,11 +6,6 @@
 
 namespace kelvra::media {
 
-struct Size {
-    std::uint32_t width { 0 };
-    std::uint32_t height { 0 };
-};
-
 // The size that fits inside the box keeping the aspect, never enlarged,
 // each side rounded and at least 1 (0 × 0 for an empty picture).
 Size fit_inside(double width, double height, std::uint32_t largest_width, std::uint32_t largest_height);

@@ -33,10 +33,26 @@ std::optional<double> frame_seconds(const AVFrame& frame, const AVStream& stream
     return static_cast<double>(at) * av_q2d(stream.time_base);
 }
 
+// Frames no other frame refers to are left undecoded while they are well
+// before the wanted time.
+constexpr double skippable_before = still_at_seconds - 0.2;
+
+std::optional<double> packet_seconds(const AVPacket& packet, const AVStream& stream)
+{
+    if (packet.pts == AV_NOPTS_VALUE)
+        return std::nullopt;
+    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    return static_cast<double>(packet.pts - start) * av_q2d(stream.time_base);
+}
+
 // Decodes from the start and keeps the frame nearest the wanted time; a
 // frame without a time stands in until a timed one comes.
 Frame nearest_frame(MediaFile& file, const AVStream& stream, AVCodecContext& decoder)
 {
+    const auto skip_early = [&](const AVPacket& packet) {
+        const std::optional<double> at = packet_seconds(packet, stream);
+        decoder.skip_frame = at && *at < skippable_before ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    };
     Frame best(av_frame_alloc());
     if (!best)
         return nullptr;
@@ -53,7 +69,7 @@ Frame nearest_frame(MediaFile& file, const AVStream& stream, AVCodecContext& dec
         have = true;
         best_at = at;
         return !later;
-    });
+    }, skip_early);
     return have ? std::move(best) : nullptr;
 }
 

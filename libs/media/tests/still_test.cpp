@@ -1,5 +1,6 @@
 #include "kelvra/media/audio.hpp"
 #include "kelvra/media/media.hpp"
+#include "kelvra/media/preview_video.hpp"
 
 #include "clips.hpp"
 
@@ -109,8 +110,23 @@ TEST(Still, APlaylistInDisguiseOpensNothingElse)
         EXPECT_FALSE(probe(clip)) << name;
         EXPECT_FALSE(still(clip, 480, 480)) << name;
         EXPECT_FALSE(audio_peaks(clip, 10)) << name;
+        EXPECT_FALSE(PreviewVideo::open(clip, 640)) << name;
     }
     EXPECT_FALSE(listener.called());
+}
+
+TEST(Still, APlaylistOfLocalSegmentsOpensNothingElse)
+{
+    // FFmpeg's own defaults would play this one: the segment is a local file.
+    const fs::path segment = testing::make_clip("segment.ts",
+        "-f lavfi -i color=c=red:s=320x180:r=10:d=1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    const fs::path clip = testing::write_file("local.mp4",
+        "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + segment.string() + "\n#EXT-X-ENDLIST\n");
+    const auto probed = probe(clip);
+    ASSERT_FALSE(probed);
+    EXPECT_EQ(probed.error().message, "no picture or sound in the file");
+    EXPECT_FALSE(still(clip, 480, 480));
+    EXPECT_FALSE(PreviewVideo::open(clip, 640));
 }
 
 }

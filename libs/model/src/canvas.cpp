@@ -282,6 +282,11 @@ Status read(const Value& value, CanvasSlide& out)
     });
 }
 
+json::RecordShape shape_of(std::type_identity<Presentation>)
+{
+    return presentation_shape;
+}
+
 Status read(const Value& value, Presentation& out)
 {
     return read_fresh(value, presentation_shape, out, [](Presentation& presentation, std::size_t field, const Value& v) {

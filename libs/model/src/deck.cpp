@@ -78,6 +78,11 @@ Status read(const Value& value, DeckSlide& out)
     });
 }
 
+json::RecordShape shape_of(std::type_identity<Deck>)
+{
+    return deck_shape;
+}
+
 Status read(const Value& value, Deck& out)
 {
     return read_fresh(value, deck_shape, out, [](Deck& deck, std::size_t field, const Value& v) {

@@ -79,6 +79,13 @@ bool holds_all_images(const ImageNames& names, const std::filesystem::path& fold
     return true;
 }
 
+// A deck file that is there but cannot be read, as against one that is
+// missing or damaged.
+bool unreadable(const StoreError& error)
+{
+    return error.kind == StoreError::Kind::Io && error.code != std::errc::no_such_file_or_directory;
+}
+
 std::optional<std::chrono::system_clock::time_point> modified_at(const std::filesystem::path& path)
 {
     struct stat status {};
@@ -204,8 +211,15 @@ void Library::recover_old_swap(const std::filesystem::path& decks, const std::st
     const std::filesystem::path live = decks / id_text;
     ImageNames names;
     if (const auto id = parse_uuid(id_text)) {
-        if (const auto deck = load_deck(ItemId { *id }))
+        const std::expected<Deck, StoreError> deck = load_deck(ItemId { *id });
+        if (deck) {
             names = image_names(*deck);
+        } else if (unreadable(deck.error())) {
+            // Which images the deck names cannot be known: nothing is removed.
+            base::log("[library] deck {}: {}; interrupted image swap left {}; kept", id_text,
+                      to_string(deck.error()), display_path(old_folder));
+            return;
+        }
     }
     if (holds_all_images(names, live)) {
         remove_logged(old_folder);

@@ -34,9 +34,10 @@ StoreError parse_error(const std::filesystem::path& path, const json::Error& err
     return StoreError::parse(path, error.text());
 }
 
-std::expected<json::Value, StoreError> open_item(const std::filesystem::path& path, std::string_view bytes)
+std::expected<json::Value, StoreError> open_item(const std::filesystem::path& path, std::string_view bytes,
+                                                const json::RecordShape& shape)
 {
-    std::expected<json::Value, json::Error> document = json::parse(bytes);
+    std::expected<json::Value, json::Error> document = json::parse_for(bytes, shape);
     if (!document)
         return std::unexpected(parse_error(path, document.error()));
     std::uint32_t schema = 0;

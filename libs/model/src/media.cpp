@@ -94,6 +94,11 @@ Status read(const Value& value, EndAction& out)
     return read_enum(value, out, end_action_names, "enum EndAction");
 }
 
+json::RecordShape shape_of(std::type_identity<MediaItem>)
+{
+    return item_shape;
+}
+
 Status read(const Value& value, MediaItem& out)
 {
     return read_fresh(value, item_shape, out, [](MediaItem& out, std::size_t field, const Value& v) -> Status {

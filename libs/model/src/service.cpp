@@ -214,6 +214,11 @@ Status read(const Value& value, ServiceEntry& out)
     return read_body(*kind, value, out);
 }
 
+json::RecordShape shape_of(std::type_identity<Service>)
+{
+    return service_shape;
+}
+
 Status read(const Value& value, Service& out)
 {
     return read_fresh(value, service_shape, out, [](Service& service, std::size_t field, const Value& v) {

@@ -152,6 +152,11 @@ Status read(const Value& value, SongStyle& out)
     });
 }
 
+json::RecordShape shape_of(std::type_identity<Song>)
+{
+    return song_shape;
+}
+
 Status read(const Value& value, Song& out)
 {
     return read_fresh(value, song_shape, out, [](Song& out, std::size_t field, const Value& v) -> Status {

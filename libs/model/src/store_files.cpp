@@ -109,30 +109,41 @@ std::expected<void, StoreError> replace_with_temporary(const TemporaryFile& temp
     return {};
 }
 
+StoreError read_error(const base::ReadError& error)
+{
+    switch (error.kind) {
+    case base::ReadError::Kind::NotRegular:
+        return StoreError::io(std::make_error_code(std::errc::invalid_argument), base::to_string(error));
+    case base::ReadError::Kind::TooLarge:
+        return StoreError::io(std::make_error_code(std::errc::file_too_large), base::to_string(error));
+    case base::ReadError::Kind::Io:
+        break;
+    }
+    return StoreError::io(std::error_code(error.error_number, std::generic_category()));
+}
+
 }
 
 namespace detail {
 
 std::expected<std::string, StoreError> read_file(const std::filesystem::path& path)
 {
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return std::unexpected(StoreError::io(last_error()));
-    struct stat status {};
-    if (::fstat(fd.get(), &status) != 0)
-        return std::unexpected(StoreError::io(last_error()));
-    std::string bytes;
-    bytes.reserve(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0);
-    std::array<char, 64 * 1024> buffer {};
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::unexpected(StoreError::io(last_error()));
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    std::expected<std::string, base::ReadError> bytes = base::read_regular_file(path, item_file_limit);
+    if (!bytes)
+        return std::unexpected(read_error(bytes.error()));
+    return std::move(*bytes);
+}
+
+StoreError read_exception(std::exception_ptr exception)
+{
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::bad_alloc&) {
+        return StoreError::io(std::make_error_code(std::errc::not_enough_memory), "out of memory reading the file");
+    } catch (const std::exception& error) {
+        return StoreError::io(std::make_error_code(std::errc::io_error), error.what());
+    } catch (...) {
+        return StoreError::io(std::make_error_code(std::errc::io_error), "reading the file failed");
     }
 }
 

@@ -128,10 +128,10 @@ std::vector<std::size_t> chunk_sizes(std::size_t candidates, unsigned processors
 
 namespace detail {
 
-void run_chunks(std::size_t chunks, const std::function<void(std::size_t)>& read_chunk)
+void run_chunks(std::size_t chunks, const std::function<void(std::size_t, bool)>& read_chunk)
 {
     if (chunks == 1) {
-        read_chunk(0);
+        read_chunk(0, true);
         return;
     }
     // A worker that could not start, or that ended by an exception, leaves
@@ -142,7 +142,7 @@ void run_chunks(std::size_t chunks, const std::function<void(std::size_t)>& read
         try {
             workers[chunk] = std::thread([&read_chunk, &failed, chunk] {
                 try {
-                    read_chunk(chunk);
+                    read_chunk(chunk, false);
                 } catch (...) {
                     failed[chunk] = true;
                 }
@@ -155,7 +155,7 @@ void run_chunks(std::size_t chunks, const std::function<void(std::size_t)>& read
         if (workers[chunk].joinable())
             workers[chunk].join();
         if (failed[chunk])
-            read_chunk(chunk);
+            read_chunk(chunk, true);
     }
 }
 

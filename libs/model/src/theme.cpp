@@ -179,6 +179,11 @@ Status read(const Value& value, LyricPosition& out)
     return read_enum(value, out, lyric_position_names, "enum LyricPosition");
 }
 
+json::RecordShape shape_of(std::type_identity<Theme>)
+{
+    return theme_shape;
+}
+
 Status read(const Value& value, Theme& out)
 {
     return read_fresh(value, theme_shape, out, [](Theme& theme, std::size_t field, const Value& v) -> Status {

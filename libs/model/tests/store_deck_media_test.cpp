@@ -1,5 +1,6 @@
 #include "store_fixture.hpp"
 
+#include "kelvra/base/testing/odd_files.hpp"
 #include "kelvra/model/deck.hpp"
 
 #include <algorithm>
@@ -212,6 +213,37 @@ TEST_F(DeckMediaTest, OpeningRepairsAnInterruptedSwapOfTheOlderLayout)
         EXPECT_EQ(std::filesystem::exists(old_folder), c.old_left) << c.name;
         const std::string live_text = read_text_file(decks / id / "001.png");
         EXPECT_EQ(live_text, c.live_kept_as_it_was ? "live" : "old") << c.name;
+    }
+}
+
+TEST_F(DeckMediaTest, ADeckFileThatIsNotAPlainFileKeepsBothImageFoldersAtOnce)
+{
+    const std::filesystem::path decks = root_ / "media" / "decks";
+    const std::string id(deck_id_text);
+    const std::filesystem::path old_folder = decks / ("." + id + ".old-1");
+    const std::filesystem::path deck_file = root_ / "decks" / (id + ".json");
+    for (const base::testing::OddFile kind : base::testing::every_odd_file) {
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "decks");
+        ASSERT_TRUE(base::testing::make_odd_file(deck_file, kind, detail::item_file_limit)) << name_of(kind);
+        std::filesystem::create_directories(old_folder);
+        write_text_file(old_folder / "001.png", "old");
+        std::filesystem::create_directories(decks / id);
+        write_text_file(decks / id / "001.png", "live");
+
+        ::testing::internal::CaptureStderr();
+        const auto started = std::chrono::steady_clock::now();
+        open();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << name_of(kind);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        const std::string reason = kind == base::testing::OddFile::OverLimit
+            ? "i/o error: file is larger than 67108864 bytes"
+            : "i/o error: not a regular file";
+        EXPECT_EQ(log, "[library] deck " + id + ": " + reason + "; interrupted image swap left "
+                           + old_folder.string() + "; kept\n")
+            << name_of(kind);
+        EXPECT_EQ(read_text_file(old_folder / "001.png"), "old") << name_of(kind);
+        EXPECT_EQ(read_text_file(decks / id / "001.png"), "live") << name_of(kind);
     }
 }
 

@@ -213,7 +213,7 @@ TEST_F(LibraryTest, ReadingWithIdGivesTheStoredIdOrTheFault)
         { folder / "no-id.json", {} },
         { folder / "bad-id.json", {} },
     };
-    const auto outcomes = read_chunk<Note>(chunk);
+    const auto outcomes = read_chunk<Note>(chunk, true);
     ASSERT_EQ(outcomes.size(), 5u);
     EXPECT_EQ(to_string(outcomes[0].error()), "i/o error: No such file or directory");
     EXPECT_EQ(to_string(outcomes[1].error()), "cannot parse " + (folder / "damaged.json").string()

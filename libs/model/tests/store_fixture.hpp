@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 namespace kelvra::model::testing {
 
@@ -42,9 +44,16 @@ inline ReadLog& read_log()
 }
 
 inline constexpr std::string_view throw_on_worker = "throw on a worker";
+// Makes a read on any thread run out of memory, while throws are left.
+inline constexpr std::string_view throw_anywhere = "throw on any thread";
 
 inline constexpr json::Field note_fields[] = { { "schema" }, { "id" }, { "text" } };
 inline constexpr json::RecordShape note_shape { "struct Note", note_fields, 3 };
+
+inline json::RecordShape shape_of(std::type_identity<Note>)
+{
+    return note_shape;
+}
 
 inline json::Status read(const json::Value& value, Note& out)
 {
@@ -62,6 +71,8 @@ inline json::Status read(const json::Value& value, Note& out)
     }
     if (out.text == throw_on_worker && std::this_thread::get_id() != log.calling_thread && log.throws_left-- > 0)
         throw std::runtime_error("reading failed on a worker");
+    if (out.text == throw_anywhere && log.throws_left-- > 0)
+        throw std::bad_alloc();
     return status;
 }
 

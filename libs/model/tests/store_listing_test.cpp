@@ -1,6 +1,10 @@
 #include "store_fixture.hpp"
 
+#include "kelvra/base/testing/odd_files.hpp"
+
 #include <fmt/core.h>
+
+#include <chrono>
 
 namespace kelvra::model::testing {
 namespace {
@@ -108,7 +112,7 @@ TEST_F(LibraryTest, ListingSortsEveryEntryIntoItsList)
               (folder / (id_number(4) + ".json")).string() + " was written by a newer version of Kelvra (schema 7)");
     EXPECT_TRUE(listing->failed[1].message.starts_with("cannot parse ")) << listing->failed[1].message;
     EXPECT_EQ(listing->failed[2].path, folder / (id_number(6) + ".json"));
-    EXPECT_EQ(listing->failed[2].message, "i/o error: Is a directory");
+    EXPECT_EQ(listing->failed[2].message, "i/o error: not a regular file");
     EXPECT_EQ(listing->placeholders, std::vector<std::filesystem::path> { folder / ("." + id + ".json.icloud") });
 }
 
@@ -173,6 +177,53 @@ TEST_F(LibraryTest, AWorkerThatFailsHasItsChunkReadAgainOnTheCallingThread)
     EXPECT_EQ(listing->items[14].text, throw_on_worker);
     EXPECT_TRUE(read_log().threads.contains(read_log().calling_thread));
     EXPECT_TRUE(listing->failed.empty());
+}
+
+TEST_F(LibraryTest, EntriesThatAreNotPlainFilesFailAtOnceWhileTheOthersList)
+{
+    using base::testing::OddFile;
+    const Library library = open();
+    const std::filesystem::path folder = root_ / "songs";
+    write_note(folder / (id_number(1) + ".json"), id_number(1), "first");
+    std::vector<std::pair<std::filesystem::path, std::string>> expected;
+    unsigned number = 2;
+    for (const OddFile kind : base::testing::every_odd_file) {
+        const std::filesystem::path path = folder / (id_number(number++) + ".json");
+        ASSERT_TRUE(base::testing::make_odd_file(path, kind, detail::item_file_limit)) << name_of(kind);
+        expected.emplace_back(path, kind == OddFile::OverLimit ? "i/o error: file is larger than 67108864 bytes"
+                                                               : "i/o error: not a regular file");
+    }
+    write_note(folder / (id_number(number) + ".json"), id_number(number), "last");
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto listing = library.list_items<Note>(songs_folder);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->items.size(), 2u);
+    EXPECT_EQ(listing->items[0].text, "first");
+    EXPECT_EQ(listing->items[1].text, "last");
+    ASSERT_EQ(listing->failed.size(), expected.size());
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(listing->failed[index].path, expected[index].first);
+        EXPECT_EQ(listing->failed[index].message, expected[index].second);
+    }
+}
+
+TEST_F(LibraryTest, AnExceptionOutOfOneFileOnTheLastTryMakesItAFailure)
+{
+    open();
+    for (std::size_t number = 1; number <= 40; ++number)
+        write_note(root_ / "songs" / (id_number(number) + ".json"), id_number(number),
+                   number == 15 ? throw_anywhere : std::string_view("fine"));
+    for (const unsigned processors : { 1u, 4u }) {
+        read_log().throws_left = 2;
+        const auto listing = open(processors).list_items<Note>(songs_folder);
+        ASSERT_TRUE(listing) << processors;
+        EXPECT_EQ(listing->items.size(), 39u) << processors;
+        ASSERT_EQ(listing->failed.size(), 1u) << processors;
+        EXPECT_EQ(listing->failed[0].path, root_ / "songs" / (id_number(15) + ".json"));
+        EXPECT_EQ(listing->failed[0].message, "i/o error: out of memory reading the file");
+    }
 }
 
 TEST_F(LibraryTest, EmptinessLooksAtNamesOnly)

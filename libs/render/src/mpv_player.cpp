@@ -1,5 +1,6 @@
 #include "kelvra/render/mpv_player.hpp"
 
+#include "kelvra/base/file_io.hpp"
 #include "kelvra/base/log.hpp"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 
+#include <cerrno>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -83,9 +85,13 @@ std::expected<std::unique_ptr<MpvPlayer>, std::string> MpvPlayer::open(const fs:
     const auto* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
         return std::unexpected("not on the main thread");
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        return std::unexpected("file not found");
+    // Only a regular file reaches the player: a FIFO or a device named like a
+    // media file would hold it, and the main thread with it, for good.
+    if (const auto file = base::open_regular_file(path); !file) {
+        const base::ReadError& error = file.error();
+        const bool missing = error.kind == base::ReadError::Kind::Io && error.error_number == ENOENT;
+        return std::unexpected(missing ? std::string("file not found") : base::to_string(error));
+    }
     if (options.video && !QOpenGLContext::currentContext())
         return std::unexpected("no OpenGL context is current");
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <numeric>
+#include <optional>
 
 namespace kelvra::render {
 
@@ -320,28 +320,44 @@ void Builder::band(float top)
     const std::size_t count = chips.size();
     float fs = 36;
     float g = 18;
-    std::vector<float> widths(count);
-    auto measure = [&] {
-        for (std::size_t i = 0; i < count; ++i)
+    // A strip may hold any number of entries, but only a screenful of chips
+    // shows: each chip is measured when first needed, at the size in use.
+    std::vector<std::optional<float>> widths(count);
+    auto width = [&](std::size_t i) {
+        if (!widths[i])
             widths[i] = text.measure_tracked(chips[i], fs, 0, true) + 2 * fs;
+        return *widths[i];
     };
-    measure();
-    const float room = 1800 - wo - 48;
     auto span = [&](std::size_t lo, std::size_t hi) {
-        return std::accumulate(widths.begin() + std::ptrdiff_t(lo), widths.begin() + std::ptrdiff_t(hi), 0.0f)
-            + static_cast<float>(hi - lo - 1) * g;
+        float sum = 0;
+        for (std::size_t i = lo; i < hi; ++i)
+            sum += width(i);
+        return sum + static_cast<float>(hi - lo - 1) * g;
     };
-    if (span(0, count) > room) {
-        const float k = std::max(room / span(0, count), 0.7f);
+    // Whether all chips take more than `limit`, measuring no further than
+    // needed to tell: the partial sums only grow.
+    auto wider_than = [&](float limit) {
+        float sum = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            sum += width(i);
+            if (sum + static_cast<float>(i) * g > limit)
+                return true;
+        }
+        return false;
+    };
+    const float room = 1800 - wo - 48;
+    if (wider_than(room)) {
+        // Below 0.7 of the size chips no longer shrink.
+        const float k = wider_than(room / 0.7f) ? 0.7f : std::max(room / span(0, count), 0.7f);
         fs = 36 * k;
         g = 18 * k;
-        measure();
+        std::fill(widths.begin(), widths.end(), std::nullopt);
     }
     std::size_t lo = 0;
     std::size_t hi = count;
     // No live entry: an index past every chip.
     const std::size_t live = S.arrangement_live ? std::min<std::uint64_t>(*S.arrangement_live, count - 1) : count;
-    if (span(0, count) > room) {
+    if (wider_than(room)) {
         lo = live < count ? live : 0;
         hi = lo + 1;
         for (bool grew = true; grew;) {
@@ -360,11 +376,11 @@ void Builder::band(float top)
     const float cy = 945 + (135 - ch) / 2;
     float cx = 60;
     for (std::size_t i = lo; i < hi; ++i) {
-        layer.rects.push_back({ { cx, cy, widths[i], ch }, i == live ? live_red : divider, 15 * ch / 84 });
+        layer.rects.push_back({ { cx, cy, width(i), ch }, i == live ? live_red : divider, 15 * ch / 84 });
         TextItem t;
         t.lines = { chips[i] };
         t.family = "Inter";
-        t.rect = { cx, cy, widths[i], ch };
+        t.rect = { cx, cy, width(i), ch };
         t.size = fs;
         t.line_height = 1.15f;
         t.color = live < count && i < live ? grey : white;
@@ -372,7 +388,7 @@ void Builder::band(float top)
         t.align = Align::Center;
         t.valign = VAlign::Center;
         layer.texts.push_back(std::move(t));
-        cx += widths[i] + g;
+        cx += width(i) + g;
     }
 }
 

@@ -39,7 +39,8 @@ TextItem TextLayout::fit_with(std::string_view text, const Style& style, Rect bo
     const layout::TextStyle request { style.family, style.weight, style.size_pt, style.min_size_pt, style.line_height,
         style.bold, style.italic, style.uppercase };
     const float width = box.w / (1.0f + std::max(style.tracking, 0.0f) / 0.55f);
-    const std::string cased = style.uppercase ? upper_cased(text) : std::string(text);
+    const std::string upper = style.uppercase ? upper_cased(text) : std::string();
+    const std::string_view cased = style.uppercase ? std::string_view(upper) : text;
     const layout::Fitted fitted = prose ? m_layouter.fit_prose_cased(cased, request, width, box.h)
                                         : m_layouter.fit_cased(cased, request, width, box.h);
     TextItem item;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace kelvra::render {
 namespace {
 
@@ -155,15 +157,31 @@ TEST_F(MpvTest, AudioCueReportsStatusesAndEnds)
     EXPECT_FALSE(statuses.back().audio.has_value()); // the end empties the slot at once
 }
 
-TEST_F(MpvTest, MissingFilesAreRefused)
+TEST_F(MpvTest, OnlyRegularFilesReachThePlayer)
 {
+    fs::create_directories(folder / "odd");
+    ASSERT_EQ(::mkfifo((folder / "odd/pipe.mp4").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "odd/zero.mp4");
+    const struct {
+        fs::path path;
+        std::string error;
+    } cases[] = {
+        { folder / "videos/none.mp4", "file not found" },
+        { folder / "videos", "not a regular file" },
+        { folder / "odd/pipe.mp4", "not a regular file" },
+        { folder / "odd/zero.mp4", "not a regular file" },
+    };
     MpvFactory factory({ "null" });
-    show::MediaCue cue;
-    cue.kind = model::MediaKind::Video;
-    const auto player = factory.open(cue, folder / "videos/none.mp4");
-    ASSERT_FALSE(player.has_value());
-    EXPECT_EQ(player.error(), "file not found");
-    EXPECT_EQ(open_background_video(folder / "videos", false).error(), "file not found");
+    for (const auto& c : cases) {
+        for (const model::MediaKind kind : { model::MediaKind::Video, model::MediaKind::Audio }) {
+            show::MediaCue cue;
+            cue.kind = kind;
+            const auto player = factory.open(cue, c.path);
+            ASSERT_FALSE(player.has_value()) << c.path;
+            EXPECT_EQ(player.error(), c.error) << c.path;
+        }
+        EXPECT_EQ(open_background_video(c.path, false).error(), c.error) << c.path;
+    }
 }
 
 }

@@ -8,6 +8,7 @@
 #include "kelvra/lyrics/text.hpp"
 
 #include <array>
+#include <unicode/utf8.h>
 
 namespace kelvra::songformats::ultimate_guitar {
 
@@ -15,21 +16,10 @@ namespace {
 
 void append_utf8(std::string& out, char32_t c)
 {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    std::array<char, 4> buffer {};
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(buffer.data(), length, static_cast<UChar32>(c));
+    out.append(buffer.data(), static_cast<std::size_t>(length));
 }
 
 std::optional<std::uint64_t> read_hex(std::string_view text)

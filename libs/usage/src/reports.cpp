@@ -12,6 +12,8 @@ namespace kelvra::usage {
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+// Room reserved for each row, so that a long report is not copied as it grows.
+constexpr std::size_t typical_row_length = 128;
 
 bool needs_apostrophe(std::string_view cell)
 {
@@ -208,6 +210,7 @@ std::string export_csv(const UsageLog& log, const DateRange& range, bool totals)
     std::vector<const UsageEvent*> events = events_in(log, range);
     sort_by_date_and_title(events);
     std::string text;
+    text.reserve((totals ? 1 : events.size() + 1) * typical_row_length);
     if (totals)
         push_totals(text, events, range);
     else
@@ -217,9 +220,11 @@ std::string export_csv(const UsageLog& log, const DateRange& range, bool totals)
 
 std::string export_tono(const UsageLog& log, const DateRange& range)
 {
+    const std::vector<TonoRow> rows = tono_rows(events_in(log, range));
     std::string text(byte_order_mark);
+    text.reserve(text.size() + (rows.size() + 1) * typical_row_length);
     push_row(text, { "Dato", "Klokkeslett", "Gudstjeneste", "Tittel", "Rettighetshavere", "Antall" }, ';');
-    for (const TonoRow& row : tono_rows(events_in(log, range))) {
+    for (const TonoRow& row : rows) {
         const std::string date = norwegian_date(row.date);
         const std::string time = clock_time(row.time);
         const std::string services = joined(row.services, ", ");

@@ -1,5 +1,7 @@
 #include "kelvra/usage/usage_log.hpp"
 
+#include "event_lines.hpp"
+
 #include "kelvra/base/json.hpp"
 
 #include <array>
@@ -38,20 +40,6 @@ void append_two_digits(std::string& text, std::uint8_t value)
 {
     text.push_back(static_cast<char>('0' + value / 10));
     text.push_back(static_cast<char>('0' + value % 10));
-}
-
-json::Status read_time(const json::Value& value, std::optional<TimeOfDay>& out)
-{
-    if (value.kind == json::Kind::Null) {
-        out.reset();
-        return {};
-    }
-    if (value.kind != json::Kind::String)
-        return std::unexpected(json::invalid_type(value, "a formatted time string"));
-    out = parse_time(value.text);
-    if (!out)
-        return std::unexpected(json::custom("input contains invalid characters", value.end));
-    return {};
 }
 
 json::Status read_kind(const json::Value& value, UsageKind& out)
@@ -107,6 +95,17 @@ std::optional<TimeOfDay> parse_time(std::string_view text)
     return TimeOfDay { *hour, *minute, *second };
 }
 
+json::Status read(const json::Value& value, TimeOfDay& out)
+{
+    if (value.kind != json::Kind::String)
+        return std::unexpected(json::invalid_type(value, "a formatted time string"));
+    const std::optional<TimeOfDay> time = parse_time(value.text);
+    if (!time)
+        return std::unexpected(json::invalid_value(value, "a formatted time string"));
+    out = *time;
+    return {};
+}
+
 json::Status read(const json::Value& value, UsageEvent& out)
 {
     // Lines are objects; the array form of a record is no line the writer makes.
@@ -123,7 +122,7 @@ json::Status read(const json::Value& value, UsageEvent& out)
         case 6: return read_kind(field, out.kind);
         case 7: return json::read(field, out.service);
         case 8: return json::read(field, out.service_name);
-        default: return read_time(field, out.time);
+        default: return json::read(field, out.time);
         }
     });
 }
@@ -160,19 +159,34 @@ void write(json::Writer& writer, const UsageEvent& event)
     writer.end_object();
 }
 
-std::vector<UsageEvent> read_events(std::string_view text)
+void for_each_event(std::string_view text, const std::function<void(UsageEvent&&)>& take)
 {
-    std::vector<UsageEvent> events;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
+        if (line.empty())
+            continue;
         if (auto event = json::read_text<UsageEvent>(line))
-            events.push_back(std::move(*event));
+            take(std::move(*event));
     }
+}
+
+std::vector<UsageEvent> read_events(std::string_view text)
+{
+    std::vector<UsageEvent> events;
+    events.reserve(expected_events(text));
+    for_each_event(text, [&](UsageEvent&& event) { events.push_back(std::move(event)); });
     return events;
+}
+
+std::size_t expected_events(std::string_view text)
+{
+    // A line the writer makes is a few hundred bytes long.
+    constexpr std::size_t typical_line = 256;
+    return text.size() / typical_line + 1;
 }
 
 }

@@ -1,18 +1,18 @@
 #include "kelvra/usage/usage_log.hpp"
 
+#include "event_lines.hpp"
 #include "log_files.hpp"
 
+#include "kelvra/base/debug_text.hpp"
 #include "kelvra/base/file_io.hpp"
 #include "kelvra/base/log.hpp"
 #include "kelvra/base/utf8.hpp"
 #include "kelvra/model/store_error.hpp"
 
 #include <date/tz.h>
-#include <fmt/core.h>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -34,32 +34,13 @@ bool is_machine_id(std::string_view id)
     return true;
 }
 
-// The id as a double-quoted text with backslash escapes.
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
-            else
-                out.push_back(c);
-        }
-    }
-    return out + "\"";
-}
-
 std::expected<std::string, UsageError> read_log_file(const std::filesystem::path& path)
 {
     auto bytes = base::read_regular_file(path, max_log_file_size);
-    if (bytes)
+    if (bytes && !base::is_utf8(*bytes))
         return base::lossy_utf8(*bytes);
+    if (bytes)
+        return std::move(*bytes);
     if (bytes.error().kind == base::ReadError::Kind::TooLarge) {
         return std::unexpected(UsageError { UsageError::Kind::InvalidData,
                                             model::display_path(path) + " is too large to be a usage log" });
@@ -67,12 +48,16 @@ std::expected<std::string, UsageError> read_log_file(const std::filesystem::path
     return std::unexpected(UsageError { UsageError::Kind::Io, base::to_string(bytes.error()) });
 }
 
-void merge(UsageLog& log, std::vector<UsageEvent> events)
+void merge(UsageLog& log, std::string_view text)
 {
-    for (UsageEvent& event : events) {
+    const std::size_t expected = log.events.size() + expected_events(text);
+    log.events.reserve(expected);
+    log.seen.by_service.reserve(expected);
+    log.seen.by_day.reserve(expected);
+    for_each_event(text, [&](UsageEvent&& event) {
         if (log.seen.insert(UsageKey { event.song_id, event.date, event.service }))
             log.events.push_back(std::move(event));
-    }
+    });
 }
 
 // Reads every log file. With `lenient_except`, a file other than that one
@@ -93,7 +78,7 @@ std::expected<UsageLog, UsageError> read_log(const std::filesystem::path& librar
         }
         if (!text)
             return std::unexpected(text.error());
-        merge(log, read_events(*text));
+        merge(log, *text);
     }
     return log;
 }
@@ -184,7 +169,7 @@ std::expected<UsageLog, UsageError> UsageLog::read(const std::filesystem::path& 
 std::expected<UsageLog, UsageError> UsageLog::open(const std::filesystem::path& library, std::string_view machine_id)
 {
     if (!is_machine_id(machine_id))
-        return std::unexpected(UsageError { UsageError::Kind::InvalidInput, "bad machine id " + quoted(machine_id) });
+        return std::unexpected(UsageError { UsageError::Kind::InvalidInput, "bad machine id " + base::debug_quoted(machine_id) });
     const std::filesystem::path own = library / "usage" / (std::string(machine_id) + ".jsonl");
     auto log = read_log(library, &own);
     if (!log)

@@ -132,6 +132,27 @@ TEST_F(ReportTest, BothEndsOfTheRangeAreIncluded)
               std::string::npos);
 }
 
+TEST(Reports, CompareTitlesByteByByte)
+{
+    UsageLog log;
+    const char* titles[] = { "Zion", "Three Dates", "\xC3\x86re v\xC3\xA6re", "Three", "apostle" };
+    std::uint8_t number = 1;
+    for (const char* title : titles) {
+        UsageEvent event;
+        event.song_id = testing::id(number++);
+        event.title = title;
+        event.date = day(2026, 3, 1);
+        log.events.push_back(event);
+    }
+    const std::vector<std::string> rows = rows_of(export_csv(log, { day(2026, 3, 1), day(2026, 3, 1) }, false));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[1], "2026-03-01,Three,,,,1");
+    EXPECT_EQ(rows[2], "2026-03-01,Three Dates,,,,1");
+    EXPECT_EQ(rows[3], "2026-03-01,Zion,,,,1");
+    EXPECT_EQ(rows[4], "2026-03-01,apostle,,,,1");
+    EXPECT_EQ(rows[5], "2026-03-01,\xC3\x86re v\xC3\xA6re,,,,1");
+}
+
 TEST(PushRow, GuardsAndQuotesCellsForTheirSeparator)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include "kelvra/base/log.hpp"
 #include "kelvra/base/thread_name.hpp"
 
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -91,10 +92,22 @@ void SpotifyPanel::run_actions(std::vector<appcore::SpotifyAction> actions, Cloc
     next_poll_ = now + poll_after_actions;
 }
 
-SpotifyPanel spotify_panel(bool installed, SpotifyPanel::Clock::time_point now)
+bool spotify_installed()
+{
+    const auto variable = [](const char* name) -> std::string_view {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    };
+    std::optional<std::filesystem::path> home;
+    if (const char* folder = std::getenv("HOME"))
+        home = folder;
+    return appcore::spotify::installed(home, variable("PATH"), variable("XDG_DATA_DIRS"));
+}
+
+SpotifyPanel spotify_panel(SpotifyPanel::Clock::time_point now)
 {
     return SpotifyPanel(
-        installed, now, [] { return std::make_unique<MprisPlayer>(); },
+        spotify_installed(), now, [] { return std::make_unique<MprisPlayer>(); },
         [](std::chrono::nanoseconds pause) { std::this_thread::sleep_for(pause); });
 }
 

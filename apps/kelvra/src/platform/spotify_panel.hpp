@@ -47,7 +47,12 @@ private:
     std::optional<appcore::NowPlaying> now_playing_;
 };
 
-// The panel over the Spotify app's MPRIS interface, pacing fades with real pauses.
-SpotifyPanel spotify_panel(bool installed, SpotifyPanel::Clock::time_point now);
+// Whether the Spotify app is installed, looked for with this process's home
+// folder, search path and data folders.
+bool spotify_installed();
+
+// The panel over the Spotify app's MPRIS interface, pacing fades with real
+// pauses; the app counts as installed as `spotify_installed` finds it now.
+SpotifyPanel spotify_panel(SpotifyPanel::Clock::time_point now);
 
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -164,6 +167,24 @@ TEST_F(PanelTest, ActionsRunInOrderOnOneThreadAndBringThePollForward)
     panel.pump(true, start + 400ms);
     EXPECT_EQ(calls->wait_for(4).back(), "Get@spotify-poll");
     EXPECT_TRUE(pump_until_changed(panel, start + 400ms));
+}
+
+TEST(SpotifyInstalled, LooksWhereThisProcessWouldStartIt)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kelvra-spotify-path";
+    std::filesystem::create_directories(folder / "bin");
+    std::filesystem::create_directories(folder / "home");
+    ::setenv("HOME", (folder / "home").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (folder / "home").c_str(), 1);
+    ::setenv("PATH", (folder / "bin").c_str(), 1);
+    EXPECT_FALSE(spotify_installed());
+    EXPECT_FALSE(spotify_panel(Clock::now()).installed());
+
+    std::ofstream(folder / "bin/spotify") << "#!/bin/sh\n";
+    std::filesystem::permissions(folder / "bin/spotify", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(spotify_installed());
+    EXPECT_TRUE(spotify_panel(Clock::now()).installed());
+    std::filesystem::remove_all(folder);
 }
 
 }

@@ -134,9 +134,9 @@ std::expected<bool, CoreError> holds_bytes(
 {
     if (size != bytes.size())
         return false;
-    const auto existing = read_whole_file(path);
+    const auto existing = read_whole_file(path, media_size_limit);
     if (!existing)
-        return std::unexpected(system_error(existing.error()));
+        return std::unexpected(CoreError::io(base::to_string(existing.error())));
     return *existing == bytes;
 }
 
@@ -188,9 +188,9 @@ std::expected<std::string, CoreError> import_media(
 
     if (auto size = check_size(source); !size)
         return std::unexpected(size.error());
-    const auto bytes = read_whole_file(source);
+    const auto bytes = read_whole_file(source, media_size_limit);
     if (!bytes)
-        return std::unexpected(system_error(bytes.error()));
+        return std::unexpected(CoreError::io(base::to_string(bytes.error())));
     return store_bytes(library, folder, stem, ext, *bytes);
 }
 

@@ -43,7 +43,7 @@ void write(json::Writer& writer, const TimersFile& file)
 
 std::optional<show::TimersSnapshot> load_live_timers(const std::filesystem::path& folder)
 {
-    const std::expected<std::string, int> text = read_whole_file(folder / file_name);
+    const std::expected<std::string, base::ReadError> text = read_whole_file(folder / file_name);
     if (!text)
         return std::nullopt;
     std::expected<TimersFile, json::Error> file = json::read_text<TimersFile>(*text);

@@ -51,7 +51,7 @@ std::expected<void, CoreError> store_last_live(const std::filesystem::path& fold
 
 std::optional<show::Instant> load_last_live(const std::filesystem::path& folder)
 {
-    const std::expected<std::string, int> text = read_whole_file(folder / file_name);
+    const std::expected<std::string, base::ReadError> text = read_whole_file(folder / file_name);
     if (!text)
         return std::nullopt;
     // Anything but an ASCII date-time, bytes that are not UTF-8 included,

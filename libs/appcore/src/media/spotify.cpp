@@ -182,7 +182,8 @@ std::optional<NowPlaying> now_playing(SpotifyPlayer& player)
 bool installed(const std::optional<std::filesystem::path>& home, std::string_view search_path,
                std::string_view data_dirs)
 {
-    if (on_search_path(search_path) || is_program("/snap/bin/spotify"))
+    if (on_search_path(search_path) || is_program("/snap/bin/spotify")
+        || file_exists("/var/lib/snapd/desktop/applications/spotify_spotify.desktop"))
         return true;
     const auto folders = data_folders(home, data_dirs);
     return std::ranges::any_of(folders, has_desktop_entry);

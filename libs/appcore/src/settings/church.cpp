@@ -139,9 +139,9 @@ std::expected<std::string, std::string> import_logo(const std::filesystem::path&
     const std::filesystem::path target = library / name;
     if (same_file(source, target))
         return name;
-    const std::expected<std::string, int> bytes = read_whole_file(source);
+    const std::expected<std::string, base::ReadError> bytes = read_whole_file(source);
     if (!bytes)
-        return std::unexpected(model::display_path(source) + ": " + base::system_error_text(bytes.error()));
+        return std::unexpected(model::display_path(source) + ": " + base::to_string(bytes.error()));
     if (std::expected<void, CoreError> written = write_atomic(target, *bytes); !written)
         return std::unexpected(to_string(written.error()));
     return name;

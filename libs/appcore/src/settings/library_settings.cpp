@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <set>
+#include <unordered_map>
 
 namespace kelvra::appcore {
 
@@ -66,17 +67,6 @@ json::Status read_member(std::size_t index, const json::Value& v, LibrarySetting
 
 // An unknown key is kept as the map a reader builds: a repeated key, at any
 // depth, keeps its first place and its last value.
-void keep_extra(std::vector<json::Member>& extra, const json::Member& member)
-{
-    json::Value value = member.value;
-    json::collapse_repeated_keys(value);
-    const auto earlier = std::ranges::find(extra, member.key, &json::Member::key);
-    if (earlier != extra.end())
-        earlier->value = std::move(value);
-    else
-        extra.push_back({ member.key, member.key_end, std::move(value) });
-}
-
 void write_settings(json::Writer& writer, const LibrarySettings& settings)
 {
     writer.begin_object();
@@ -136,26 +126,67 @@ void write_settings(json::Writer& writer, const LibrarySettings& settings)
     writer.end_object();
 }
 
-// Removes the key the way an insertion-ordered map removes by swapping: the
-// last key takes the removed key's place.
-void swap_remove(json::Value& object, std::string_view key)
+// Each key's first value in an object, as json::find gives it.
+std::unordered_map<std::string_view, const json::Value*> values_by_key(const json::Value& object)
 {
-    const auto found = std::ranges::find(object.members, key, &json::Member::key);
-    if (found == object.members.end())
-        return;
-    if (found != object.members.end() - 1)
-        *found = std::move(object.members.back());
-    object.members.pop_back();
+    std::unordered_map<std::string_view, const json::Value*> values;
+    values.reserve(object.members.size());
+    for (const json::Member& member : object.members)
+        values.try_emplace(member.key, &member.value);
+    return values;
 }
 
-void set_member(json::Value& object, std::string_view key, json::Value value)
+const json::Value* value_of(const std::unordered_map<std::string_view, const json::Value*>& values,
+                            std::string_view key)
 {
-    const auto found = std::ranges::find(object.members, key, &json::Member::key);
-    if (found != object.members.end())
-        found->value = std::move(value);
-    else
-        object.members.push_back({ std::string(key), {}, std::move(value) });
+    const auto found = values.find(key);
+    return found == values.end() ? nullptr : found->second;
 }
+
+// An object whose keys are set and removed in constant time, each key once.
+class KeyedObject {
+public:
+    explicit KeyedObject(json::Value object)
+        : object_(std::move(object))
+    {
+        for (std::size_t index = 0; index < object_.members.size(); ++index)
+            places_.try_emplace(object_.members[index].key, index);
+    }
+
+    // Removes the key the way an insertion-ordered map removes by swapping:
+    // the last key takes the removed key's place.
+    void swap_remove(const std::string& key)
+    {
+        const auto found = places_.find(key);
+        if (found == places_.end())
+            return;
+        const std::size_t place = found->second;
+        places_.erase(found);
+        std::vector<json::Member>& members = object_.members;
+        if (place != members.size() - 1) {
+            members[place] = std::move(members.back());
+            places_[members[place].key] = place;
+        }
+        members.pop_back();
+    }
+
+    void set(const std::string& key, json::Value value)
+    {
+        const auto found = places_.find(key);
+        if (found != places_.end()) {
+            object_.members[found->second].value = std::move(value);
+            return;
+        }
+        places_.emplace(key, object_.members.size());
+        object_.members.push_back({ key, {}, std::move(value) });
+    }
+
+    json::Value take() { return std::move(object_); }
+
+private:
+    json::Value object_;
+    std::unordered_map<std::string, std::size_t> places_;
+};
 
 bool contains(const std::vector<json::Value>& list, const json::Value& value)
 {
@@ -203,11 +234,15 @@ json::Status read(const json::Value& value, LibrarySettings& out)
     if (value.kind != json::Kind::Object)
         return std::unexpected(json::invalid_type(value, "struct LibrarySettings"));
     out = LibrarySettings {};
+    // Unknown keys are kept as a map keeps them: a repeated one in its first
+    // place with its last value.
+    json::Value extra;
+    extra.kind = json::Kind::Object;
     std::array<bool, known_keys.size()> seen {};
     for (const json::Member& member : value.members) {
         const std::optional<std::size_t> index = known_key(member.key);
         if (!index) {
-            keep_extra(out.extra.members, member);
+            extra.members.push_back(member);
             continue;
         }
         if (seen[*index])
@@ -218,6 +253,8 @@ json::Status read(const json::Value& value, LibrarySettings& out)
     }
     if (!seen[0])
         return std::unexpected(json::missing_field("schema", value.end));
+    json::collapse_repeated_keys(extra);
+    out.extra.members = std::move(extra.members);
     return {};
 }
 
@@ -261,23 +298,26 @@ std::expected<std::string, CoreError> settings_text(const json::Value& object)
 
 json::Value merge3(const json::Value& base, const json::Value& ours, const json::Value& theirs)
 {
-    json::Value result = theirs;
+    KeyedObject result(theirs);
     std::set<std::string> keys;
     for (const json::Member& member : base.members)
         keys.insert(member.key);
     for (const json::Member& member : ours.members)
         keys.insert(member.key);
+    const auto base_values = values_by_key(base);
+    const auto our_values = values_by_key(ours);
+    const auto their_values = values_by_key(theirs);
 
     for (const std::string& key : keys) {
-        const json::Value* b = json::find(base, key);
-        const json::Value* o = json::find(ours, key);
+        const json::Value* b = value_of(base_values, key);
+        const json::Value* o = value_of(our_values, key);
         if (o == nullptr) {
-            swap_remove(result, key);
+            result.swap_remove(key);
             continue;
         }
         if (b != nullptr && json::equal(*b, *o))
             continue;
-        const json::Value* t = json::find(theirs, key);
+        const json::Value* t = value_of(their_values, key);
         const auto is_array = [](const json::Value* v) { return v != nullptr && v->kind == json::Kind::Array; };
         // A list left out while empty (the Bible-service versions) is missing
         // from the base when both sides added to it since; merging it as an
@@ -287,11 +327,11 @@ json::Value merge3(const json::Value& base, const json::Value& ours, const json:
         if (b == nullptr && is_array(o) && is_array(t))
             b = &empty_list;
         if (is_array(b) && is_array(o) && is_array(t))
-            set_member(result, key, merged_list(*b, *o, *t));
+            result.set(key, merged_list(*b, *o, *t));
         else
-            set_member(result, key, *o);
+            result.set(key, *o);
     }
-    return result;
+    return result.take();
 }
 
 LibrarySettings rebase(const LibrarySettings& sent, const LibrarySettings& current, const LibrarySettings& merged)
@@ -313,9 +353,12 @@ LibrarySettings rebase(const LibrarySettings& sent, const LibrarySettings& curre
 LibrarySettings LibrarySettings::load(const std::filesystem::path& library)
 {
     const std::filesystem::path path = library / "library.json";
-    const std::expected<std::string, int> text = read_whole_file(path);
-    if (!text)
+    const std::expected<std::string, base::ReadError> text = read_whole_file(path);
+    if (!text) {
+        if (text.error().error_number != ENOENT)
+            base::log("[library] ignoring {}: {}", display(path), base::to_string(text.error()));
         return {};
+    }
     std::expected<LibrarySettings, json::Error> settings = read_settings_text(*text);
     if (!settings) {
         base::log("[library] ignoring {}: {}", display(path), settings.error().text());
@@ -376,9 +419,9 @@ std::expected<LibrarySettings, CoreError> LibrarySettings::save_merged(const std
 LibraryFile LibraryFile::read(const std::filesystem::path& library)
 {
     const std::filesystem::path path = library / "library.json";
-    const std::expected<std::string, int> text = read_whole_file(path);
+    const std::expected<std::string, base::ReadError> text = read_whole_file(path);
     if (!text) {
-        if (text.error() != ENOENT)
+        if (text.error().error_number != ENOENT)
             return { State::Unreadable, {} };
         return { is_evicted(path) ? State::NotDownloaded : State::Missing, {} };
     }

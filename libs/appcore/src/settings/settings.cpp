@@ -240,11 +240,11 @@ std::expected<std::string, CoreError> machine_settings_text(const MachineSetting
 std::expected<std::optional<MachineSettings>, CoreError> MachineSettings::load(const std::filesystem::path& profile)
 {
     const std::filesystem::path path = profile / "machine.json";
-    const std::expected<std::string, int> text = read_whole_file(path);
+    const std::expected<std::string, base::ReadError> text = read_whole_file(path);
     if (!text) {
-        if (text.error() == ENOENT)
+        if (text.error().error_number == ENOENT)
             return std::nullopt;
-        return std::unexpected(CoreError::io(base::system_error_text(text.error())));
+        return std::unexpected(CoreError::io(base::to_string(text.error())));
     }
     std::expected<MachineSettings, json::Error> settings = json::read_text<MachineSettings>(*text);
     if (!settings)

@@ -63,7 +63,7 @@ UserFolders user_folders(const std::filesystem::path& home)
     UserFolders folders { home / "Documents", home / "Desktop", home / "Downloads",
                           home / "Music",     home / "Pictures", home / "Videos" };
     const std::filesystem::path config = variable("XDG_CONFIG_HOME").value_or(home / ".config");
-    if (const std::expected<std::string, int> text = read_whole_file(config / "user-dirs.dirs"))
+    if (const std::expected<std::string, base::ReadError> text = read_whole_file(config / "user-dirs.dirs"))
         read_user_dirs(*text, home, folders);
     return folders;
 }

@@ -42,9 +42,11 @@ void run_worker(std::unique_ptr<UsageRecorder> writer, ipc::Channel<Job>::Receiv
 
 }
 
-UsageWorker::UsageWorker(ipc::Channel<Job>::Sender jobs, ipc::Channel<std::string>::Receiver errors)
+UsageWorker::UsageWorker(ipc::Channel<Job>::Sender jobs, ipc::Channel<std::string>::Receiver errors,
+                         std::chrono::milliseconds flush_limit)
     : jobs_(std::move(jobs))
     , errors_(std::move(errors))
+    , flush_limit_(flush_limit)
 {
 }
 
@@ -53,7 +55,7 @@ UsageWorker UsageWorker::spawn(FileUsage writer)
     return spawn(std::make_unique<FileUsage>(std::move(writer)));
 }
 
-UsageWorker UsageWorker::spawn(std::unique_ptr<UsageRecorder> writer)
+UsageWorker UsageWorker::spawn(std::unique_ptr<UsageRecorder> writer, std::chrono::milliseconds flush_limit)
 {
     auto [job_sender, job_receiver] = ipc::Channel<Job>::make();
     auto [error_sender, error_receiver] = ipc::Channel<std::string>::make();
@@ -64,7 +66,7 @@ UsageWorker UsageWorker::spawn(std::unique_ptr<UsageRecorder> writer)
         // reports that the log has stopped.
         base::log("[ccli] cannot start the usage worker: {}", error.what());
     }
-    return UsageWorker(std::move(job_sender), std::move(error_receiver));
+    return UsageWorker(std::move(job_sender), std::move(error_receiver), flush_limit);
 }
 
 std::expected<void, std::string> UsageWorker::record_live(const model::Song& song,
@@ -89,7 +91,7 @@ void UsageWorker::flush()
     auto [done_sender, done_receiver] = ipc::Channel<std::monostate>::make();
     if (jobs_.try_send(FlushJob { std::move(done_sender) }) != ipc::SendResult::Queued)
         return;
-    done_receiver.recv_until(std::chrono::steady_clock::now() + usage_flush_limit);
+    done_receiver.recv_until(std::chrono::steady_clock::now() + flush_limit_);
 }
 
 }

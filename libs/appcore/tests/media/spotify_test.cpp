@@ -1,6 +1,6 @@
 #include "kelvra/appcore/media/spotify.hpp"
 
-#include "../temp_folder.hpp"
+#include "temp_folder.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -166,7 +166,7 @@ TEST(MachineSettingsFile, LoadTellsAMissingFileFromABrokenOne)
     std::filesystem::create_directory(profile / "folder" / "machine.json");
     const auto unreadable = MachineSettings::load(profile / "folder");
     ASSERT_FALSE(unreadable);
-    EXPECT_EQ(to_string(unreadable.error()), "i/o error: Is a directory (os error 21)");
+    EXPECT_EQ(to_string(unreadable.error()), "i/o error: not a regular file");
 }
 
 }

@@ -79,8 +79,8 @@ TEST(BuiltInCatalogues, HoldTheSameKeysWithTheSamePlaceholders)
     const auto norwegian = i18n::parse_catalogue(i18n::catalogue_text(Lang::Nb));
     ASSERT_TRUE(english.has_value()) << to_string(english.error());
     ASSERT_TRUE(norwegian.has_value()) << to_string(norwegian.error());
-    EXPECT_EQ(english->size(), 1527u);
-    EXPECT_EQ(norwegian->size(), 1527u);
+    EXPECT_EQ(english->size(), 1529u);
+    EXPECT_EQ(norwegian->size(), 1529u);
 
     for (const auto& [key, value] : *english) {
         const auto other = norwegian->find(key);

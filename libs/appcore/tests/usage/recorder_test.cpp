@@ -7,6 +7,7 @@
 #include <date/tz.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <pthread.h>
 #include <stdexcept>
 
@@ -179,6 +180,27 @@ TEST(UsageWorker, HandsBackEachErrorOnceInOrder)
     ASSERT_TRUE(worker.record_live(song(5), std::nullopt, oslo(10, 5)));
     worker.flush();
     EXPECT_EQ(worker.take_errors(), std::vector<std::string> { "disk full for Song 5" });
+}
+
+TEST(UsageWorker, FlushGivesUpOnASlowWriteThatStillCompletes)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> written;
+    std::future<void> done = written.get_future();
+    UsageWorker worker = UsageWorker::spawn(
+        std::make_unique<ScriptedRecorder>([&, released](const model::Song&) -> std::expected<void, std::string> {
+            released.wait();
+            written.set_value();
+            return {};
+        }),
+        std::chrono::milliseconds(20));
+    ASSERT_TRUE(worker.record_live(song(1), std::nullopt, oslo(10, 0)));
+    worker.flush();
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    release.set_value();
+    done.wait();
+    worker.flush();
 }
 
 TEST(UsageWorker, AStoppedWorkerAnswersAtOnce)

@@ -50,7 +50,8 @@ std::expected<std::pair<VerseRef, VerseRef>, RefError> resolve(const RefRange& r
     if (end_verse < 1 || end_verse > end_count)
         return std::unexpected(no_such_verse(range.book, range.end.chapter, end_count, end_verse));
 
-    if (range.end.chapter < range.start.chapter || (range.end.chapter == range.start.chapter && end_verse < start_verse))
+    const bool same_chapter = range.end.chapter == range.start.chapter;
+    if (range.end.chapter < range.start.chapter || (same_chapter && end_verse < start_verse))
     {
         RefError error = RefError::of(RefError::Kind::Backwards);
         error.range = range;

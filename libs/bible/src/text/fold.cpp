@@ -100,6 +100,21 @@ const std::array<std::string, table_end>& latin_table()
     return table;
 }
 
+// Plain ASCII is told apart here without decoding, which most words of
+// most texts are.
+std::size_t character_length(std::string_view text)
+{
+    return static_cast<unsigned char>(text[0]) < 0x80 ? 1 : decode_first(text).length;
+}
+
+bool starts_word_character(std::string_view text)
+{
+    const auto byte = static_cast<unsigned char>(text[0]);
+    if (byte < 0x80)
+        return is_word_character(byte);
+    return is_word_character(decode_first(text).c);
+}
+
 }
 
 std::string fold(std::string_view text)
@@ -126,23 +141,15 @@ std::string fold(std::string_view text)
 std::optional<std::string_view> Words::next()
 {
     std::size_t start = at_;
-    while (start < text_.size()) {
-        const Decoded first = decode_first(text_.substr(start));
-        if (is_word_character(first.c))
-            break;
-        start += first.length;
-    }
+    while (start < text_.size() && !starts_word_character(text_.substr(start)))
+        start += character_length(text_.substr(start));
     if (start >= text_.size()) {
         at_ = text_.size();
         return std::nullopt;
     }
     std::size_t end = start;
-    while (end < text_.size()) {
-        const Decoded next = decode_first(text_.substr(end));
-        if (!is_word_character(next.c))
-            break;
-        end += next.length;
-    }
+    while (end < text_.size() && starts_word_character(text_.substr(end)))
+        end += character_length(text_.substr(end));
     at_ = end;
     return text_.substr(start, end - start);
 }

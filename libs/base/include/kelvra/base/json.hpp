@@ -45,7 +45,10 @@ struct Value {
     std::uint64_t unsigned_number = 0; // Unsigned: integers from 0 up
     std::int64_t signed_number = 0;    // Signed: negative integers
     double float_number = 0;           // Float: fractions, exponents, huge integers
-    std::string text;                  // String
+    // String: the text. Float: empty, or the number as written when the
+    // double lies halfway between two floats, so a float field can round it
+    // once.
+    std::string text;
     std::vector<Value> items;          // Array
     std::vector<Member> members;       // Object, in document order
 };

@@ -155,6 +155,12 @@ Status read_record(const Value& value, const RecordShape& shape, ReadField&& rea
     return {};
 }
 
+// Reads the document as `parse` does, for one record of this shape: of a
+// top-level object only the shape's fields are built, the other members are
+// checked as JSON and left out, so an unknown key's contents cost no memory
+// however large. Only for records that do not keep unknown keys.
+std::expected<Value, Error> parse_for(std::string_view text, const RecordShape& shape);
+
 // A name out of a fixed list, as enumerations without data are written
 // ("left", "pre_chorus"). Also accepted: an object whose only key is the
 // name and whose value is null. Gives the index of the name.

@@ -12,8 +12,9 @@ namespace kelvra::json {
 
 // JSON value equality: same kind and content. An integer and a fraction are
 // never equal (1 and 1.0 differ); arrays compare element by element in order;
-// objects compare as sets of keys with equal values, in any order. Where
-// they stand in the text does not count.
+// objects compare as the maps a reader builds of them, in any order, a
+// repeated key by its last value. Where they stand in the text does not
+// count.
 bool equal(const Value& a, const Value& b);
 
 // The value of the key's first member in an object, or null when absent.

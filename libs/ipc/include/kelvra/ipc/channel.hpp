@@ -59,6 +59,23 @@ public:
             return SendResult::Queued;
         }
 
+        // Waits while a bounded channel is full; refused only once the
+        // receiver has gone.
+        SendResult send(T&& value)
+        {
+            if (!shared_)
+                return SendResult::Closed;
+            std::unique_lock guard(shared_->lock);
+            shared_->changed.wait(guard, [&] {
+                return !shared_->receiver || !shared_->capacity || shared_->values.size() < *shared_->capacity;
+            });
+            if (!shared_->receiver)
+                return SendResult::Closed;
+            shared_->values.push_back(std::move(value));
+            shared_->changed.notify_all();
+            return SendResult::Queued;
+        }
+
         explicit operator bool() const { return shared_ != nullptr; }
 
     private:

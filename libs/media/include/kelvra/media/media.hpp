@@ -25,6 +25,13 @@ struct MediaError {
 
 std::string to_string(const MediaError& error);
 
+struct Size {
+    std::uint32_t width { 0 };
+    std::uint32_t height { 0 };
+
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
 // An 8-bit RGBA picture, rows top first, width * 4 bytes a row.
 struct Image {
     std::uint32_t width { 0 };

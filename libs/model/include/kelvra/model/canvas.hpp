@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -159,6 +160,8 @@ json::Status read(const json::Value& value, Element& out);
 json::Status read(const json::Value& value, CanvasBackground& out);
 json::Status read(const json::Value& value, CanvasSlide& out);
 json::Status read(const json::Value& value, Presentation& out);
+// The fields of its file's top level; the store builds no others.
+json::RecordShape shape_of(std::type_identity<Presentation>);
 
 void write(json::Writer& writer, const Frame& frame);
 void write(json::Writer& writer, const CanvasTextStyle& style);

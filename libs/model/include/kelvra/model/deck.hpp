@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace kelvra::model {
@@ -67,6 +68,8 @@ json::Status read(const json::Value& value, DeckWarning& out);
 json::Status read(const json::Value& value, DeckSource& out);
 json::Status read(const json::Value& value, DeckSlide& out);
 json::Status read(const json::Value& value, Deck& out);
+// The fields of its file's top level; the store builds no others.
+json::RecordShape shape_of(std::type_identity<Deck>);
 
 void write(json::Writer& writer, DeckKind kind);
 void write(json::Writer& writer, DeckRenderer renderer);

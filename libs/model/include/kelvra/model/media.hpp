@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace kelvra::model {
@@ -56,6 +57,8 @@ std::string_view debug_name(EndAction action);
 json::Status read(const json::Value& value, MediaKind& out);
 json::Status read(const json::Value& value, EndAction& out);
 json::Status read(const json::Value& value, MediaItem& out);
+// The fields of its file's top level; the store builds no others.
+json::RecordShape shape_of(std::type_identity<MediaItem>);
 json::Status read(const json::Value& value, MediaCueSettings& out);
 
 void write(json::Writer& writer, MediaKind kind);

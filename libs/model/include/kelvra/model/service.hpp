@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -120,6 +121,8 @@ json::Status read(const json::Value& value, SectionNote& out);
 json::Status read(const json::Value& value, EntryNotes& out);
 json::Status read(const json::Value& value, ServiceEntry& out);
 json::Status read(const json::Value& value, Service& out);
+// The fields of its file's top level; the store builds no others.
+json::RecordShape shape_of(std::type_identity<Service>);
 
 void write(json::Writer& writer, const SectionNote& note);
 // Leaves out the empty texts and an empty section list.

@@ -8,6 +8,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -105,6 +106,8 @@ json::Status read(const json::Value& value, Section& out);
 json::Status read(const json::Value& value, SongBackground& out);
 json::Status read(const json::Value& value, SongStyle& out);
 json::Status read(const json::Value& value, Song& out);
+// The fields of its file's top level; the store builds no others.
+json::RecordShape shape_of(std::type_identity<Song>);
 
 void write(json::Writer& writer, const SongMeta& meta);
 void write(json::Writer& writer, const SectionKind& kind);

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -125,17 +128,25 @@ struct FolderScan {
     std::vector<std::filesystem::path> placeholders;
 };
 
+// Item files are refused beyond this size, far above any real item.
+inline constexpr std::uint64_t item_file_limit = 64 * 1024 * 1024;
+
+// Reads an item file whole; anything but a regular file, or a file over the
+// limit, is an i/o error ("not a regular file", "file is larger than …").
 std::expected<std::string, StoreError> read_file(const std::filesystem::path& path);
 StoreError parse_error(const std::filesystem::path& path, const json::Error& error);
-// Parses the text and checks its "schema"; a newer one is refused.
-std::expected<json::Value, StoreError> open_item(const std::filesystem::path& path, std::string_view bytes);
+// Parses the text for a record of the shape and checks its "schema"; a newer
+// one is refused. Keys the record does not read are left out of the tree.
+std::expected<json::Value, StoreError> open_item(const std::filesystem::path& path, std::string_view bytes,
+                                                const json::RecordShape& shape);
 std::expected<ItemId, StoreError> probe_id(const std::filesystem::path& path, const json::Value& document);
 std::expected<void, StoreError> create_folder(const std::filesystem::path& folder);
 std::expected<void, StoreError> write_item_file(const std::filesystem::path& target, std::string_view text);
 std::expected<FolderScan, StoreError> scan_folder(const std::filesystem::path& folder, bool create);
-// Runs `read_chunk(i)` for every chunk, on threads when there is more than
-// one; a chunk whose worker failed is read again on the calling thread.
-void run_chunks(std::size_t chunks, const std::function<void(std::size_t)>& read_chunk);
+// Runs `read_chunk(i, last_try)` for every chunk, on threads when there is
+// more than one; a chunk whose worker failed is read again on the calling
+// thread, as its last try.
+void run_chunks(std::size_t chunks, const std::function<void(std::size_t, bool)>& read_chunk);
 
 template <typename T>
 std::expected<std::string, json::Error> encode_item(const T& record, bool keeps_own_schema)
@@ -158,7 +169,7 @@ std::expected<std::string, json::Error> encode_item(const T& record, bool keeps_
 template <typename T>
 std::expected<T, StoreError> parse_item(const std::filesystem::path& path, std::string_view bytes)
 {
-    std::expected<json::Value, StoreError> document = detail::open_item(path, bytes);
+    std::expected<json::Value, StoreError> document = detail::open_item(path, bytes, shape_of(std::type_identity<T> {}));
     if (!document)
         return std::unexpected(std::move(document.error()));
     T record {};
@@ -174,7 +185,7 @@ ItemOutcome<T> read_item_with_id(const std::filesystem::path& path)
     std::expected<std::string, StoreError> bytes = detail::read_file(path);
     if (!bytes)
         return std::unexpected(std::move(bytes.error()));
-    std::expected<json::Value, StoreError> document = detail::open_item(path, *bytes);
+    std::expected<json::Value, StoreError> document = detail::open_item(path, *bytes, shape_of(std::type_identity<T> {}));
     if (!document)
         return std::unexpected(std::move(document.error()));
     StoredItem<T> stored {};
@@ -187,14 +198,31 @@ ItemOutcome<T> read_item_with_id(const std::filesystem::path& path)
     return stored;
 }
 
+namespace detail {
+// What an exception out of reading one file makes of it.
+StoreError read_exception(std::exception_ptr exception);
+}
+
 // One outcome per candidate, in candidate order; one bad file never stops it.
+// On the last try (the calling thread) an exception out of one file, such as
+// running out of memory, makes that file a failure; on a worker it ends the
+// chunk, which is then read again on the calling thread.
 template <typename T>
-std::vector<ItemOutcome<T>> read_chunk(std::span<const Candidate> chunk)
+std::vector<ItemOutcome<T>> read_chunk(std::span<const Candidate> chunk, bool last_try)
 {
     std::vector<ItemOutcome<T>> outcomes;
     outcomes.reserve(chunk.size());
-    for (const Candidate& candidate : chunk)
-        outcomes.push_back(read_item_with_id<T>(candidate.path));
+    for (const Candidate& candidate : chunk) {
+        if (!last_try) {
+            outcomes.push_back(read_item_with_id<T>(candidate.path));
+            continue;
+        }
+        try {
+            outcomes.push_back(read_item_with_id<T>(candidate.path));
+        } catch (...) {
+            outcomes.push_back(std::unexpected(detail::read_exception(std::current_exception())));
+        }
+    }
     return outcomes;
 }
 
@@ -209,7 +237,9 @@ std::vector<ItemOutcome<T>> read_items(std::span<const Candidate> candidates, un
         begin += size;
     }
     std::vector<std::vector<ItemOutcome<T>>> results(chunks.size());
-    detail::run_chunks(chunks.size(), [&](std::size_t chunk) { results[chunk] = read_chunk<T>(chunks[chunk]); });
+    detail::run_chunks(chunks.size(), [&](std::size_t chunk, bool last_try) {
+        results[chunk] = read_chunk<T>(chunks[chunk], last_try);
+    });
 
     std::vector<ItemOutcome<T>> outcomes;
     outcomes.reserve(candidates.size());

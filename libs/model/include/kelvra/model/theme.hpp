@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace kelvra::model {
 
@@ -118,6 +119,8 @@ json::Status read(const json::Value& value, ThemeBackground& out);
 json::Status read(const json::Value& value, Transition& out);
 json::Status read(const json::Value& value, LyricPosition& out);
 json::Status read(const json::Value& value, Theme& out);
+// The fields of its file's top level; the store builds no others.
+json::RecordShape shape_of(std::type_identity<Theme>);
 
 void write(json::Writer& writer, const TextStyleSpec& style);
 void write(json::Writer& writer, const ThemeBackground& background);

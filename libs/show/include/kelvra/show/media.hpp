@@ -15,6 +15,15 @@ namespace kelvra::show {
 
 enum class MediaSlot { Video, Audio };
 
+// A sound output the operator can choose: `uid` is what settings store and
+// the renderer is told, `name` what the operator reads (may be empty).
+struct AudioDevice {
+    std::string uid;
+    std::string name;
+
+    friend bool operator==(const AudioDevice&, const AudioDevice&) = default;
+};
+
 struct MediaCue {
     std::uint64_t id = 0;
     model::ItemId item;

@@ -43,6 +43,9 @@ std::string time_text(const TimeOfDay& time);
 // "HH:MM:SS", optionally followed by a fraction of a second, which is dropped.
 std::optional<TimeOfDay> parse_time(std::string_view text);
 
+// A time is stored as its text.
+json::Status read(const json::Value& value, TimeOfDay& out);
+
 enum class UsageKind { Displayed };
 
 // One live display of one song: one line of a log file.

@@ -1,40 +1,19 @@
 #pragma once
 
 // The Bible records that the library settings carry: passages kept at hand in
-// the Bible screen and the Bible-service versions added to the library.
+// the Bible screen, and (from the Bible library) the Bible-service versions
+// added to the library.
 
 #include "kelvra/base/json.hpp"
 #include "kelvra/base/json_read.hpp"
 #include "kelvra/base/json_write.hpp"
+#include "kelvra/bible/version.hpp"
 #include "kelvra/model/scripture.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace kelvra::bible {
-
-// One Bible version of the YouVersion service.
-struct Version {
-    std::uint32_t id = 0;
-    std::string abbreviation;
-    std::string localized_abbreviation;
-    std::string title;
-    std::string localized_title;
-    std::string language_tag;
-    std::optional<std::string> copyright;
-    std::optional<std::string> promotional_content;
-    std::vector<std::string> books;
-
-    friend bool operator==(const Version&, const Version&) = default;
-};
-
-// Object with the nine keys, or the array of the nine values in that order.
-json::Status read(const json::Value& value, Version& out);
-void write(json::Writer& writer, const Version& version);
-
-}
 
 namespace kelvra::appcore {
 

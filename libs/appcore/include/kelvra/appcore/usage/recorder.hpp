@@ -74,14 +74,19 @@ struct FlushJob {
 };
 using Job = std::variant<RecordJob, FlushJob>;
 
+// How long flush waits for the thread.
+inline constexpr std::chrono::milliseconds usage_flush_limit { 2000 };
+
 // Hands each display to the thread "ccli-usage", which records it with its
 // own recorder (a FileUsage) in the order given. Dropping the worker lets
 // the thread finish the queued jobs and end.
 class UsageWorker final : public UsageRecorder {
 public:
     static UsageWorker spawn(FileUsage writer);
-    // The same over any recorder, which the thread then owns.
-    static UsageWorker spawn(std::unique_ptr<UsageRecorder> writer);
+    // The same over any recorder, which the thread then owns, and with
+    // another limit for flush.
+    static UsageWorker spawn(std::unique_ptr<UsageRecorder> writer,
+                             std::chrono::milliseconds flush_limit = usage_flush_limit);
 
     // Never waits. Once the thread has ended, every display fails with
     // "The CCLI log has stopped".
@@ -89,19 +94,18 @@ public:
                                                  const std::optional<usage::ServiceRef>& service,
                                                  const show::Now& now) override;
     std::vector<std::string> take_errors() override;
-    // Waits at most 2 seconds on the steady clock; returns at once when the
-    // thread has ended.
+    // Waits at most the flush limit on the steady clock; returns at once
+    // when the thread has ended.
     void flush() override;
 
 private:
-    UsageWorker(ipc::Channel<Job>::Sender jobs, ipc::Channel<std::string>::Receiver errors);
+    UsageWorker(ipc::Channel<Job>::Sender jobs, ipc::Channel<std::string>::Receiver errors,
+                std::chrono::milliseconds flush_limit);
 
     ipc::Channel<Job>::Sender jobs_;
     ipc::Channel<std::string>::Receiver errors_;
+    std::chrono::milliseconds flush_limit_;
 };
-
-// How long flush waits for the thread.
-inline constexpr std::chrono::seconds usage_flush_limit { 2 };
 
 // This computer's id for the usage log, from "machine-id" in the profile
 // folder; a missing or malformed one is replaced by a new random id, written

@@ -1,0 +1,64 @@
+#include "kelvra/bible/version.hpp"
+
+namespace kelvra::bible {
+
+namespace {
+
+constexpr json::Field version_fields[] = {
+    { "id" },
+    { "abbreviation" },
+    { "localized_abbreviation", false },
+    { "title", false },
+    { "localized_title", false },
+    { "language_tag", false },
+    { "copyright", false },
+    { "promotional_content", false },
+    { "books", false },
+};
+constexpr json::RecordShape version_shape { "struct Version", version_fields, 9 };
+
+}
+
+json::Status read(const json::Value& value, Version& out)
+{
+    out = Version {};
+    return json::read_record(value, version_shape, [&](std::size_t field, const json::Value& v) -> json::Status {
+        switch (field) {
+        case 0: return json::read(v, out.id);
+        case 1: return json::read(v, out.abbreviation);
+        case 2: return json::read(v, out.localized_abbreviation);
+        case 3: return json::read(v, out.title);
+        case 4: return json::read(v, out.localized_title);
+        case 5: return json::read(v, out.language_tag);
+        case 6: return json::read(v, out.copyright);
+        case 7: return json::read(v, out.promotional_content);
+        default: return json::read(v, out.books);
+        }
+    });
+}
+
+void write(json::Writer& writer, const Version& version)
+{
+    writer.begin_object();
+    writer.key("id");
+    json::write(writer, version.id);
+    writer.key("abbreviation");
+    json::write(writer, version.abbreviation);
+    writer.key("localized_abbreviation");
+    json::write(writer, version.localized_abbreviation);
+    writer.key("title");
+    json::write(writer, version.title);
+    writer.key("localized_title");
+    json::write(writer, version.localized_title);
+    writer.key("language_tag");
+    json::write(writer, version.language_tag);
+    writer.key("copyright");
+    json::write(writer, version.copyright);
+    writer.key("promotional_content");
+    json::write(writer, version.promotional_content);
+    writer.key("books");
+    json::write(writer, version.books);
+    writer.end_object();
+}
+
+}
