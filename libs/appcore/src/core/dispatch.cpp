@@ -41,6 +41,7 @@ void Effects::merge(Effects other)
         output = std::move(other.output);
     std::move(other.saves.begin(), other.saves.end(), std::back_inserter(saves));
     std::move(other.renderer.begin(), other.renderer.end(), std::back_inserter(renderer));
+    std::move(other.spotify.begin(), other.spotify.end(), std::back_inserter(spotify));
     if (other.toast && (other.toast->sticky || !toast || !toast->sticky))
         toast = std::move(other.toast);
     load_versions = load_versions || other.load_versions;
@@ -60,6 +61,7 @@ Effects AppCore::dispatch(Command command, const show::Now& now)
     if (step) {
         auto_speaker(now);
         if (show.state().revision != revision) {
+            media_desk.slide_went_live(effects.renderer);
             note_presented(now, effects);
             const bool now_on_air = live && slide_on_air();
             if (now_on_air && (!was_on_air || live_before != live->item))
@@ -117,6 +119,8 @@ Effects AppCore::handle(Command command, const show::Now& now)
 {
     bool handled = false;
     Effects effects = handle_live(command, now, handled);
+    if (!handled)
+        effects = handle_media(command, now, handled);
     if (!handled)
         effects = handle_focus(command, now, handled);
     // The other families' arms change nothing until they are built.

@@ -11,6 +11,7 @@ namespace kelvra::appcore {
 namespace {
 
 constexpr auto undo_window = std::chrono::seconds(10);
+constexpr std::uint32_t spotify_fade_ms = 1000;
 
 // The sample slide on which themes are previewed.
 show::SlideContent look_sample()
@@ -39,6 +40,10 @@ Effects AppCore::handle_live(Command& command, const show::Now& now, bool& handl
             [&](command::Next&) { effects = navigate_live([&] { return step(true, now); }); },
             [&](command::Prev&) { effects = navigate_live([&] { return step(false, now); }); },
             [&](command::Trigger& trigger) {
+                if (focus && media_items.contains(focus->item)) {
+                    effects = handle(command::PlayMedia { focus->item, focus->entry }, now);
+                    return;
+                }
                 if (trigger.slide >= focused_slide_count())
                     return;
                 show.trigger(trigger.slide, now);
@@ -67,12 +72,19 @@ Effects AppCore::handle_live(Command& command, const show::Now& now, bool& handl
             [&](command::Clear& clear) {
                 const std::uint64_t revision = show.state().revision;
                 show.clear(clear.kind, now);
-                if (show.state().revision != revision)
+                bool stopped = false;
+                if (clear.kind == ClearKind::All) {
+                    stopped = media_desk.clear_all(now.instant, effects.renderer);
+                    if (settings.spotify_linked)
+                        effects.spotify.push_back(spotify_action::FadeOut { spotify_fade_ms });
+                }
+                if (show.state().revision != revision || stopped)
                     start_undo_window();
             },
             [&](command::UndoClear&) {
                 const bool restored = show.undo_clear(now);
-                if (!restored)
+                const bool media_back = media_desk.undo(now.instant, effects.renderer);
+                if (!restored && !media_back)
                     effects.toast = Toast::from(std::string(i18n::t_in(i18n::current_language(), "toast.undo_expired")));
                 undo_clear_until.reset();
             },

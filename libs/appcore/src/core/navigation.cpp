@@ -5,6 +5,8 @@
 #include "kelvra/appcore/core/app_core.hpp"
 
 #include "kelvra/appcore/slides/deck.hpp"
+#include "kelvra/appcore/text/i18n.hpp"
+#include "kelvra/base/log.hpp"
 #include "kelvra/lyrics/text.hpp"
 #include "kelvra/show/build.hpp"
 
@@ -209,17 +211,21 @@ void AppCore::note_presented(const show::Now& now, Effects& effects)
 
 void AppCore::record_usage(bool went_live, const show::Now& now, Effects& effects)
 {
-    (void)now;
-    (void)effects;
-    if (!went_live || !focus || !songs.contains(focus->item))
+    if (!went_live || !focus || !usage)
         return;
-    // The usage recorder takes the use here once the usage log stands.
-}
-
-void AppCore::prepare_focused_video(Effects& effects)
-{
-    (void)effects;
-    // The media desk prepares a focused clip once it stands.
+    const model::Song* song = songs.get(focus->item);
+    if (!song)
+        return;
+    std::optional<usage::ServiceRef> context;
+    if (const model::Service* service = open_service_record())
+        context = usage::ServiceRef { service->id, service->name };
+    const std::expected<void, std::string> recorded = usage->record_live(*song, context, now);
+    if (recorded)
+        return;
+    base::log("[ccli] could not log {}: {}", song->meta.title, recorded.error());
+    Toast toast = Toast::from(i18n::tf("toast.usage_failed", { { "error", recorded.error() } }));
+    toast.sticky = true;
+    effects.toast = std::move(toast);
 }
 
 }

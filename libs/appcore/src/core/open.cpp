@@ -1,5 +1,6 @@
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "core/times.hpp"
 #include "kelvra/appcore/live/stage_labels.hpp"
 #include "kelvra/appcore/settings/church.hpp"
 #include "kelvra/model/builtin_themes.hpp"
@@ -8,6 +9,7 @@
 #include <system_error>
 
 namespace kelvra::appcore {
+
 namespace {
 
 constexpr std::size_t recent_limit = 5;
@@ -22,22 +24,13 @@ std::expected<std::vector<T>, CoreError> listed(std::expected<model::Listing<T>,
     return std::move(listing->items);
 }
 
-std::optional<Timestamp> modified_time(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (error)
-        return std::nullopt;
-    return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::file_clock::to_sys(time));
-}
-
 template <typename T>
 void note_disk_times(const std::filesystem::path& root, const Items<T>& items, SaveKey::Kind kind,
                      std::unordered_map<SaveKey, Timestamp>& times)
 {
     for (const T& item : items.list()) {
         const SaveKey key { kind, item.id };
-        if (const std::optional<Timestamp> time = modified_time(item_path(root, key)))
+        if (const std::optional<Timestamp> time = file_time(item_path(root, key)))
             times[key] = *time;
     }
 }
@@ -92,7 +85,10 @@ std::expected<AppCore, CoreError> AppCore::open_with(std::filesystem::path profi
     core.library_settings = open_church(core.library_dir, machine, core.profile_dir, first_run);
     core.library_base = core.library_settings;
     core.settings = std::move(machine);
-    (void)record_usage; // the usage recorder is wired in with the usage log
+    if (record_usage)
+        core.usage = std::make_unique<UsageWorker>(UsageWorker::spawn(FileUsage(core.library_dir, core.profile_dir)));
+    else
+        core.usage = std::make_unique<NoUsage>();
 
     note_disk_times(core.library_dir, core.songs, SaveKey::Kind::Song, core.disk_times);
     note_disk_times(core.library_dir, core.services, SaveKey::Kind::Service, core.disk_times);
@@ -184,6 +180,16 @@ std::string AppCore::title_of(const SaveKey& key) const
         break;
     }
     return {};
+}
+
+MediaRow AppCore::media_row(const model::MediaItem& item) const
+{
+    MediaRow row { item.id, item.title, std::nullopt, item.duration_ms, item.kind };
+    if (item.thumbnail) {
+        if (auto resolved = library.resolve_media_path(*item.thumbnail))
+            row.thumbnail = std::move(*resolved);
+    }
+    return row;
 }
 
 SaveOp AppCore::settings_op() const

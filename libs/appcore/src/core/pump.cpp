@@ -78,6 +78,7 @@ void AppCore::restore_outputs(const ipc::renderer_event::Connected& event, ipc::
     link.send_state(show.state());
 
     Effects media;
+    media_desk.connected(settings.audio_device, media.renderer);
     prepare_focused_video(media);
     for (ipc::RendererCommand& command : media.renderer)
         link.send_command(std::move(command));
@@ -91,6 +92,7 @@ Effects AppCore::pump(ipc::OutputLink& link, const show::Now& now)
         return {};
     const bool may_be_quiet = !themes_dirty && !audio_check && std::all_of(events.begin(), events.end(), quiet_event);
 
+    const show::MediaStatus media_before = without_positions(media_desk.status());
     Effects effects;
     for (ipc::RendererEvent& event : events) {
         std::visit(base::overloaded {
@@ -108,14 +110,13 @@ Effects AppCore::pump(ipc::OutputLink& link, const show::Now& now)
                        [&](ipc::renderer_event::Displays& reported) { displays = std::move(reported.displays); },
                        [&](ipc::renderer_event::Presented&) { },
                        [&](ipc::renderer_event::Error& error) { renderer_error = std::move(error.text); },
-                       // Playback reports and ended cues go to the media desk once it stands.
-                       [&](ipc::renderer_event::Media&) { },
-                       [&](ipc::renderer_event::MediaEnded&) { },
+                       [&](ipc::renderer_event::Media& media) { media_status(media.status); },
+                       [&](ipc::renderer_event::MediaEnded& ended) { effects.merge(media_ended(ended.ended, now)); },
                    },
                    event);
     }
     effects = settle(revision, std::move(effects), now);
-    if (may_be_quiet) {
+    if (may_be_quiet && without_positions(media_desk.status()) == media_before) {
         refresh_clock();
         return effects;
     }

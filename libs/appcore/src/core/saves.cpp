@@ -5,6 +5,7 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "core/times.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/appcore/text/song_text.hpp"
 #include "kelvra/base/overloaded.hpp"
@@ -13,16 +14,8 @@
 #include <system_error>
 
 namespace kelvra::appcore {
-namespace {
 
-std::optional<Timestamp> file_time(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (error)
-        return std::nullopt;
-    return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::file_clock::to_sys(time));
-}
+namespace {
 
 template <typename T>
 void replace_all(Items<T>& items, const T& record)
@@ -201,7 +194,8 @@ Effects AppCore::saved(SaveOutcome outcome, const show::Now& now)
                 // The same failure again (a retry that did not help) raises
                 // no new toast; the indicator and the retries stay.
                 const auto known = save_health.failures.find(failed.key);
-                const bool again = known != save_health.failures.end() && known->second == failed.reason;
+                const bool again = known != save_health.failures.end()
+                    && known->second == humanize_save_error(failed.reason);
                 save_health.failed(failed.key, failed.reason);
                 std::string title;
                 if (failed.key) {

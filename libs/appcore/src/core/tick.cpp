@@ -4,19 +4,16 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "core/times.hpp"
 #include "kelvra/appcore/slides/deck.hpp"
+#include "kelvra/appcore/text/i18n.hpp"
 
 namespace kelvra::appcore {
+
 namespace {
 
 constexpr auto cleanup_interval = std::chrono::seconds(60);
 constexpr auto audio_check_wait = std::chrono::seconds(3);
-
-std::int64_t minute_of(show::Instant instant)
-{
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(instant).time_since_epoch().count();
-    return seconds >= 0 ? seconds / 60 : (seconds - 59) / 60;
-}
 
 }
 
@@ -77,6 +74,15 @@ Effects AppCore::tick(const show::Now& now)
     std::vector<SaveOp> jobs = autosave.jobs_for<SaveOp>(due, [&](const SaveKey& key) { return save_op(key); });
     const bool saving = !jobs.empty();
     std::move(jobs.begin(), jobs.end(), std::back_inserter(effects.saves));
+
+    if (usage) {
+        const std::vector<std::string> errors = usage->take_errors();
+        if (!errors.empty()) {
+            Toast toast = Toast::from(i18n::tf("toast.usage_failed", { { "error", errors.back() } }));
+            toast.sticky = true;
+            effects.toast = std::move(toast);
+        }
+    }
 
     if (audio_check && audio_check->state.kind == AudioCheckState::Case::Playing
         && now.instant - audio_check->started > audio_check_wait)

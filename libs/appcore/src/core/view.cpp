@@ -4,18 +4,10 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "core/times.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 
 namespace kelvra::appcore {
-namespace {
-
-std::int64_t minute_of(show::Instant instant)
-{
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(instant).time_since_epoch().count();
-    return seconds >= 0 ? seconds / 60 : (seconds - 59) / 60;
-}
-
-}
 
 std::vector<TimerRow> AppCore::timer_rows() const
 {

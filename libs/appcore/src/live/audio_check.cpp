@@ -1,5 +1,8 @@
 #include "kelvra/appcore/live/audio_check.hpp"
 
+#include "kelvra/appcore/saving/atomic_file.hpp"
+#include "kelvra/appcore/text/i18n.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,6 +66,36 @@ std::vector<std::uint8_t> tone_wav()
     put_note(out, 4142.19f);
     put_note(out, 2764.6016f);
     return out;
+}
+
+}
+
+namespace kelvra::appcore {
+
+AudioCheck AudioCheck::start(MediaDesk& desk, const RendererStatus& renderer, std::optional<std::string> device,
+                             const std::filesystem::path& library, show::Instant now, RendererCommands& commands)
+{
+    AudioCheck check;
+    check.device = std::move(device);
+    check.started = now;
+    const auto fail = [&](std::string key) {
+        check.state = AudioCheckState { AudioCheckState::Case::Failed, std::nullopt, std::move(key) };
+        return check;
+    };
+    if (renderer.kind != RendererStatus::Case::Live)
+        return fail("audio_check.no_renderer");
+    if (desk.status().audio)
+        return fail("audio_check.busy");
+    const std::filesystem::path folder = library / "media";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::vector<std::uint8_t> tone = audio_check::tone_wav();
+    const std::filesystem::path file = folder / audio_check::tone_file_name;
+    if (error || !write_atomic(file, std::string_view(reinterpret_cast<const char*>(tone.data()), tone.size())))
+        return fail("audio_check.no_file");
+    const std::string title(i18n::t_in(i18n::current_language(), "audio_check.cue_title"));
+    check.cue = desk.play_file(title, file.string(), audio_check::tone_ms, commands);
+    return check;
 }
 
 }

@@ -15,12 +15,14 @@
 #include "kelvra/appcore/core/view_state.hpp"
 #include "kelvra/appcore/live/audio_check.hpp"
 #include "kelvra/appcore/live/live_timers.hpp"
+#include "kelvra/appcore/media/desk.hpp"
 #include "kelvra/appcore/saving/autosave.hpp"
 #include "kelvra/appcore/saving/save_ops.hpp"
 #include "kelvra/appcore/saving/save_status.hpp"
 #include "kelvra/appcore/settings/library_settings.hpp"
 #include "kelvra/appcore/settings/settings.hpp"
 #include "kelvra/appcore/slides/focused.hpp"
+#include "kelvra/appcore/usage/recorder.hpp"
 #include "kelvra/ipc/output_link.hpp"
 #include "kelvra/model/canvas.hpp"
 #include "kelvra/model/deck.hpp"
@@ -36,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -84,6 +87,19 @@ struct ChangedSinceOpen {
 
     // Forgets the item; true when it was marked.
     bool seen(const model::ItemId& item) { return items.erase(item) > 0; }
+};
+
+// One row of the media library list.
+struct MediaRow {
+    model::ItemId id;
+    std::string title;
+    // In the library's media folder; absent when the clip has none or its
+    // stored path leads out of the library.
+    std::optional<std::filesystem::path> thumbnail;
+    std::optional<std::uint64_t> duration_ms;
+    model::MediaKind kind = model::MediaKind::Video;
+
+    friend bool operator==(const MediaRow&, const MediaRow&) = default;
 };
 
 class AppCore {
@@ -156,6 +172,7 @@ public:
     model::Song* song_mut(const model::ItemId& id);
     void edited_song(const model::ItemId& id, const show::Now& now);
     std::string title_of(const SaveKey& key) const;
+    MediaRow media_row(const model::MediaItem& item) const;
     const model::Service* open_service_record() const;
     bool slide_on_air() const { return show.state().stage.current.has_value(); }
 
@@ -187,6 +204,7 @@ public:
     std::optional<std::string> renderer_error;
     std::vector<ipc::DisplayInfo> displays;
     std::optional<std::string> operator_display;
+    MediaDesk media_desk;
     std::optional<AudioCheck> audio_check;
     std::map<show::TimerId, bool> timer_running;
     std::set<model::ItemId> sermon_timer_services;
@@ -212,6 +230,7 @@ public:
     // Saving.
     Autosave autosave;
     SaveHealth save_health;
+    std::unique_ptr<UsageRecorder> usage;
 
     // The view.
     ViewState view;
@@ -225,6 +244,10 @@ private:
 
     Effects handle_live(Command& command, const show::Now& now, bool& handled);
     Effects handle_focus(Command& command, const show::Now& now, bool& handled);
+    Effects handle_media(Command& command, const show::Now& now, bool& handled);
+    model::MediaCueSettings cue_settings(const model::MediaItem& item, std::optional<std::size_t> entry) const;
+    void media_status(const show::MediaStatus& status);
+    Effects media_ended(const show::CueEnded& ended, const show::Now& now);
     std::optional<Effects> on_live(const std::function<Effects()>& navigate);
     void mark_live(std::size_t slide);
     void add_sermon_timer(const show::Now& now);

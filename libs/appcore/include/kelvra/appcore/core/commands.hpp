@@ -9,6 +9,8 @@
 #include "kelvra/appcore/bible/bible_records.hpp"
 #include "kelvra/appcore/canvas/canvas_edit.hpp"
 #include "kelvra/appcore/live/countdown.hpp"
+#include "kelvra/appcore/media/desk.hpp"
+#include "kelvra/appcore/media/spotify.hpp"
 #include "kelvra/appcore/settings/library_settings.hpp"
 #include "kelvra/appcore/settings/settings.hpp"
 #include "kelvra/appcore/slides/templates.hpp"
@@ -93,6 +95,10 @@ struct PlayMedia {
     std::optional<std::size_t> entry;
     bool operator==(const PlayMedia&) const = default;
 };
+struct MediaTransport {
+    Transport action;
+    bool operator==(const MediaTransport&) const = default;
+};
 struct SetEntryMediaCue {
     std::size_t entry = 0;
     model::MediaCueSettings cue;
@@ -109,6 +115,10 @@ struct SetAudioDevice {
 };
 struct PlayTestTone {
     bool operator==(const PlayTestTone&) const = default;
+};
+struct Spotify {
+    SpotifyAction action;
+    bool operator==(const Spotify&) const = default;
 };
 struct LinkSpotify {
     bool operator==(const LinkSpotify&) const = default;
@@ -484,10 +494,12 @@ using Command = std::variant<command::Next,
     command::UndoClear,
     command::ClearAudio,
     command::PlayMedia,
+    command::MediaTransport,
     command::SetEntryMediaCue,
     command::RenameMedia,
     command::SetAudioDevice,
     command::PlayTestTone,
+    command::Spotify,
     command::LinkSpotify,
     command::UnlinkSpotify,
     command::FocusEntry,

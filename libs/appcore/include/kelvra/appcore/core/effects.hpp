@@ -4,6 +4,7 @@
 // outside world to do: publish an output state, run save jobs, command the
 // renderer, drive Spotify, and show the operator one toast.
 
+#include "kelvra/appcore/media/spotify.hpp"
 #include "kelvra/appcore/saving/autosave.hpp"
 #include "kelvra/appcore/saving/save_ops.hpp"
 #include "kelvra/ipc/output_link.hpp"
@@ -54,6 +55,8 @@ struct Effects {
     std::vector<SaveOp> saves;
     // Sent before the output state, in order.
     std::vector<ipc::RendererCommand> renderer;
+    // Run in order on the "spotify" thread.
+    std::vector<SpotifyAction> spotify;
     std::optional<Toast> toast;
     // Ask for the Bible service's list of versions in the background.
     bool load_versions = false;
