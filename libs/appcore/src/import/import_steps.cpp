@@ -149,6 +149,25 @@ std::vector<Step> ImportSteps::file_steps() const
     return steps;
 }
 
+void ImportSteps::commit_images(const std::vector<FileImport>& results, const std::filesystem::path& media_folder)
+{
+    if (!deck)
+        return;
+    for (const auto& file : results) {
+        if (!file.result)
+            continue;
+        for (const auto& item : *file.result) {
+            const auto* imported = std::get_if<model::Deck>(&item);
+            if (!imported)
+                continue;
+            deck->slides.clear();
+            for (const auto& slide : imported->slides)
+                deck->slides.push_back(media_folder / slide.image);
+            return;
+        }
+    }
+}
+
 std::string renderer_name(model::DeckRenderer renderer)
 {
     switch (renderer) {

@@ -58,6 +58,35 @@ TEST_F(ImportStepsTest, ADeckFileKeepsItsOwnStepsUntilTheNextFile)
     EXPECT_EQ(steps.done, (std::vector<std::string> { "talk.pdf" }));
 }
 
+TEST_F(ImportStepsTest, CommittedPicturesReplaceTheStagedOnes)
+{
+    ImportSteps steps;
+    steps.commit_images({}, "/media");
+    EXPECT_FALSE(steps.deck.has_value());
+
+    steps.deck = DeckSteps {};
+    steps.deck->slides = { "/staging/1.png" };
+    const auto slide = [](std::string image) {
+        model::DeckSlide slide;
+        slide.image = std::move(image);
+        return slide;
+    };
+    model::Deck first;
+    first.slides = { slide("decks/a/001.png"), slide("/abs/2.png") };
+    model::Deck second;
+    second.slides = { slide("decks/b/001.png") };
+    std::vector<FileImport> results;
+    results.push_back({ std::unexpected(std::string("No slides found")), "x.pdf" });
+    results.push_back({ std::vector<Imported> { model::Song {} }, "a.cho" });
+    results.push_back({ std::vector<Imported> { first }, "a.pdf" });
+    results.push_back({ std::vector<Imported> { second }, "b.pdf" });
+    steps.commit_images(results, "/media");
+    EXPECT_EQ(steps.deck->slides, (std::vector<std::filesystem::path> { "/media/decks/a/001.png", "/abs/2.png" }));
+
+    steps.commit_images({ results[1] }, "/media");
+    EXPECT_EQ(steps.deck->slides.size(), 2u);
+}
+
 TEST_F(ImportStepsTest, DeckChecklists)
 {
     using C = ConverterPhase::Kind;

@@ -68,6 +68,9 @@ struct ImportSteps {
     // The files' checklist: the finished ones, the current one and how many
     // are left.
     std::vector<Step> file_steps() const;
+    // After the run: the deck's pictures become those of the first deck
+    // the run brought, as stored under the library's media folder.
+    void commit_images(const std::vector<FileImport>& results, const std::filesystem::path& media_folder);
 };
 
 // A renderer's name as the operator knows it.
