@@ -3,10 +3,10 @@
 
 #include "kelvra/appcore/text/i18n.hpp"
 
+#include "temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <unistd.h>
 
 namespace kelvra::appcore {
 namespace {
@@ -29,24 +29,18 @@ protected:
     void SetUp() override
     {
         i18n::set_current_language(i18n::Lang::En);
-        folder = fs::temp_directory_path() / ("kelvra-bible-files-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
     }
-    void TearDown() override
-    {
-        i18n::set_current_language(i18n::Lang::En);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { i18n::set_current_language(i18n::Lang::En); }
 
     fs::path write(const std::string& name, std::string_view bytes) const
     {
         const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        testing::write_file(path, std::string(bytes));
         return path;
     }
 
-    fs::path folder;
+    testing::TempFolder temp;
+    fs::path folder = temp.path();
 };
 
 TEST_F(BibleFiles, ReadsEachFormatIntoOneTranslation)

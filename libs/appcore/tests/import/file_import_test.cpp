@@ -2,11 +2,11 @@
 
 #include "kelvra/appcore/text/i18n.hpp"
 
+#include "temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kelvra::appcore {
 namespace {
@@ -20,18 +20,15 @@ protected:
     void SetUp() override
     {
         i18n::set_current_language(i18n::Lang::En);
-        folder = fs::temp_directory_path() / ("kelvra-file-import-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
         fs::create_directories(folder / "library");
         fs::create_directories(folder / "in");
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     fs::path write(const fs::path& name, std::string_view bytes = song_text) const
     {
         const fs::path path = folder / "in" / name;
         fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        testing::write_file(path, std::string(bytes));
         return path;
     }
 
@@ -45,7 +42,8 @@ protected:
         return out;
     }
 
-    fs::path folder;
+    testing::TempFolder temp;
+    fs::path folder = temp.path();
 };
 
 TEST_F(FileImports, ExtensionTable)

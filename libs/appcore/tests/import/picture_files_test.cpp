@@ -3,10 +3,10 @@
 
 #include "kelvra/appcore/text/i18n.hpp"
 
+#include "temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <unistd.h>
 
 namespace kelvra::appcore {
 namespace {
@@ -20,13 +20,10 @@ protected:
     void SetUp() override
     {
         i18n::set_current_language(i18n::Lang::En);
-        folder = fs::temp_directory_path() / ("kelvra-picture-files-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
         fs::create_directories(folder / "in");
         fs::create_directories(folder / "library");
         library = model::Library::open(folder / "library").value();
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     fs::path copy(const std::string& fixture, const std::string& name) const
     {
@@ -38,11 +35,12 @@ protected:
     fs::path write(const std::string& name, std::string_view bytes) const
     {
         const fs::path path = folder / "in" / name;
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        testing::write_file(path, std::string(bytes));
         return path;
     }
 
-    fs::path folder;
+    testing::TempFolder temp;
+    fs::path folder = temp.path();
     std::optional<model::Library> library;
 };
 
