@@ -71,6 +71,24 @@ Step converter_step(const DeckSteps& deck)
     return { text("import.deck.simplified_step"), StepState::Done };
 }
 
+void apply_stage(DeckSteps& deck, const model::Stage& stage)
+{
+    if (const auto* opened = std::get_if<model::Stage::Opened>(&stage.value)) {
+        deck.total = std::max(deck.total.value_or(0), opened->slides);
+    } else if (const auto* chosen = std::get_if<model::Stage::RendererChosen>(&stage.value)) {
+        deck.converter = chosen->renderer == model::DeckRenderer::Builtin
+            ? ConverterPhase { ConverterPhase::Kind::Simplified, chosen->renderer }
+            : ConverterPhase { ConverterPhase::Kind::Converting, chosen->renderer };
+    } else if (const auto* slide = std::get_if<model::Stage::Slide>(&stage.value)) {
+        if (deck.converter.kind == ConverterPhase::Kind::Converting)
+            deck.converter.kind = ConverterPhase::Kind::Converted;
+        deck.rendered = slide->done;
+        deck.total = slide->total;
+    } else {
+        deck.notes = true;
+    }
+}
+
 }
 
 std::vector<Step> DeckSteps::steps() const
@@ -122,6 +140,8 @@ void ImportSteps::apply(const ImportProgress& progress)
         deck->name = progress.name;
         deck->kind = *progress.kind;
     }
+    if (progress.stage)
+        apply_stage(*deck, *progress.stage);
     if (progress.slide_file)
         deck->slides.push_back(*progress.slide_file);
 }

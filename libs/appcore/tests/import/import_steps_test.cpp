@@ -58,6 +58,36 @@ TEST_F(ImportStepsTest, ADeckFileKeepsItsOwnStepsUntilTheNextFile)
     EXPECT_EQ(steps.done, (std::vector<std::string> { "talk.pdf" }));
 }
 
+TEST_F(ImportStepsTest, DeckStagesMoveThePowerPointChecklistOn)
+{
+    ImportSteps steps;
+    auto progress = report(0, 1, "talk.pptx");
+    progress.kind = model::DeckKind::Pptx;
+    const auto apply = [&](model::Stage stage) {
+        progress.stage = std::move(stage);
+        steps.apply(progress);
+        return steps.deck->steps();
+    };
+    steps.apply(progress);
+    EXPECT_EQ(steps.deck->steps(), (std::vector<Step> { { "Looking for LibreOffice…", S::Active },
+                                       { "Making images of the slides…", S::Waiting },
+                                       { "Fetching speaker notes for the stage", S::Waiting } }));
+    apply({ model::Stage::Opened { 4 } });
+    apply({ model::Stage::Opened { 3 } });
+    EXPECT_EQ(steps.deck->total, 4u);
+    EXPECT_EQ(apply({ model::Stage::RendererChosen { model::DeckRenderer::LibreOffice } })[0],
+        (Step { "Converting with LibreOffice …", S::Active }));
+    EXPECT_EQ(apply({ model::Stage::Slide { 2, 5 } }),
+        (std::vector<Step> { { "Found LibreOffice on this computer", S::Done },
+            { "Making images of the slides… 2 of 5", S::Active },
+            { "Fetching speaker notes for the stage", S::Waiting } }));
+    EXPECT_EQ(apply({ model::Stage::Notes {} })[2], (Step { "Fetching speaker notes for the stage", S::Active }));
+    EXPECT_EQ(steps.deck->steps()[1], (Step { "Made images of 5 slides", S::Done }));
+
+    EXPECT_EQ(apply({ model::Stage::RendererChosen { model::DeckRenderer::Builtin } })[0],
+        (Step { "Using Kelvra’s simplified import", S::Done }));
+}
+
 TEST_F(ImportStepsTest, CommittedPicturesReplaceTheStagedOnes)
 {
     ImportSteps steps;

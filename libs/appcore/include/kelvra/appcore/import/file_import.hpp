@@ -8,6 +8,7 @@
 #include "kelvra/bible/model.hpp"
 #include "kelvra/model/canvas.hpp"
 #include "kelvra/model/deck.hpp"
+#include "kelvra/model/deck_stage.hpp"
 #include "kelvra/model/ids.hpp"
 #include "kelvra/model/media.hpp"
 #include "kelvra/model/song.hpp"
@@ -66,6 +67,7 @@ struct ImportProgress {
     std::optional<std::uint64_t> size; // set for regular files
     std::string name;
     std::optional<std::filesystem::path> slide_file; // a slide picture just written
+    std::optional<model::Stage> stage; // set by deck imports
     std::size_t index = 0;
     std::size_t total = 0;
     std::optional<model::DeckKind> kind; // set for decks
