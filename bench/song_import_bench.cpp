@@ -1,6 +1,8 @@
 // Importing a library's worth of song files: 1,000 OpenLyrics files sniffed,
 // read, decoded and parsed into songs on one thread, and 1,000 ChordPro
-// files likewise. The files are written once, so the page cache is warm.
+// files likewise, and the OpenLyrics folder dropped whole through the import
+// run. The files are written once, so the page cache is warm.
+#include "kelvra/appcore/import/file_import.hpp"
 #include "kelvra/appcore/import/song_files.hpp"
 #include "kelvra/songformats/chordpro.hpp"
 #include "kelvra/songformats/openlyrics.hpp"
@@ -58,6 +60,23 @@ void BM_import_chordpro_files(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * file_count);
 }
 BENCHMARK(BM_import_chordpro_files)->Unit(benchmark::kMillisecond);
+
+
+void BM_import_dropped_folder(benchmark::State& state)
+{
+    const SongFolder songs("xml", kelvra::songformats::openlyrics::write);
+    const auto library_root = songs.folder.parent_path() / (songs.folder.filename().string() + "-library");
+    const auto context = kelvra::appcore::ImportContext::create(kelvra::model::Library::open(library_root).value());
+    for (auto _ : state) {
+        const auto results = kelvra::appcore::import_files({ songs.folder }, context);
+        if (results.size() != file_count)
+            state.SkipWithError("not every song was imported");
+        benchmark::DoNotOptimize(results);
+    }
+    fs::remove_all(library_root);
+    state.SetItemsProcessed(state.iterations() * file_count);
+}
+BENCHMARK(BM_import_dropped_folder)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -1,5 +1,6 @@
 #include "kelvra/appcore/import/song_files.hpp"
 
+#include "import/read_error.hpp"
 #include "import/text_decoding.hpp"
 #include "text/ascii.hpp"
 
@@ -23,24 +24,6 @@ namespace kelvra::appcore {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_failure(std::string_view error)
-{
-    return i18n::tf("import.error.read", { { "error", error } });
-}
-
-std::string read_error_text(const base::ReadError& error)
-{
-    switch (error.kind) {
-    case base::ReadError::Kind::TooLarge:
-        return read_failure(i18n::t_in(i18n::current_language(), "import.error.too_large"));
-    case base::ReadError::Kind::NotRegular:
-        return read_failure(i18n::t_in(i18n::current_language(), "import.error.not_a_file"));
-    case base::ReadError::Kind::Io:
-        break;
-    }
-    return io_reason(std::error_code(error.error_number, std::system_category()));
-}
 
 // Control characters that no song text holds; binary data decodes to them.
 bool holds_binary(std::string_view text)
@@ -122,6 +105,24 @@ bool equal_ignoring_case(std::string_view a, std::string_view b)
     return lyrics::to_lower(lyrics::normalize(a)) == lyrics::to_lower(lyrics::normalize(b));
 }
 
+}
+
+std::string read_failure(std::string_view error)
+{
+    return i18n::tf("import.error.read", { { "error", error } });
+}
+
+std::string read_error_text(const base::ReadError& error)
+{
+    switch (error.kind) {
+    case base::ReadError::Kind::TooLarge:
+        return read_failure(i18n::t_in(i18n::current_language(), "import.error.too_large"));
+    case base::ReadError::Kind::NotRegular:
+        return read_failure(i18n::t_in(i18n::current_language(), "import.error.not_a_file"));
+    case base::ReadError::Kind::Io:
+        break;
+    }
+    return io_reason(std::error_code(error.error_number, std::system_category()));
 }
 
 std::optional<XmlKind> sniff_xml(std::string_view text)
