@@ -6,6 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
+
+#include <csignal>
 #include <stdexcept>
 
 namespace kelvra::testing {
@@ -73,6 +76,18 @@ TestHttpServer::TestHttpServer(Handler handler) : handler_(std::move(handler))
     thread_ = std::thread([this] { serve(); });
 }
 
+TestHttpServer::TestHttpServer(Handler handler, const std::string& certificate, const std::string& key)
+    : TestHttpServer(std::move(handler))
+{
+    // The TLS layer writes with write(2): a client that hangs up must not
+    // end the test program.
+    std::signal(SIGPIPE, SIG_IGN);
+    tls_ = SSL_CTX_new(TLS_server_method());
+    if (tls_ == nullptr || SSL_CTX_use_certificate_chain_file(tls_, certificate.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(tls_, key.c_str(), SSL_FILETYPE_PEM) != 1)
+        throw std::runtime_error("the test server could not load its certificate");
+}
+
 TestHttpServer::~TestHttpServer()
 {
     const char stop = 's';
@@ -81,11 +96,12 @@ TestHttpServer::~TestHttpServer()
     ::close(listener_);
     ::close(stop_pipe_[0]);
     ::close(stop_pipe_[1]);
+    SSL_CTX_free(tls_);
 }
 
 std::string TestHttpServer::address() const
 {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return (tls_ != nullptr ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
 }
 
 std::vector<RecordedRequest> TestHttpServer::requests() const
@@ -112,10 +128,42 @@ void TestHttpServer::serve()
 
 void TestHttpServer::answer(int connection)
 {
+    if (tls_ != nullptr)
+        answer_tls(connection);
+    else
+        answer_plain(connection);
+}
+
+void TestHttpServer::answer_plain(int connection)
+{
+    respond([connection](char* buffer, std::size_t size) { return static_cast<long>(::recv(connection, buffer, size, 0)); },
+            [connection](const std::string& bytes) { send_all(connection, bytes); }, connection);
+}
+
+// A client that refuses the certificate ends the handshake; nothing is
+// recorded then.
+void TestHttpServer::answer_tls(int connection)
+{
+    SSL* session = SSL_new(tls_);
+    SSL_set_fd(session, connection);
+    if (SSL_accept(session) == 1) {
+        respond([session](char* buffer, std::size_t size) {
+                    return static_cast<long>(SSL_read(session, buffer, static_cast<int>(size)));
+                },
+                [session](const std::string& bytes) { SSL_write(session, bytes.data(), static_cast<int>(bytes.size())); },
+                connection);
+        SSL_shutdown(session);
+    }
+    SSL_free(session);
+}
+
+void TestHttpServer::respond(const std::function<long(char*, std::size_t)>& receive,
+                             const std::function<void(const std::string&)>& send, int connection)
+{
     std::string head;
     char buffer[4096];
     while (head.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+        const long n = receive(buffer, sizeof buffer);
         if (n <= 0)
             return;
         head.append(buffer, static_cast<std::size_t>(n));
@@ -131,7 +179,7 @@ void TestHttpServer::answer(int connection)
         out += name + ": " + value + "\r\n";
     if (canned.stall) {
         out += "Content-Length: 10\r\n\r\n";
-        send_all(connection, out);
+        send(out);
         // Wait for the client to hang up, or for the server to stop.
         pollfd waits[2] = {{connection, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
         while (::poll(waits, 2, -1) >= 0 && waits[1].revents == 0) {
@@ -141,7 +189,7 @@ void TestHttpServer::answer(int connection)
         return;
     }
     out += "Content-Length: " + std::to_string(canned.body.size()) + "\r\n\r\n" + canned.body;
-    send_all(connection, out);
+    send(out);
 }
 
 }

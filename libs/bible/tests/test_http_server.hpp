@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+struct ssl_ctx_st;
+
 namespace kelvra::testing {
 
 struct RecordedRequest {
@@ -34,18 +36,25 @@ public:
     using Handler = std::function<CannedAnswer(const RecordedRequest&)>;
 
     explicit TestHttpServer(Handler handler);
+    // Speaks HTTPS with this certificate chain and key, both PEM files.
+    TestHttpServer(Handler handler, const std::string& certificate, const std::string& key);
     ~TestHttpServer();
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
-    std::string address() const; // "http://127.0.0.1:{port}"
+    std::string address() const; // "http://127.0.0.1:{port}" or "https://…"
     std::vector<RecordedRequest> requests() const;
 
 private:
     void serve();
     void answer(int connection);
+    void answer_plain(int connection);
+    void answer_tls(int connection);
+    void respond(const std::function<long(char*, std::size_t)>& receive,
+                 const std::function<void(const std::string&)>& send, int connection);
 
     Handler handler_;
+    ssl_ctx_st* tls_ = nullptr;
     int listener_ = -1;
     int stop_pipe_[2] = {-1, -1};
     std::uint16_t port_ = 0;

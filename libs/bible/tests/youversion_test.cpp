@@ -452,6 +452,33 @@ TEST(YouVersionTransport, SendsTheKeyOnlyOverHttpsOrToThisMachine)
     EXPECT_EQ(lookalike.error(), "the app key is only sent over HTTPS");
 }
 
+std::string fixture(std::string_view name)
+{
+    return std::string(KELVRA_TEST_DATA) + "/" + std::string(name);
+}
+
+TEST(YouVersionTransport, VerifiesTheServersCertificateAndName)
+{
+    const auto serve = [](const RecordedRequest&) { return answer(200, versions_page({1}, std::nullopt)); };
+    TestHttpServer trusted(serve, fixture("tls_loopback.pem"), fixture("tls_loopback.key"));
+    TestHttpServer wrong_name(serve, fixture("tls_wrong_host.pem"), fixture("tls_wrong_host.key"));
+    const NetTransport with_test_ca(NetTransport::Limits {}, fixture("tls_ca.pem"));
+
+    const auto reply = with_test_ca.get(trusted.address() + "/v1", std::string("secret"));
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(reply->status, 200);
+    ASSERT_EQ(trusted.requests().size(), 1u);
+    EXPECT_EQ(trusted.requests().front().headers.at("x-yvp-app-key"), "secret");
+
+    const auto refused = with_test_ca.get(wrong_name.address() + "/v1", std::string("secret"));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("name"), std::string::npos) << refused.error();
+    EXPECT_TRUE(wrong_name.requests().empty());
+    // Without the test CA only the system's certificates count.
+    EXPECT_FALSE(NetTransport().get(trusted.address() + "/v1", std::nullopt));
+    EXPECT_EQ(trusted.requests().size(), 1u);
+}
+
 class KeyTool : public ::testing::Test {
 protected:
     void SetUp() override

@@ -149,13 +149,15 @@ public:
     };
 
     NetTransport() = default;
-    explicit NetTransport(Limits limits) : limits_(limits) {}
+    // `ca_file`: certificates to trust in place of the system's (tests).
+    explicit NetTransport(Limits limits, std::string ca_file = {}) : limits_(limits), ca_file_(std::move(ca_file)) {}
 
     std::expected<Reply, std::string> get(std::string_view url,
                                           const std::optional<std::string>& key) const override;
 
 private:
     Limits limits_;
+    std::string ca_file_;
 };
 
 // Retry-After as whole seconds; an HTTP date or any other form gives none.
