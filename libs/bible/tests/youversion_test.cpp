@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -477,6 +478,24 @@ TEST(YouVersionTransport, VerifiesTheServersCertificateAndName)
     // Without the test CA only the system's certificates count.
     EXPECT_FALSE(NetTransport().get(trusted.address() + "/v1", std::nullopt));
     EXPECT_EQ(trusted.requests().size(), 1u);
+}
+
+// Runs under tests/with_keyring.sh only.
+TEST(AppKey, ComesFromTheKeyringUnlessTheEnvironmentHasOne)
+{
+    if (std::getenv("KELVRA_TEST_KEYRING") == nullptr)
+        GTEST_SKIP() << "needs the private keyring of with_keyring.sh";
+    const auto from_keyring = resolve_key();
+    ASSERT_TRUE(from_keyring);
+    EXPECT_EQ(from_keyring->key, "keyring-key");
+    EXPECT_EQ(from_keyring->source, KeySource::Keychain);
+
+    ::setenv("KELVRA_YOUVERSION_KEY", " env-key ", 1);
+    const auto from_env = resolve_key();
+    ::unsetenv("KELVRA_YOUVERSION_KEY");
+    ASSERT_TRUE(from_env);
+    EXPECT_EQ(from_env->key, "env-key");
+    EXPECT_EQ(from_env->source, KeySource::Env);
 }
 
 class KeyTool : public ::testing::Test {
