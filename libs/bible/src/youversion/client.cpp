@@ -18,19 +18,6 @@ constexpr std::string_view remote_prefix = "youversion-";
 constexpr int pages_per_range = 20;
 constexpr std::array<std::string_view, 4> language_ranges {"nb", "nn", "no", "en"};
 
-constexpr std::array<json::Field, 9> version_fields {{
-    {"id", true},
-    {"abbreviation", true},
-    {"localized_abbreviation", false},
-    {"title", false},
-    {"localized_title", false},
-    {"language_tag", false},
-    {"copyright", false},
-    {"promotional_content", false},
-    {"books", false},
-}};
-constexpr json::RecordShape version_shape {"struct Version", version_fields, 2};
-
 constexpr std::array<json::Field, 2> page_fields {{{"data", true}, {"next_page_token", false}}};
 constexpr json::RecordShape page_shape {"struct Page", page_fields, 1};
 
@@ -44,18 +31,6 @@ struct Page {
     std::vector<Version> data;
     std::optional<std::string> next_page_token;
 };
-
-bool is_blank(std::string_view text)
-{
-    return trim(text).empty();
-}
-
-std::optional<std::string> trimmed_unless_blank(const std::optional<std::string>& text)
-{
-    if (!text || is_blank(*text))
-        return std::nullopt;
-    return std::string(trim(*text));
-}
 
 // An unsigned decimal number with at most one leading '+'.
 template <typename Number>
@@ -107,73 +82,6 @@ std::string passage_path(const Version& version, const Request& request)
                        version.id, request.passage);
 }
 
-}
-
-std::string Version::name() const
-{
-    return is_blank(localized_title) ? title : localized_title;
-}
-
-std::string Version::abbrev() const
-{
-    return is_blank(localized_abbreviation) ? abbreviation : localized_abbreviation;
-}
-
-std::string Version::attribution() const
-{
-    if (std::optional<std::string> line = trimmed_unless_blank(copyright))
-        return *line;
-    if (std::optional<std::string> line = trimmed_unless_blank(promotional_content))
-        return *line;
-    return fmt::format("{} ({})", name(), abbrev());
-}
-
-Translation Version::translation() const
-{
-    Translation shell = Translation::create(fmt::format("{}{}", remote_prefix, id), name(), abbrev(), language_tag);
-    shell.copyright = attribution();
-    return shell;
-}
-
-json::Status read(const json::Value& value, Version& out)
-{
-    return json::read_record(value, version_shape, [&out](std::size_t index, const json::Value& field) {
-        switch (index) {
-        case 0: return json::read(field, out.id);
-        case 1: return json::read(field, out.abbreviation);
-        case 2: return json::read(field, out.localized_abbreviation);
-        case 3: return json::read(field, out.title);
-        case 4: return json::read(field, out.localized_title);
-        case 5: return json::read(field, out.language_tag);
-        case 6: return json::read(field, out.copyright);
-        case 7: return json::read(field, out.promotional_content);
-        default: return json::read(field, out.books);
-        }
-    });
-}
-
-void write(json::Writer& writer, const Version& version)
-{
-    writer.begin_object();
-    writer.key("id");
-    json::write(writer, version.id);
-    writer.key("abbreviation");
-    json::write(writer, version.abbreviation);
-    writer.key("localized_abbreviation");
-    json::write(writer, version.localized_abbreviation);
-    writer.key("title");
-    json::write(writer, version.title);
-    writer.key("localized_title");
-    json::write(writer, version.localized_title);
-    writer.key("language_tag");
-    json::write(writer, version.language_tag);
-    writer.key("copyright");
-    json::write(writer, version.copyright);
-    writer.key("promotional_content");
-    json::write(writer, version.promotional_content);
-    writer.key("books");
-    json::write(writer, version.books);
-    writer.end_object();
 }
 
 std::optional<std::uint32_t> version_of(std::string_view id)

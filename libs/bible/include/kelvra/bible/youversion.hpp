@@ -6,10 +6,9 @@
 // app key every request goes, unchanged and without a key, to the inbox
 // service's proxy, which answers like the service.
 
-#include "kelvra/base/json_read.hpp"
-#include "kelvra/base/json_write.hpp"
 #include "kelvra/bible/model.hpp"
 #include "kelvra/bible/reference.hpp"
+#include "kelvra/bible/version.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -28,28 +27,7 @@ namespace kelvra::bible::youversion {
 inline constexpr std::string_view service_address = "https://api.youversion.com";
 
 // One Bible version as the service describes it.
-struct Version {
-    std::uint32_t id = 0;
-    std::string abbreviation;
-    std::string localized_abbreviation;
-    std::string title;
-    std::string localized_title;
-    std::string language_tag;
-    std::optional<std::string> copyright;
-    std::optional<std::string> promotional_content;
-    std::vector<std::string> books;
-
-    friend bool operator==(const Version&, const Version&) = default;
-
-    std::string name() const;
-    std::string abbrev() const;
-    std::string attribution() const;
-    // The remote translation's shell: "youversion-{id}", without text.
-    Translation translation() const;
-};
-
-json::Status read(const json::Value& value, Version& out);
-void write(json::Writer& writer, const Version& version);
+using Version = bible::Version;
 
 // The version number of a remote translation id ("youversion-3034").
 std::optional<std::uint32_t> version_of(std::string_view id);
