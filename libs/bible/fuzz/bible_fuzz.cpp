@@ -1,9 +1,11 @@
-// Feeds arbitrary bytes to the OSIS and Zefania readers and to the reference
-// parser: every input must give a result or a clean error. An imported
-// translation must survive its own file, and parsed ranges must run forwards
-// and write back as text.
+// Feeds arbitrary bytes to the OSIS and Zefania readers, to the reference
+// parser and to the passage page reader: every input must give a result or a
+// clean error. An imported translation must survive its own file, parsed
+// ranges must run forwards and write back as text, and page verses are never
+// empty.
 #include "kelvra/bible/import.hpp"
 #include "kelvra/bible/reference.hpp"
+#include "kelvra/bible/youversion_html.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,17 @@ void check_reference(std::string_view text)
     }
 }
 
+void check_page(std::string_view page)
+{
+    const auto verses = kelvra::bible::youversion::html::passage_verses(page, page.size() % 2 == 0, 7);
+    if (!verses)
+        return;
+    for (const auto& [number, text] : *verses) {
+        if (text.empty() || text.front() == ' ' || text.back() == ' ')
+            std::abort();
+    }
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -42,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: {
         std::istringstream in(input);
         if (auto translation = kelvra::bible::import::read_osis(in))
@@ -55,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_import(*translation);
         break;
     }
-    default: check_reference(input);
+    case 2: check_reference(input); break;
+    default: check_page(input);
     }
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "kelvra/bible/version.hpp"
 
+#include "text/unicode_text.hpp"
+
+#include <fmt/format.h>
+
 namespace kelvra::bible {
 
 namespace {
@@ -17,6 +21,44 @@ constexpr json::Field version_fields[] = {
 };
 constexpr json::RecordShape version_shape { "struct Version", version_fields, 9 };
 
+bool is_blank(std::string_view text)
+{
+    return trim(text).empty();
+}
+
+std::optional<std::string> trimmed_unless_blank(const std::optional<std::string>& text)
+{
+    if (!text || is_blank(*text))
+        return std::nullopt;
+    return std::string(trim(*text));
+}
+
+}
+
+std::string Version::name() const
+{
+    return is_blank(localized_title) ? title : localized_title;
+}
+
+std::string Version::abbrev() const
+{
+    return is_blank(localized_abbreviation) ? abbreviation : localized_abbreviation;
+}
+
+std::string Version::attribution() const
+{
+    if (std::optional<std::string> line = trimmed_unless_blank(copyright))
+        return *line;
+    if (std::optional<std::string> line = trimmed_unless_blank(promotional_content))
+        return *line;
+    return fmt::format("{} ({})", name(), abbrev());
+}
+
+Translation Version::translation() const
+{
+    Translation shell = Translation::create(fmt::format("youversion-{}", id), name(), abbrev(), language_tag);
+    shell.copyright = attribution();
+    return shell;
 }
 
 json::Status read(const json::Value& value, Version& out)

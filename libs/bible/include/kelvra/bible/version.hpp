@@ -4,6 +4,7 @@
 
 #include "kelvra/base/json_read.hpp"
 #include "kelvra/base/json_write.hpp"
+#include "kelvra/bible/model.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,16 @@ struct Version {
     std::vector<std::string> books;
 
     friend bool operator==(const Version&, const Version&) = default;
+
+    // `localized_title` unless it is blank, else `title`; untrimmed.
+    std::string name() const;
+    // The same with `localized_abbreviation` and `abbreviation`.
+    std::string abbrev() const;
+    // The copyright, else the publisher's line (trimmed, when not blank),
+    // else "{name} ({abbrev})".
+    std::string attribution() const;
+    // The remote translation's shell: "youversion-{id}", without text.
+    Translation translation() const;
 };
 
 // Object with the nine keys, or the array of the nine values in that order.
