@@ -42,24 +42,6 @@ bool ends_group(std::string_view word, int level)
     return last != chars.rend() && is_terminator(*last, level);
 }
 
-std::vector<std::string_view> white_space_words(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    std::size_t start = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const Decoded next = decode_first(text.substr(at));
-        if (is_white_space(next.c)) {
-            if (at > start)
-                words.push_back(text.substr(start, at - start));
-            start = at + next.length;
-        }
-        at += next.length;
-    }
-    if (at > start)
-        words.push_back(text.substr(start, at - start));
-    return words;
-}
 
 std::vector<std::string> units(std::string_view text, int level)
 {

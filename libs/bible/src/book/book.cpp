@@ -53,24 +53,6 @@ std::optional<char> ordinal_digit(std::string_view word)
     return std::nullopt;
 }
 
-std::vector<std::string_view> white_space_pieces(std::string_view text)
-{
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const Decoded next = decode_first(text.substr(at));
-        if (is_white_space(next.c)) {
-            if (at > start)
-                pieces.push_back(text.substr(start, at - start));
-            start = at + next.length;
-        }
-        at += next.length;
-    }
-    if (at > start)
-        pieces.push_back(text.substr(start, at - start));
-    return pieces;
-}
 
 std::string alphanumeric_only(std::string_view text)
 {
@@ -176,7 +158,7 @@ Lang lang_from_tag(std::string_view tag)
 std::string book_key(std::string_view name)
 {
     const std::string folded = fold(name);
-    const std::vector<std::string_view> pieces = white_space_pieces(folded);
+    const std::vector<std::string_view> pieces = white_space_words(folded);
     if (pieces.empty())
         return {};
     std::string key;

@@ -179,6 +179,18 @@ void Meta::set(std::optional<std::string>& slot, std::string_view text)
         slot = std::move(collapsed);
 }
 
+void Meta::set_named(std::string_view element, std::string_view text)
+{
+    if (element == "title")
+        set(title, text);
+    else if (element == "rights")
+        set(rights, text);
+    else if (element == "language")
+        set(language, text);
+    else if (element == "identifier")
+        set(identifier, text);
+}
+
 void Meta::apply(Translation& translation) const
 {
     translation.name = title ? *title : alt_name ? *alt_name : "Imported Bible";

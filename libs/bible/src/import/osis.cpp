@@ -150,15 +150,7 @@ void Osis::end(std::string_view name, const Path& path)
     if (works_ != 1 || path.parent() != "work")
         return;
     const std::string text = std::exchange(header_text_, {});
-    Meta& meta = collected.meta;
-    if (name == "title")
-        Meta::set(meta.title, text);
-    else if (name == "rights")
-        Meta::set(meta.rights, text);
-    else if (name == "language")
-        Meta::set(meta.language, text);
-    else if (name == "identifier")
-        Meta::set(meta.identifier, text);
+    collected.meta.set_named(name, text);
 }
 
 void Osis::text(std::string_view text, const Path& path)

@@ -87,15 +87,7 @@ void Zefania::end(std::string_view name, const Path& path)
     if (path.depth() < 2 || path.parent() != "information")
         return;
     const std::string text = std::exchange(info_text_, {});
-    Meta& meta = collected.meta;
-    if (name == "title")
-        Meta::set(meta.title, text);
-    else if (name == "rights")
-        Meta::set(meta.rights, text);
-    else if (name == "language")
-        Meta::set(meta.language, text);
-    else if (name == "identifier")
-        Meta::set(meta.identifier, text);
+    collected.meta.set_named(name, text);
 }
 
 void Zefania::text(std::string_view text, const Path& path)

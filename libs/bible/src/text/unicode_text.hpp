@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvra::bible {
 
@@ -31,6 +32,9 @@ void append_utf8(std::string& out, char32_t c);
 
 // The text with every byte that is not UTF-8 replaced by U+FFFD.
 std::string valid_utf8(std::string_view text);
+
+// The text's runs between white space, in order.
+std::vector<std::string_view> white_space_words(std::string_view text);
 
 // The text's runs between white space, joined by single spaces.
 std::string collapse(std::string_view text);

@@ -68,6 +68,10 @@ struct Meta {
     // Stores the collapsed text when the slot is empty and the text is not.
     static void set(std::optional<std::string>& slot, std::string_view text);
 
+    // Sets the slot a header element names ("title", "rights", "language",
+    // "identifier"), as both formats' headers name them; other names are ignored.
+    void set_named(std::string_view element, std::string_view text);
+
     // The translation's id, name, abbreviation, language and copyright.
     void apply(Translation& translation) const;
 
