@@ -68,6 +68,19 @@ std::uint8_t encoded(float linear)
     return to_byte(x <= 0.0031308f ? 12.92f * x : 1.055f * std::pow(x, 1.0f / 2.4f) - 0.055f);
 }
 
+// Geometry comes in design units; the console's editors place their carets
+// over the picture, in its pixels.
+layout::TextGeometry in_target(layout::TextGeometry geometry, const Canvas& cv)
+{
+    for (layout::GeomLine& line : geometry.lines) {
+        for (layout::Caret& caret : line.carets)
+            caret.x = cv.x(caret.x);
+        line.top = cv.y(line.top);
+        line.height *= cv.s;
+    }
+    return geometry;
+}
+
 }
 
 std::string to_string(const OffscreenError& error)
@@ -277,14 +290,44 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_transparent(cons
     return black;
 }
 
-std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_slide_transparent(const show::AudienceState& audience,
-    const model::Theme& theme, std::uint32_t width, std::uint32_t height)
+show::OutputState OffscreenRenderer::slide_state(const show::AudienceState& audience, const model::Theme& theme)
 {
     use_theme(theme);
     show::OutputState state;
     state.audience = audience;
     state.audience.theme = theme.id;
-    return render_transparent(state, width, height);
+    return state;
+}
+
+std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_slide_transparent(const show::AudienceState& audience,
+    const model::Theme& theme, std::uint32_t width, std::uint32_t height)
+{
+    return render_transparent(slide_state(audience, theme), width, height);
+}
+
+std::expected<SlideWithText, OffscreenError> OffscreenRenderer::render_slide_with_text_bgra(
+    const show::AudienceState& audience, const model::Theme& theme, std::uint32_t width, std::uint32_t height)
+{
+    auto bitmap = render_bgra(slide_state(audience, theme), OutputKind::Audience, width, height);
+    if (!bitmap)
+        return std::unexpected(bitmap.error());
+    SlideWithText slide { std::move(*bitmap), {} };
+    Compositor& compositor = *m_parts->compositor;
+    const Canvas cv = canvas_for(static_cast<int>(width), static_cast<int>(height));
+    for (const Layer& layer : compositor.track(Surface::Audience).scene.spec.layers) {
+        for (const TextItem& item : layer.texts) {
+            if (!item.tag || item.lines.empty() || !(item.size > 0) || !(item.line_height > 0))
+                continue;
+            const layout::Block block = text_block(item);
+            const layout::ShapedBlock shaped
+                = layout::shape_block(compositor.renderer().text().layouter(), block, cv.s, cv.ox, cv.oy);
+            layout::TextGeometry geometry = in_target(
+                layout::TextGeometry::from_shaped(shaped, block, cv.s, cv.ox, cv.oy), cv);
+            geometry.uppercase = item.uppercase;
+            slide.texts.emplace_back(*item.tag, std::move(geometry));
+        }
+    }
+    return slide;
 }
 
 }
