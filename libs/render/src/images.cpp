@@ -161,6 +161,12 @@ bool ImageCache::accept(const fs::path& path, const std::variant<Decoded, std::s
     return true;
 }
 
+bool ImageCache::is_failed(const fs::path& path) const
+{
+    const auto it = m_entries.find(path);
+    return it != m_entries.end() && it->second.state == Entry::State::Failed;
+}
+
 std::vector<fs::path> ImageCache::poll()
 {
     std::vector<std::pair<fs::path, std::variant<Decoded, std::string>>> results;

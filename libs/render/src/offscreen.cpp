@@ -3,6 +3,9 @@
 #include "kelvra/render/compositor.hpp"
 #include "kelvra/render/gl.hpp"
 
+#include "kelvra/base/log.hpp"
+#include "kelvra/media/media.hpp"
+
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -20,6 +23,7 @@ namespace {
 
 constexpr std::size_t kept_targets = 6;
 constexpr std::chrono::seconds readback_limit { 20 };
+constexpr std::chrono::seconds picture_limit { 10 };
 
 struct OffscreenTarget {
     Tex tex;
@@ -122,6 +126,21 @@ struct OffscreenRenderer::Parts {
         context->doneCurrent();
     }
 
+    // A video background is drawn from a still of the clip, made once.
+    void ensure_video_still()
+    {
+        const Bg& bg = compositor->track(Surface::Audience).scene.spec.bg;
+        ImageCache& images = compositor->renderer().images();
+        if (bg.kind != Bg::Case::Video || images.get(bg.path) || images.is_failed(bg.path))
+            return;
+        if (auto still = media::still(bg.path, 1920, 1080)) {
+            images.put_still(bg.path, *still);
+        } else {
+            base::log("[render] video still {}: {}", bg.path.string(), media::to_string(still.error()));
+            images.mark_failed(bg.path);
+        }
+    }
+
     OffscreenTarget& target(std::uint32_t width, std::uint32_t height)
     {
         const auto found = std::ranges::find_if(targets,
@@ -169,7 +188,10 @@ std::expected<OffscreenRenderer, OffscreenError> OffscreenRenderer::with_fonts(s
             fmt::format("OpenGL {}.{} is below 3.3", got.majorVersion(), got.minorVersion()), 0, 0 });
     }
     parts->context = std::move(context);
-    parts->compositor = std::make_unique<Compositor>(std::move(library), TextLayout::from_db(std::move(fonts)));
+    CompositorOptions options;
+    options.play_videos = false;
+    parts->compositor
+        = std::make_unique<Compositor>(std::move(library), TextLayout::from_db(std::move(fonts)), std::move(options));
     parts->themes = std::move(themes);
     parts->compositor->set_themes(parts->themes);
     return OffscreenRenderer(std::move(parts));
@@ -203,6 +225,10 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_bgra(const show:
     Compositor& compositor = *m_parts->compositor;
     const Instant now = Clock::now();
     compositor.set_state(state, now);
+    compositor.wait_for_images(picture_limit);
+    compositor.clear_hold();
+    m_parts->ensure_video_still();
+    compositor.forget_overlays();
     // Far enough ahead that every transition and fade is over.
     const Instant settled = now + std::chrono::seconds(3600);
     if (output == OutputKind::Stage)

@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace kelvra::render {
 namespace {
@@ -204,6 +207,39 @@ TEST(Offscreen, ASlideWithoutTaggedTextHasNoGeometry)
     ASSERT_TRUE(slide) << to_string(slide.error());
     EXPECT_TRUE(slide->texts.empty());
     EXPECT_EQ(slide->bitmap.pixels.size(), std::size_t { 64 } * 36 * 4);
+}
+
+TEST(Offscreen, AVideoBackgroundIsDrawnFromAStillOfTheClip)
+{
+    const std::string name = "offscreen-red-" + std::to_string(::getpid()) + ".mp4";
+    // The renderer's base folder is the temporary folder.
+    const auto media = std::filesystem::temp_directory_path();
+    const std::string make = "ffmpeg -loglevel error -y -f lavfi -i color=c=red:size=160x90:rate=25 -t 1 "
+                             "-pix_fmt yuv420p '" + (media / name).string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const auto theme = blue_theme();
+    renderer().use_theme(theme);
+    const struct {
+        std::string clip;
+        bool red;
+    } cases[] = { { name, true }, { "missing-clip.mp4", false } };
+    for (const auto& c : cases) {
+        show::OutputState state;
+        state.audience.theme = theme.id;
+        state.audience.background = show::BackgroundRef::video(c.clip, true);
+        for (int round = 0; round < 2; ++round) {
+            const auto bitmap = renderer().render_bgra(state, OutputKind::Audience, 64, 36);
+            ASSERT_TRUE(bitmap) << to_string(bitmap.error());
+            const std::uint8_t* centre = &bitmap->pixels[(18 * 64 + 32) * 4];
+            if (c.red) {
+                EXPECT_GT(centre[2], 200) << c.clip;
+                EXPECT_LT(centre[0], 40) << c.clip;
+            } else {
+                EXPECT_LT(centre[2], 40) << c.clip << ": drawn without a picture";
+            }
+        }
+    }
+    std::filesystem::remove(media / name);
 }
 
 }

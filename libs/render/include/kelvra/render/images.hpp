@@ -49,6 +49,7 @@ public:
     void enqueue(const std::filesystem::path& path, bool urgent);
     std::optional<Picture> get(const std::filesystem::path& path) const;
     bool is_pending(const std::filesystem::path& path) const;
+    bool is_failed(const std::filesystem::path& path) const;
     // Takes the finished pictures without waiting and uploads them; the
     // paths that landed (ready or failed), in arrival order.
     std::vector<std::filesystem::path> poll();
