@@ -124,7 +124,35 @@ void Compositor::request_images(Surface surface)
 
 void Compositor::poll_images()
 {
-    const std::vector<fs::path> landed = m_renderer.images().poll();
+    images_landed(m_renderer.images().poll());
+}
+
+void Compositor::wait_for_images(std::chrono::milliseconds limit)
+{
+    std::vector<fs::path> wanted;
+    for (const Track& track : m_tracks)
+        for (const fs::path& path : scene_pictures(track.scene.spec))
+            if (m_renderer.images().is_pending(path) && std::ranges::find(wanted, path) == wanted.end())
+                wanted.push_back(path);
+    images_landed(m_renderer.images().wait(wanted, Clock::now() + limit));
+}
+
+void Compositor::clear_hold()
+{
+    m_tracks[index(Surface::Audience)].hold_until.reset();
+}
+
+void Compositor::forget_overlays()
+{
+    for (auto* views : { &m_views, &m_preview_views })
+        for (std::optional<View>& view : *views)
+            if (view)
+                for (View::Overlay& overlay : view->overlays)
+                    overlay.key.reset();
+}
+
+void Compositor::images_landed(const std::vector<fs::path>& landed)
+{
     if (landed.empty())
         return;
     auto uses = [&](const SceneSpec& spec, bool layers_only) {
@@ -357,6 +385,8 @@ std::optional<Shown> Compositor::background_video_shown() const
 
 VideoFrames Compositor::video_frames(const Track& track, Instant now)
 {
+    if (!m_options.play_videos)
+        return {};
     std::vector<const Bg*> backgrounds { &track.scene.spec.bg };
     if (track.outgoing)
         backgrounds.push_back(&track.outgoing->spec.bg);

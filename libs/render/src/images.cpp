@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 struct ImageCache::Shared {
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable delivered;
     std::deque<fs::path> queue;
+    DecodePicture decode;
     bool stop { false };
     std::vector<std::pair<fs::path, std::variant<Decoded, std::string>>> results;
 };
@@ -35,21 +37,29 @@ void decoder_loop(std::shared_ptr<ImageCache::Shared> shared)
             path = std::move(shared->queue.front());
             shared->queue.pop_front();
         }
-        auto decoded = media::decode_picture(path);
-        std::variant<Decoded, std::string> result = decoded ? std::variant<Decoded, std::string>(std::move(*decoded))
-                                                            : std::variant<Decoded, std::string>(decoded.error().message);
+        std::variant<Decoded, std::string> result = shared->decode(path);
         std::lock_guard lock(shared->mutex);
         if (shared->stop)
             return;
         shared->results.emplace_back(std::move(path), std::move(result));
+        shared->delivered.notify_all();
     }
 }
 
 }
 
-ImageCache::ImageCache()
+ImageCache::ImageCache(DecodePicture decode)
     : m_shared(std::make_shared<Shared>())
 {
+    if (!decode) {
+        decode = [](const fs::path& path) -> std::variant<Decoded, std::string> {
+            auto decoded = media::decode_picture(path);
+            if (!decoded)
+                return decoded.error().message;
+            return std::move(*decoded);
+        };
+    }
+    m_shared->decode = std::move(decode);
 }
 
 ImageCache::~ImageCache()
@@ -115,6 +125,48 @@ bool ImageCache::is_pending(const fs::path& path) const
     return it != m_entries.end() && it->second.state == Entry::State::Pending;
 }
 
+namespace {
+
+GLuint upload(const Decoded& picture)
+{
+    auto& f = gl();
+    GLuint texture = 0;
+    f.glGenTextures(1, &texture);
+    f.glBindTexture(GL_TEXTURE_2D, texture);
+    f.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    f.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(picture.width),
+        static_cast<GLsizei>(picture.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.data());
+    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return texture;
+}
+
+}
+
+bool ImageCache::accept(const fs::path& path, const std::variant<Decoded, std::string>& result)
+{
+    const auto it = m_entries.find(path);
+    if (it == m_entries.end() || it->second.still)
+        return false;
+    Entry& entry = it->second;
+    release(entry);
+    if (const auto* error = std::get_if<std::string>(&result)) {
+        base::log("[render] image {}: {}", path.string(), *error);
+        entry.state = Entry::State::Failed;
+    } else {
+        const Decoded& picture = std::get<Decoded>(result);
+        entry.picture = { upload(picture), picture.width, picture.height };
+        entry.state = Entry::State::Ready;
+    }
+    return true;
+}
+
+bool ImageCache::is_failed(const fs::path& path) const
+{
+    const auto it = m_entries.find(path);
+    return it != m_entries.end() && it->second.state == Entry::State::Failed;
+}
+
 std::vector<fs::path> ImageCache::poll()
 {
     std::vector<std::pair<fs::path, std::variant<Decoded, std::string>>> results;
@@ -123,32 +175,44 @@ std::vector<fs::path> ImageCache::poll()
         results.swap(m_shared->results);
     }
     std::vector<fs::path> landed;
-    for (auto& [path, result] : results) {
-        const auto it = m_entries.find(path);
-        if (it == m_entries.end())
-            continue;
-        Entry& entry = it->second;
-        release(entry);
-        if (const auto* error = std::get_if<std::string>(&result)) {
-            base::log("[render] image {}: {}", path.string(), *error);
-            entry.state = Entry::State::Failed;
-        } else {
-            const Decoded& picture = std::get<Decoded>(result);
-            auto& f = gl();
-            GLuint texture = 0;
-            f.glGenTextures(1, &texture);
-            f.glBindTexture(GL_TEXTURE_2D, texture);
-            f.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            f.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(picture.width),
-                static_cast<GLsizei>(picture.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.data());
-            f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-            entry.picture = { texture, picture.width, picture.height };
-            entry.state = Entry::State::Ready;
+    for (auto& [path, result] : results)
+        if (accept(path, result))
+            landed.push_back(path);
+    return landed;
+}
+
+std::vector<fs::path> ImageCache::wait(const std::vector<fs::path>& wanted, std::chrono::steady_clock::time_point deadline)
+{
+    std::vector<fs::path> landed = poll();
+    for (const fs::path& path : wanted) {
+        while (!m_entries.empty() && is_pending(path)) {
+            {
+                std::unique_lock lock(m_shared->mutex);
+                if (!m_shared->delivered.wait_until(lock, deadline, [&] { return !m_shared->results.empty(); }))
+                    return landed;
+            }
+            for (fs::path& arrived : poll())
+                landed.push_back(std::move(arrived));
         }
-        landed.push_back(path);
     }
     return landed;
+}
+
+void ImageCache::put_still(const fs::path& path, const Decoded& picture)
+{
+    Entry& entry = m_entries[path];
+    release(entry);
+    entry.picture = { upload(picture), picture.width, picture.height };
+    entry.state = Entry::State::Ready;
+    entry.still = true;
+}
+
+void ImageCache::mark_failed(const fs::path& path)
+{
+    Entry& entry = m_entries[path];
+    release(entry);
+    entry.state = Entry::State::Failed;
+    entry.still = true;
 }
 
 void ImageCache::trim(const std::vector<fs::path>& in_use)
@@ -169,7 +233,7 @@ void ImageCache::trim(const std::vector<fs::path>& in_use)
         return used(p) || std::find(m_recent.begin(), m_recent.end(), p) != m_recent.end();
     };
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (wanted(it->first)) {
+        if (wanted(it->first) || it->second.still) {
             ++it;
             continue;
         }

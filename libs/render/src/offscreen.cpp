@@ -3,6 +3,9 @@
 #include "kelvra/render/compositor.hpp"
 #include "kelvra/render/gl.hpp"
 
+#include "kelvra/base/log.hpp"
+#include "kelvra/media/media.hpp"
+
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -20,6 +23,7 @@ namespace {
 
 constexpr std::size_t kept_targets = 6;
 constexpr std::chrono::seconds readback_limit { 20 };
+constexpr std::chrono::seconds picture_limit { 10 };
 
 struct OffscreenTarget {
     Tex tex;
@@ -68,6 +72,19 @@ std::uint8_t encoded(float linear)
     return to_byte(x <= 0.0031308f ? 12.92f * x : 1.055f * std::pow(x, 1.0f / 2.4f) - 0.055f);
 }
 
+// Geometry comes in design units; the console's editors place their carets
+// over the picture, in its pixels.
+layout::TextGeometry in_target(layout::TextGeometry geometry, const Canvas& cv)
+{
+    for (layout::GeomLine& line : geometry.lines) {
+        for (layout::Caret& caret : line.carets)
+            caret.x = cv.x(caret.x);
+        line.top = cv.y(line.top);
+        line.height *= cv.s;
+    }
+    return geometry;
+}
+
 }
 
 std::string to_string(const OffscreenError& error)
@@ -107,6 +124,21 @@ struct OffscreenRenderer::Parts {
         targets.clear();
         compositor.reset();
         context->doneCurrent();
+    }
+
+    // A video background is drawn from a still of the clip, made once.
+    void ensure_video_still()
+    {
+        const Bg& bg = compositor->track(Surface::Audience).scene.spec.bg;
+        ImageCache& images = compositor->renderer().images();
+        if (bg.kind != Bg::Case::Video || images.get(bg.path) || images.is_failed(bg.path))
+            return;
+        if (auto still = media::still(bg.path, 1920, 1080)) {
+            images.put_still(bg.path, *still);
+        } else {
+            base::log("[render] video still {}: {}", bg.path.string(), media::to_string(still.error()));
+            images.mark_failed(bg.path);
+        }
     }
 
     OffscreenTarget& target(std::uint32_t width, std::uint32_t height)
@@ -156,7 +188,10 @@ std::expected<OffscreenRenderer, OffscreenError> OffscreenRenderer::with_fonts(s
             fmt::format("OpenGL {}.{} is below 3.3", got.majorVersion(), got.minorVersion()), 0, 0 });
     }
     parts->context = std::move(context);
-    parts->compositor = std::make_unique<Compositor>(std::move(library), TextLayout::from_db(std::move(fonts)));
+    CompositorOptions options;
+    options.play_videos = false;
+    parts->compositor
+        = std::make_unique<Compositor>(std::move(library), TextLayout::from_db(std::move(fonts)), std::move(options));
     parts->themes = std::move(themes);
     parts->compositor->set_themes(parts->themes);
     return OffscreenRenderer(std::move(parts));
@@ -190,6 +225,10 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_bgra(const show:
     Compositor& compositor = *m_parts->compositor;
     const Instant now = Clock::now();
     compositor.set_state(state, now);
+    compositor.wait_for_images(picture_limit);
+    compositor.clear_hold();
+    m_parts->ensure_video_still();
+    compositor.forget_overlays();
     // Far enough ahead that every transition and fade is over.
     const Instant settled = now + std::chrono::seconds(3600);
     if (output == OutputKind::Stage)
@@ -277,14 +316,44 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_transparent(cons
     return black;
 }
 
-std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_slide_transparent(const show::AudienceState& audience,
-    const model::Theme& theme, std::uint32_t width, std::uint32_t height)
+show::OutputState OffscreenRenderer::slide_state(const show::AudienceState& audience, const model::Theme& theme)
 {
     use_theme(theme);
     show::OutputState state;
     state.audience = audience;
     state.audience.theme = theme.id;
-    return render_transparent(state, width, height);
+    return state;
+}
+
+std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_slide_transparent(const show::AudienceState& audience,
+    const model::Theme& theme, std::uint32_t width, std::uint32_t height)
+{
+    return render_transparent(slide_state(audience, theme), width, height);
+}
+
+std::expected<SlideWithText, OffscreenError> OffscreenRenderer::render_slide_with_text_bgra(
+    const show::AudienceState& audience, const model::Theme& theme, std::uint32_t width, std::uint32_t height)
+{
+    auto bitmap = render_bgra(slide_state(audience, theme), OutputKind::Audience, width, height);
+    if (!bitmap)
+        return std::unexpected(bitmap.error());
+    SlideWithText slide { std::move(*bitmap), {} };
+    Compositor& compositor = *m_parts->compositor;
+    const Canvas cv = canvas_for(static_cast<int>(width), static_cast<int>(height));
+    for (const Layer& layer : compositor.track(Surface::Audience).scene.spec.layers) {
+        for (const TextItem& item : layer.texts) {
+            if (!item.tag || item.lines.empty() || !(item.size > 0) || !(item.line_height > 0))
+                continue;
+            const layout::Block block = text_block(item);
+            const layout::ShapedBlock shaped
+                = layout::shape_block(compositor.renderer().text().layouter(), block, cv.s, cv.ox, cv.oy);
+            layout::TextGeometry geometry = in_target(
+                layout::TextGeometry::from_shaped(shaped, block, cv.s, cv.ox, cv.oy), cv);
+            geometry.uppercase = item.uppercase;
+            slide.texts.emplace_back(*item.tag, std::move(geometry));
+        }
+    }
+    return slide;
 }
 
 }

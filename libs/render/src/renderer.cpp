@@ -16,21 +16,6 @@ namespace {
 constexpr std::array<float, 4> whole { 0, 0, 1, 1 };
 constexpr std::array<float, 4> opaque { 1, 1, 1, 1 };
 
-struct Canvas {
-    float s;
-    float ox;
-    float oy;
-
-    float x(float v) const { return v * s + ox; }
-    float y(float v) const { return v * s + oy; }
-};
-
-Canvas canvas_for(int w, int h)
-{
-    const float s = std::min(static_cast<float>(w) / 1920.0f, static_cast<float>(h) / 1080.0f);
-    return { s, (static_cast<float>(w) - 1920.0f * s) / 2, (static_cast<float>(h) - 1080.0f * s) / 2 };
-}
-
 std::array<float, 4> premultiplied(Color c)
 {
     const float a = static_cast<float>(c.a) / 255.0f;
@@ -194,6 +179,19 @@ void Renderer::draw_fit(const Target& target, const std::optional<FitSource>& so
     m_pipelines.blit(target, quad, source->texture, Blend::Over);
 }
 
+Canvas canvas_for(int w, int h)
+{
+    const float s = std::min(static_cast<float>(w) / 1920.0f, static_cast<float>(h) / 1080.0f);
+    return { s, (static_cast<float>(w) - 1920.0f * s) / 2, (static_cast<float>(h) - 1080.0f * s) / 2 };
+}
+
+layout::Block text_block(const TextItem& item)
+{
+    const std::uint16_t weight = item.weight ? *item.weight : (item.bold ? 700 : 400);
+    return { item.lines, item.family, item.rect.x, item.rect.y, item.rect.w, item.rect.h, item.size,
+        item.line_height, item.tracking, weight, item.italic, item.tabular, item.align, item.valign };
+}
+
 void Renderer::draw_texts(View& view, const std::vector<TextItem>& texts, bool shadow)
 {
     const int W = view.width;
@@ -209,11 +207,8 @@ void Renderer::draw_texts(View& view, const std::vector<TextItem>& texts, bool s
             continue;
         if (item.lines.empty() || !(item.size > 0) || !(item.line_height > 0) || !(cv.s > 0))
             continue;
-        const std::uint16_t weight = item.weight ? *item.weight : (item.bold ? 700 : 400);
-        const layout::Block block { item.lines, item.family, item.rect.x, item.rect.y, item.rect.w, item.rect.h,
-            item.size, item.line_height, item.tracking, weight, item.italic, item.tabular, item.align, item.valign };
         const layout::ShapedBlock shaped
-            = layout::shape_block(m_text.layouter(), block, cv.s, cv.ox, cv.oy, layout::Rows { -margin, H + margin });
+            = layout::shape_block(m_text.layouter(), text_block(item), cv.s, cv.ox, cv.oy, layout::Rows { -margin, H + margin });
         if (shadow) {
             const float a = std::clamp(std::round(static_cast<float>(item.color.a) * 0.85f), 0.0f, 255.0f);
             cairo_set_source_rgba(cr, 0, 0, 0, a / 255.0);

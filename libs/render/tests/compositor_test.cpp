@@ -174,6 +174,23 @@ TEST_F(CompositorTest, SameStateTwiceStartsNoTransition)
     EXPECT_FALSE(c->track(Surface::Audience).outgoing);
 }
 
+TEST_F(CompositorTest, WaitingForImagesDrawsTheBackgroundAtOnce)
+{
+    QImage red(32, 18, QImage::Format_RGBA8888);
+    red.fill(Qt::red);
+    red.save(QString::fromStdString((assets / "red.png").string()));
+    auto c = make({ plain_theme({ 0, 0, 0, 255 }, {}) });
+    show::OutputState state = lyric(1, {});
+    state.audience.background = show::BackgroundRef::image("red.png");
+    c->set_state(state, now);
+    c->wait_for_images(60s);
+    c->clear_hold();
+    c->forget_overlays();
+    const QImage image = draw(*c, Surface::Audience);
+    EXPECT_TRUE(near(at(image, 100, 100), Rgba { 255, 0, 0, 255 }, 4)) << "no further polling needed";
+    c->wait_for_images(0ms); // nothing pending: returns after one drain
+}
+
 TEST_F(CompositorTest, PicturesCoverTheScreenAndLogoAndBlackOverride)
 {
     // 400 x 100: red centre, green ends that a 16:9 screen crops away

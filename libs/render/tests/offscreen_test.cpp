@@ -1,6 +1,7 @@
 #include "kelvra/render/offscreen.hpp"
 
 #include "kelvra/layout/builtin_fonts.hpp"
+#include "kelvra/render/renderer.hpp"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -9,6 +10,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace kelvra::render {
 namespace {
@@ -137,6 +141,105 @@ TEST(Offscreen, TransparentRendersLeaveUncoveredPixelsClear)
     for (std::size_t at = 0; at < bitmap->pixels.size(); at += 4)
         opaque_white += bitmap->pixels[at + 3] == 255 && bitmap->pixels[at] > 240;
     EXPECT_GT(opaque_white, 50);
+}
+
+TEST(Offscreen, TheDesignCanvasIsScaledAndCentredInTheTarget)
+{
+    const struct {
+        int width, height;
+        float scale, x, y;
+    } cases[] = {
+        { 1920, 1080, 1.0f, 0, 0 },
+        { 1280, 720, 2.0f / 3, 0, 0 },
+        { 1000, 1000, 1000.0f / 1920, 0, (1000 - 562.5f) / 2 },
+        { 2000, 1080, 1.0f, 40, 0 },
+    };
+    for (const auto& c : cases) {
+        const Canvas canvas = canvas_for(c.width, c.height);
+        EXPECT_FLOAT_EQ(canvas.s, c.scale) << c.width << "x" << c.height;
+        EXPECT_NEAR(canvas.ox, c.x, 1e-3) << c.width << "x" << c.height;
+        EXPECT_NEAR(canvas.oy, c.y, 1e-3) << c.width << "x" << c.height;
+    }
+}
+
+TEST(Offscreen, SlideTextGeometryIsInTargetPixels)
+{
+    const auto theme = blue_theme();
+    const auto full = renderer().render_slide_with_text_bgra(lyric_slide(), theme, 1920, 1080);
+    ASSERT_TRUE(full) << to_string(full.error());
+    ASSERT_EQ(full->texts.size(), 1u);
+    EXPECT_EQ(full->texts[0].first, (TextTag { TextTag::Case::Slide, {} }));
+    const auto& lines = full->texts[0].second.lines;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "HHHHHHHHHHHH");
+    EXPECT_GT(lines[1].top, lines[0].top);
+    EXPECT_EQ(full->bitmap.pixels.size(), std::size_t { 1920 } * 1080 * 4);
+
+    const struct {
+        std::uint32_t width, height;
+        float scale, x, y;
+    } cases[] = {
+        { 1280, 720, 2.0f / 3, 0, 0 },
+        { 1000, 1000, 1000.0f / 1920, 0, (1000 - 562.5f) / 2 },
+    };
+    for (const auto& c : cases) {
+        const auto small = renderer().render_slide_with_text_bgra(lyric_slide(), theme, c.width, c.height);
+        ASSERT_TRUE(small) << to_string(small.error());
+        ASSERT_EQ(small->texts.size(), 1u);
+        const auto& scaled = small->texts[0].second.lines;
+        ASSERT_EQ(scaled.size(), lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // Shaping snaps the block to whole pixels, and glyph advances
+            // round at each size.
+            EXPECT_NEAR(scaled[i].top, lines[i].top * c.scale + c.y, 1.5) << c.width << " line " << i;
+            EXPECT_NEAR(scaled[i].height, lines[i].height * c.scale, 1.5) << c.width << " line " << i;
+            EXPECT_NEAR(scaled[i].carets.front().x, lines[i].carets.front().x * c.scale + c.x, 2.0)
+                << c.width << " line " << i;
+            EXPECT_NEAR(scaled[i].carets.back().x, lines[i].carets.back().x * c.scale + c.x, 4.0)
+                << c.width << " line " << i;
+        }
+    }
+}
+
+TEST(Offscreen, ASlideWithoutTaggedTextHasNoGeometry)
+{
+    const auto slide = renderer().render_slide_with_text_bgra({}, blue_theme(), 64, 36);
+    ASSERT_TRUE(slide) << to_string(slide.error());
+    EXPECT_TRUE(slide->texts.empty());
+    EXPECT_EQ(slide->bitmap.pixels.size(), std::size_t { 64 } * 36 * 4);
+}
+
+TEST(Offscreen, AVideoBackgroundIsDrawnFromAStillOfTheClip)
+{
+    const std::string name = "offscreen-red-" + std::to_string(::getpid()) + ".mp4";
+    // The renderer's base folder is the temporary folder.
+    const auto media = std::filesystem::temp_directory_path();
+    const std::string make = "ffmpeg -loglevel error -y -f lavfi -i color=c=red:size=160x90:rate=25 -t 1 "
+                             "-pix_fmt yuv420p '" + (media / name).string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const auto theme = blue_theme();
+    renderer().use_theme(theme);
+    const struct {
+        std::string clip;
+        bool red;
+    } cases[] = { { name, true }, { "missing-clip.mp4", false } };
+    for (const auto& c : cases) {
+        show::OutputState state;
+        state.audience.theme = theme.id;
+        state.audience.background = show::BackgroundRef::video(c.clip, true);
+        for (int round = 0; round < 2; ++round) {
+            const auto bitmap = renderer().render_bgra(state, OutputKind::Audience, 64, 36);
+            ASSERT_TRUE(bitmap) << to_string(bitmap.error());
+            const std::uint8_t* centre = &bitmap->pixels[(18 * 64 + 32) * 4];
+            if (c.red) {
+                EXPECT_GT(centre[2], 200) << c.clip;
+                EXPECT_LT(centre[0], 40) << c.clip;
+            } else {
+                EXPECT_LT(centre[2], 40) << c.clip << ": drawn without a picture";
+            }
+        }
+    }
+    std::filesystem::remove(media / name);
 }
 
 }

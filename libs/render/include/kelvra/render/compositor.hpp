@@ -59,6 +59,9 @@ struct CompositorOptions {
     std::chrono::milliseconds readback_timeout { 150 };
     // Reads the clock for the operations that take no time of their own.
     std::function<Instant()> clock = [] { return Clock::now(); };
+    // The console's instance draws a video background from a still and never
+    // opens players.
+    bool play_videos { true };
 };
 
 // The size of a preview for an asked width on an output last drawn at
@@ -112,6 +115,14 @@ public:
     Renderer& renderer() { return m_renderer; }
     void request_images(Surface surface);
     void poll_images();
+    // Blocks until every picture the current scenes need is ready or failed,
+    // or the limit has passed.
+    void wait_for_images(std::chrono::milliseconds limit);
+    // Drops the audience's hold on its old scene so that the current one is
+    // drawn as it is.
+    void clear_hold();
+    // Forgets every view's drawn overlays so that the next frame draws them afresh.
+    void forget_overlays();
 
 private:
     struct Readback;
@@ -131,6 +142,8 @@ private:
     // videos come on and close when no scene shows them.
     VideoFrames video_frames(const Track& track, Instant now);
     bool waiting(const SceneSpec& spec) const;
+    // Makes what was drawn without these pictures draw again with them.
+    void images_landed(const std::vector<std::filesystem::path>& landed);
     void trim();
     Pick cue_pick(Instant now, FitSource& frame) const;
     void start_readback(Surface surface, const Tex& texture, std::optional<std::uint64_t> revision);

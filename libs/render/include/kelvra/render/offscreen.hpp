@@ -4,8 +4,10 @@
 // renderer's own compositor, into targets of the asked size and read back
 // into memory: the console's slide pictures and the exports' images.
 
+#include "kelvra/layout/geometry.hpp"
 #include "kelvra/layout/layouter.hpp"
 #include "kelvra/model/theme.hpp"
+#include "kelvra/render/scene.hpp"
 #include "kelvra/show/state.hpp"
 
 #include <cstdint>
@@ -35,6 +37,13 @@ struct Bitmap {
     std::uint32_t width { 0 };
     std::uint32_t height { 0 };
     std::vector<std::uint8_t> pixels;
+};
+
+// A slide with the geometry of its tagged text blocks, in target pixels, in
+// the order the scene draws them.
+struct SlideWithText {
+    Bitmap bitmap; // BGRA
+    std::vector<std::pair<TextTag, layout::TextGeometry>> texts;
 };
 
 enum class OutputKind { Audience, Stage };
@@ -69,6 +78,9 @@ public:
     std::expected<Bitmap, OffscreenError> render_slide_transparent(const show::AudienceState& audience,
         const model::Theme& theme, std::uint32_t width, std::uint32_t height);
 
+    std::expected<SlideWithText, OffscreenError> render_slide_with_text_bgra(const show::AudienceState& audience,
+        const model::Theme& theme, std::uint32_t width, std::uint32_t height);
+
     // The sizes of the kept targets, the most recently used first.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> target_sizes() const;
 
@@ -76,6 +88,8 @@ public:
 
 private:
     explicit OffscreenRenderer(std::unique_ptr<Parts> parts);
+    // A state showing only the slide over the theme.
+    show::OutputState slide_state(const show::AudienceState& audience, const model::Theme& theme);
 
     std::unique_ptr<Parts> m_parts;
 };

@@ -59,6 +59,22 @@ void blit_quad(std::vector<BlitVertex>& out, float target_w, float target_h, Rec
 // aspect `pa`, cropping the excess equally on both sides.
 std::array<float, 4> cover_uv(float pa, float ta);
 
+// Where the 1920 x 1080 design canvas stands in a target: its scale and the
+// offsets that centre it.
+struct Canvas {
+    float s;
+    float ox;
+    float oy;
+
+    float x(float v) const { return v * s + ox; }
+    float y(float v) const { return v * s + oy; }
+};
+
+Canvas canvas_for(int w, int h);
+
+// The text block drawn for a text item.
+layout::Block text_block(const TextItem& item);
+
 class Renderer {
 public:
     explicit Renderer(TextLayout text);
