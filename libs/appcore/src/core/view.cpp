@@ -26,6 +26,14 @@ std::vector<TimerRow> AppCore::timer_rows() const
     return rows;
 }
 
+LibraryRows AppCore::library_rows() const
+{
+    // The inbox's provenance records are not kept by the core yet.
+    const bool english = i18n::current_language() == i18n::Lang::En;
+    return appcore::library_rows({ search, songs, decks, services, presentations, media_items, {}, english },
+                                 rows_cache);
+}
+
 void AppCore::rebuild_view(const show::Now& now)
 {
     if (undo_clear_until && now.instant > *undo_clear_until)
@@ -37,6 +45,7 @@ void AppCore::rebuild_view(const show::Now& now)
     next.first_run = first_run;
     next.search = search;
     next.recent = recent;
+    next.library_rows.rows = library_rows();
     if (focus && (songs.contains(focus->item) || decks.contains(focus->item) || presentations.contains(focus->item)
                   || media_items.contains(focus->item)))
         next.focused_id = focus->item;

@@ -359,5 +359,21 @@ TEST_F(Core, AMediaRowShowsNoThumbnailFromOutsideTheLibrary)
     EXPECT_FALSE(core_->media_row(item).thumbnail);
 }
 
+TEST_F(Core, TheViewCarriesTheLibraryRowsAndASearchChangesThem)
+{
+    core_->rebuild_view(now());
+    const LibraryRows rows = core_->view.library_rows.rows;
+    EXPECT_EQ(rows->size(), 5u); // two songs, a deck, a service, a clip
+    const std::uint64_t view = core_->view_revision;
+    core_->rebuild_view(now());
+    EXPECT_EQ(core_->view.library_rows.rows.get(), rows.get());
+    EXPECT_EQ(core_->view_revision, view);
+
+    dispatch(command::SetSearch { "v1 A" });
+    EXPECT_EQ(core_->view_revision, view + 1);
+    ASSERT_EQ(core_->view.library_rows.rows->size(), 1u);
+    EXPECT_EQ((*core_->view.library_rows.rows)[0].title, "Amazing");
+}
+
 }
 }

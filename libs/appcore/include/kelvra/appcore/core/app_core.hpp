@@ -136,6 +136,7 @@ public:
     // Recomputes only the ticking values of the view.
     void refresh_clock();
     std::vector<TimerRow> timer_rows() const;
+    LibraryRows library_rows() const;
 
     // Focus and the show's cue list.
     void set_focus(Focus focus);
@@ -237,6 +238,7 @@ public:
     std::uint64_t view_revision = 0;
     std::uint64_t clock_revision = 0;
     std::int64_t view_minute = 0;
+    mutable RowsCache rows_cache; // checks its own key on every use
     std::optional<show::Instant> next_cleanup;
 
 private:

@@ -10,6 +10,7 @@
 #include "kelvra/appcore/saving/save_status.hpp"
 #include "kelvra/appcore/settings/library_settings.hpp"
 #include "kelvra/appcore/settings/settings.hpp"
+#include "kelvra/appcore/view/library_rows.hpp"
 #include "kelvra/ipc/protocol.hpp"
 #include "kelvra/model/ids.hpp"
 #include "kelvra/show/state.hpp"
@@ -35,12 +36,24 @@ struct TimerRow {
     friend bool operator==(const TimerRow&, const TimerRow&) = default;
 };
 
+// The shared library rows, equal when they are the same list or hold the
+// same rows.
+struct SharedRows {
+    LibraryRows rows = std::make_shared<const std::vector<LibraryRow>>();
+
+    friend bool operator==(const SharedRows& a, const SharedRows& b)
+    {
+        return a.rows == b.rows || *a.rows == *b.rows;
+    }
+};
+
 struct ViewState {
     std::uint64_t output_revision = 0;
     bool can_undo_clear = false;
     bool first_run = false;
     std::string search;
     std::vector<model::ItemId> recent;
+    SharedRows library_rows;
     std::optional<model::ItemId> focused_id;
     std::optional<std::size_t> live_slide;
     bool editing = false;
