@@ -1,5 +1,6 @@
 #include "kelvra/bible/bundled.hpp"
 
+#include "kelvra/base/embed.hpp"
 #include "kelvra/base/log.hpp"
 #include "translation_bytes.hpp"
 
@@ -10,19 +11,8 @@
 #include <optional>
 #include <thread>
 
-// The packed translations are pulled into the object file by the assembler,
-// as the fonts are. KELVRA_BUNDLED_DIR is the build folder they are made in.
-#define KELVRA_EMBED_BIBLE(symbol, file)                                                                              \
-    __asm__(".section .rodata\n"                                                                                      \
-            ".balign 16\n"                                                                                            \
-            ".globl " #symbol "\n"                                                                                    \
-            ".hidden " #symbol "\n" #symbol ":\n"                                                                     \
-            ".incbin \"" KELVRA_BUNDLED_DIR "/" file "\"\n"                                                           \
-            ".globl " #symbol "_end\n"                                                                                \
-            ".hidden " #symbol "_end\n" #symbol "_end:\n"                                                             \
-            ".previous\n");                                                                                           \
-    extern "C" const std::byte symbol[];                                                                              \
-    extern "C" const std::byte symbol##_end[];
+// The packed translations are made in the build folder KELVRA_BUNDLED_DIR.
+#define KELVRA_EMBED_BIBLE(symbol, file) KELVRA_EMBED_FILE(symbol, KELVRA_BUNDLED_DIR "/" file)
 
 KELVRA_EMBED_BIBLE(kelvra_bible_no1930, "no1930.z")
 KELVRA_EMBED_BIBLE(kelvra_bible_smb1921, "smb1921.z")

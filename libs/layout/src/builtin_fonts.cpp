@@ -1,21 +1,11 @@
 #include "kelvra/layout/builtin_fonts.hpp"
 
+#include "kelvra/base/embed.hpp"
+
 #include <array>
 
-// The font files are pulled into the object file by the assembler, which is
-// far cheaper to build than a byte array in C++ source. KELVRA_FONT_DIR is
-// the absolute path of libs/layout/fonts.
-#define KELVRA_EMBED_FONT(symbol, file)                                                                               \
-    __asm__(".section .rodata\n"                                                                                      \
-            ".balign 16\n"                                                                                            \
-            ".globl " #symbol "\n"                                                                                    \
-            ".hidden " #symbol "\n" #symbol ":\n"                                                                     \
-            ".incbin \"" KELVRA_FONT_DIR "/" file "\"\n"                                                              \
-            ".globl " #symbol "_end\n"                                                                                \
-            ".hidden " #symbol "_end\n" #symbol "_end:\n"                                                             \
-            ".previous\n");                                                                                           \
-    extern "C" const std::byte symbol[];                                                                              \
-    extern "C" const std::byte symbol##_end[];
+// KELVRA_FONT_DIR is the absolute path of libs/layout/fonts.
+#define KELVRA_EMBED_FONT(symbol, file) KELVRA_EMBED_FILE(symbol, KELVRA_FONT_DIR "/" file)
 
 KELVRA_EMBED_FONT(kelvra_font_inter_regular, "Inter-Regular.otf")
 KELVRA_EMBED_FONT(kelvra_font_inter_semibold, "Inter-SemiBold.otf")
