@@ -49,7 +49,10 @@ int text_width(const QFont& font, const TextRun& run)
 void draw_text(QPainter& painter, const QRect& rect, int alignment, const TextRun& run)
 {
     if (!run.tabular) {
-        painter.drawText(rect, alignment | Qt::TextSingleLine, run.text);
+        // A label wider than its place ends in an ellipsis rather than being
+        // cut at both edges when centred.
+        const QString shown = QFontMetrics(painter.font()).elidedText(run.text, Qt::ElideRight, rect.width());
+        painter.drawText(rect, alignment | Qt::TextSingleLine, shown);
         return;
     }
     const QFontMetrics metrics(painter.font());

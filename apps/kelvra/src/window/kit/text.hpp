@@ -27,7 +27,8 @@ struct TextRun {
 
 int text_width(const QFont& font, const TextRun& run);
 // Draws `run` in `rect`, aligned as `alignment` says (horizontal and vertical
-// flags), always as plain text.
+// flags), always as plain text; a plain run too wide for `rect` is cut short
+// with an ellipsis.
 void draw_text(QPainter& painter, const QRect& rect, int alignment, const TextRun& run);
 
 } // namespace kelvra::views
