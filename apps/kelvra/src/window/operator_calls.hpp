@@ -47,6 +47,8 @@ public:
     virtual bool setup_open() const = 0;
     // The page of practice mode; none while not practising.
     virtual std::optional<LearnPage> practice_page() const = 0;
+    // A running order is open.
+    virtual bool service_open() const = 0;
     // The song editor or the designed-slide editor is open.
     virtual bool song_editor_open() const = 0;
     virtual bool canvas_editor_open() const = 0;

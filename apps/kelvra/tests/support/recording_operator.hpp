@@ -23,6 +23,7 @@ public:
         Sheets sheets;
         bool setup_open = false;
         std::optional<LearnPage> practice_page;
+        bool service_open = false;
         bool song_editor_open = false;
         bool canvas_editor_open = false;
         bool main_has_focus = true;
@@ -60,6 +61,7 @@ public:
     Sheets sheets() const override { return state.sheets; }
     bool setup_open() const override { return state.setup_open; }
     std::optional<LearnPage> practice_page() const override { return state.practice_page; }
+    bool service_open() const override { return state.service_open; }
     bool song_editor_open() const override { return state.song_editor_open; }
     bool canvas_editor_open() const override { return state.canvas_editor_open; }
     bool main_has_focus() const override { return state.main_has_focus; }
