@@ -83,46 +83,42 @@ theme::Palette WindowShell::palette() const
     return theme::Palette::for_appearance(appearance_());
 }
 
+void WindowShell::adopt(QPointer<QWidget>& place_for, QWidget* widget, QWidget* parent)
+{
+    place_for = widget;
+    widget->setParent(parent);
+    place();
+}
+
 void WindowShell::set_layer_bar(QWidget* widget)
 {
-    layer_bar_ = widget;
-    widget->setParent(this);
-    place();
+    adopt(layer_bar_, widget, this);
 }
 
 void WindowShell::set_bottom_strip(QWidget* widget)
 {
-    bottom_strip_ = widget;
-    widget->setParent(this);
-    place();
+    adopt(bottom_strip_, widget, this);
 }
 
 void WindowShell::set_recap_panel(QWidget* widget)
 {
-    recap_panel_ = widget;
-    widget->setParent(this);
+    adopt(recap_panel_, widget, this);
     widget->show();
-    place();
 }
 
 void WindowShell::set_recap_toggle(QWidget* widget)
 {
-    recap_toggle_ = widget;
-    widget->setParent(toolbar_);
-    place();
+    adopt(recap_toggle_, widget, toolbar_);
 }
 
 void WindowShell::set_learn_page(QWidget* widget)
 {
-    learn_page_ = widget;
-    widget->setParent(this);
-    place();
+    adopt(learn_page_, widget, this);
 }
 
 void WindowShell::set_setup_wizard(QWidget* widget)
 {
-    setup_wizard_ = widget;
-    widget->setParent(this);
+    adopt(setup_wizard_, widget, this);
     widget->hide();
     sync();
 }

@@ -69,6 +69,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void adopt(QPointer<QWidget>& place_for, QWidget* widget, QWidget* parent);
     void place();
     void sync_toolbar(const theme::Palette& palette);
     void sync_overlays(const theme::Palette& palette);
