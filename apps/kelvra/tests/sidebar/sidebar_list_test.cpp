@@ -57,6 +57,11 @@ struct SidebarWindow {
         window.resize(260, 600);
         sidebar->resize(260, 600);
         window.show();
+        QApplication::processEvents();
+        // Showing the window puts the keyboard into the search field.
+        sidebar->search_field().clearFocus();
+        QApplication::processEvents();
+        calls.clear();
     }
 
     void render(const SidebarModel& model = {}, const theme::Palette& palette = light)
@@ -68,7 +73,7 @@ struct SidebarWindow {
     template <typename T = QWidget>
     T* find(const QString& id) const
     {
-        return window.findChild<T*>(id);
+        return widget_of<T>(window, id);
     }
 
     void picture(const QString& name, const SidebarModel& model = {})
@@ -93,7 +98,7 @@ TEST(SidebarList, AnEmptyLibraryShowsTheBibleAndTheDropZone)
     ASSERT_NE(import, nullptr);
     click(*import);
     EXPECT_EQ(w.calls.calls, QStringList { "open_import" });
-    auto* meta_label = w.find("src-bible")->findChildren<QLabel*>().back();
+    auto* meta_label = widgets_of<QLabel>(*w.find("src-bible")).back();
     EXPECT_EQ(meta_label->text(), "0 translations");
     w.calls.clear();
     click(*w.find("src-bible"));
@@ -114,7 +119,7 @@ TEST(SidebarList, AFullLibraryListsItsGroups)
     auto* open = w.find<RowShell>("svc-" + QString::fromStdString(model::to_string(id_of(6))));
     ASSERT_NE(open, nullptr);
     EXPECT_TRUE(open->selected());
-    EXPECT_EQ(w.find("src-bible")->findChildren<QLabel*>().back()->text(), "1 translation");
+    EXPECT_EQ(widgets_of<QLabel>(*w.find("src-bible")).back()->text(), "1 translation");
     w.picture(QStringLiteral("full-library"), model);
 
     // Another service opens unfolded; the open one folds only while presenting.
@@ -163,7 +168,7 @@ TEST(SidebarList, ASearchPutsSongsFirstAndMarksTheReturnTarget)
     auto* target = w.find<RowShell>(song);
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(target->selected());
-    EXPECT_NE(target->findChild<QLabel*>("return-mark"), nullptr);
+    EXPECT_NE(widget_of<QLabel>(*target, "return-mark"), nullptr);
     EXPECT_EQ(w.find<QLabel>("library-return-hint")->text(), "Return ↩ adds it to the service");
     ASSERT_NE(w.find("bible-reference"), nullptr);
     EXPECT_EQ(w.find("library-new-library.songs"), nullptr); // searching
@@ -183,7 +188,7 @@ TEST(SidebarList, ASearchPutsSongsFirstAndMarksTheReturnTarget)
     EXPECT_EQ(w.find<QLabel>("library-return-hint")->text(), "Return ↩ shows the verse · Ctrl+↩ adds it to the service");
     w.calls.clear();
     click(*w.find("bible-reference"));
-    EXPECT_EQ(w.calls.calls, QStringList { "open_in_bible Joh 3,16 yes" });
+    EXPECT_EQ(w.calls.calls, QStringList { "open_in_bible Joh 3,16 true" });
 }
 
 TEST(SidebarList, NothingFoundSaysSoUnlessAReferenceIsRead)
@@ -194,7 +199,7 @@ TEST(SidebarList, NothingFoundSaysSoUnlessAReferenceIsRead)
     EXPECT_EQ(w.find<QLabel>("library-no-results")->text(), "No results for “zzz”");
     ASSERT_NE(w.find("bible-words"), nullptr);
     click(*w.find("bible-words"));
-    EXPECT_EQ(w.calls.calls, QStringList { "open_in_bible zzz no" });
+    EXPECT_EQ(w.calls.calls, QStringList { "open_in_bible zzz false" });
 }
 
 TEST(SidebarList, OnlyTheLinesInViewExist)
@@ -203,7 +208,7 @@ TEST(SidebarList, OnlyTheLinesInViewExist)
     w.render();
     EXPECT_EQ(w.sidebar->list().count(), 5002u); // the Bible entry, the heading, the songs
     EXPECT_LT(w.sidebar->list().built().size(), 30u);
-    EXPECT_LT(w.window.findChildren<RowShell*>().size(), 30);
+    EXPECT_LT(widgets_of<RowShell>(w.window).size(), 30u);
     w.sidebar->list().verticalScrollBar()->setValue(28 * 2500);
     QApplication::processEvents();
     EXPECT_LT(w.sidebar->list().built().size(), 30u);
@@ -242,7 +247,7 @@ TEST(SidebarList, TheQuickSearchHintShowsOnlyInAnEmptyUnfocusedField)
     QApplication::processEvents();
     EXPECT_TRUE(w.flags.search_focused);
     EXPECT_FALSE(hint->isVisible());
-    EXPECT_TRUE(w.calls.calls.contains("set_search_focused yes"));
+    EXPECT_TRUE(w.calls.calls.contains("set_search_focused true"));
 }
 
 TEST(SidebarList, FocusingTheEmptySearchShowsRecentItems)

@@ -46,16 +46,16 @@ TEST(SidebarRows, ItemRowsShowTheirKindBadgeWarningAndReturnMark)
     Shown shown(shell);
     EXPECT_EQ(shell->objectName(), QString::fromStdString("song-" + model::to_string(song.id)));
     EXPECT_FALSE(shell->selected());
-    ASSERT_NE(shell->findChild<QLabel*>("inbox-" + QString::fromStdString(model::to_string(song.id))), nullptr);
-    auto* warning = shell->findChild<QWidget*>("warn-song-" + QString::fromStdString(model::to_string(song.id)));
+    ASSERT_NE(widget_of<QLabel>(*shell, "inbox-" + QString::fromStdString(model::to_string(song.id))), nullptr);
+    auto* warning = widget_of<QWidget>(*shell, "warn-song-" + QString::fromStdString(model::to_string(song.id)));
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->toolTip(), "The file could not be read");
-    auto* add = shell->findChild<ToolButton*>("add-song-" + QString::fromStdString(model::to_string(song.id)));
+    auto* add = widget_of<ToolButton>(*shell, "add-song-" + QString::fromStdString(model::to_string(song.id)));
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->toolTip(), "Add to Service");
     EXPECT_FALSE(add->isVisible()); // until the pointer is over the row
-    EXPECT_EQ(shell->findChild<QLabel*>("return-mark"), nullptr);
-    auto* title_text = shell->findChild<TitleText*>();
+    EXPECT_EQ(widget_of<QLabel>(*shell, "return-mark"), nullptr);
+    auto* title_text = widget_of<TitleText>(*shell);
     ASSERT_NE(title_text, nullptr);
     ASSERT_EQ(title_text->marks().size(), 1u);
     EXPECT_EQ(title_text->marks()[0].start, 0);
@@ -65,7 +65,7 @@ TEST(SidebarRows, ItemRowsShowTheirKindBadgeWarningAndReturnMark)
     QApplication::sendEvent(shell, &enter);
     EXPECT_TRUE(add->isVisible());
     for (const theme::Palette* palette : { &light, &dark }) {
-        PictureSheet sheet(QStringLiteral("sidebar-item-row"), *palette);
+        PictureSheet sheet(QStringLiteral("sidebar-item-row-") + scheme_name(*palette), *palette);
         RowShell* plain = item_row("song", song, false, *palette, calls);
         Shown a(plain);
         sheet.add(QStringLiteral("plain"), grab(a.window, *palette));
@@ -81,9 +81,9 @@ TEST(SidebarRows, ItemRowsShowTheirKindBadgeWarningAndReturnMark)
     RowShell* marked = item_row("slide", row(Of::Deck, 2, "Announcements"), true, light, calls);
     Shown shown_marked(marked);
     EXPECT_TRUE(marked->selected());
-    EXPECT_NE(marked->findChild<QLabel*>("return-mark"), nullptr);
-    EXPECT_EQ(marked->findChildren<ToolButton*>().size(), 0);
-    EXPECT_EQ(marked->findChild<IconView*>()->icon(), Icon::Screen);
+    EXPECT_NE(widget_of<QLabel>(*marked, "return-mark"), nullptr);
+    EXPECT_TRUE(widgets_of<ToolButton>(*marked).empty());
+    EXPECT_EQ(widget_of<IconView>(*marked)->icon(), Icon::Screen);
 }
 
 TEST(SidebarRows, ClicksFocusTheItemAndOpenTheEditorByPhase)
@@ -99,8 +99,7 @@ TEST(SidebarRows, ClicksFocusTheItemAndOpenTheEditorByPhase)
     const Case cases[] = {
         { "prepare, song", Of::Song, false, false, 1, { "act FocusItem", "focus_main", "dispatch EnterEdit" } },
         { "present, song", Of::Song, true, false, 1, { "act FocusItem", "focus_main" } },
-        { "present, double click", Of::Song, true, true, 1,
-          { "act FocusItem", "focus_main", "act FocusItem", "focus_main", "dispatch EnterEdit" } },
+        { "present, double click", Of::Song, true, true, 1, { "act FocusItem", "focus_main", "dispatch EnterEdit" } },
         { "prepare, presentation", Of::Presentation, false, false, 1,
           { "act FocusItem", "focus_main", "dispatch EnterEdit" } },
         { "prepare, deck", Of::Deck, false, false, 1, { "act FocusItem", "focus_main" } },
@@ -183,7 +182,7 @@ TEST(SidebarHeadings, PlusButtonsFollowTheSlidesAndTheSearch)
     };
     for (const Case& c : cases) {
         std::unique_ptr<QWidget> heading(group_heading(c.key, c.hide_plus, light, calls));
-        auto* plus = heading->findChild<PlusButton*>(QStringLiteral("library-new-") + c.key);
+        auto* plus = widget_of<PlusButton>(*heading, QStringLiteral("library-new-") + c.key);
         EXPECT_EQ(plus != nullptr, c.plus_shown) << c.key << c.hide_plus;
     }
     const std::string chord = appcore::shortcut(appcore::ShortcutId::PasteSong).menu_chord->label(false);
@@ -210,7 +209,7 @@ TEST(SidebarHeadings, PlusMenusRaiseWindowActions)
         RecordingOperator calls;
         QWidget* heading = c.services ? services_heading(light, calls) : group_heading("library.songs", false, light, calls);
         Shown shown(heading);
-        auto* plus = heading->findChild<PlusButton*>();
+        auto* plus = widget_of<PlusButton>(*heading);
         ASSERT_NE(plus, nullptr);
         EXPECT_EQ(plus->objectName(), c.services ? "library-new-service" : "library-new-library.songs");
         QTest::mouseClick(plus, Qt::LeftButton);
@@ -231,7 +230,7 @@ TEST(SidebarHeadings, PlusMenusRaiseWindowActions)
     RecordingOperator calls;
     QWidget* heading = services_heading(light, calls);
     Shown shown(heading);
-    auto* plus = heading->findChild<PlusButton*>();
+    auto* plus = widget_of<PlusButton>(*heading);
     QTest::keyClick(plus, Qt::Key_Space);
     QMenu* menu = plus->open_menu();
     ASSERT_NE(menu, nullptr);

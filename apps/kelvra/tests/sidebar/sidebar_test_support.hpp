@@ -55,6 +55,26 @@ inline bool drop_on(QWidget& target, const QMimeData& data, QPoint at)
     return drop.isAccepted();
 }
 
+// The widgets of type T under `root` (by C++ type: the sidebar's widget
+// classes carry no meta-object of their own), named `id` when one is given.
+template <typename T>
+std::vector<T*> widgets_of(const QWidget& root, const QString& id = {})
+{
+    std::vector<T*> found;
+    for (QWidget* widget : root.findChildren<QWidget*>(id)) {
+        if (auto* typed = dynamic_cast<T*>(widget))
+            found.push_back(typed);
+    }
+    return found;
+}
+
+template <typename T>
+T* widget_of(const QWidget& root, const QString& id = {})
+{
+    const std::vector<T*> found = widgets_of<T>(root, id);
+    return found.empty() ? nullptr : found.front();
+}
+
 inline bool drop_on(QWidget& target, const QMimeData& data)
 {
     return drop_on(target, data, target.rect().center());

@@ -72,7 +72,7 @@ void DragChip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = QRectF(rect()).adjusted(shadow_room, shadow_room, -shadow_room, -shadow_room);
     draw_shadow(painter, pill, 6, Shadow { 4, 10, 0, 0.25 });
-    fill_bordered(painter, pill, 6, palette_.raised, palette_.border);
+    fill_bordered(painter, pill, 6, palette_.elevated, palette_.border);
     const QRectF icon(pill.left() + chip_padding, pill.center().y() - chip_icon / 2.0, chip_icon, chip_icon);
     sidebar::draw_icon(painter, icon, icon_, palette_.text_muted);
     painter.setFont(chip_font());

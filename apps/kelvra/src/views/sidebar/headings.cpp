@@ -12,8 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace kelvra::views::sidebar {
 namespace {
@@ -52,15 +50,10 @@ std::vector<MenuItem> services_menu()
 
 PlusButton::PlusButton(const QString& id, const QString& tooltip, std::vector<MenuItem> menu, OperatorCalls& calls,
                        const theme::Palette& palette, QWidget* parent)
-    : QWidget(parent)
+    : IconButton(id, Icon::Plus, tooltip, true, palette, parent)
     , menu_(std::move(menu))
     , calls_(calls)
-    , palette_(palette)
 {
-    setObjectName(id);
-    setFixedSize(22, 22);
-    setToolTip(tooltip);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -74,46 +67,14 @@ QMenu* PlusButton::open_menu() const
     return nullptr;
 }
 
-void PlusButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    if (hovered_)
-        fill_rounded(painter, QRectF(rect()), 5, palette_.hover);
-    draw_icon(painter, QRectF(4, 4, 14, 14), Icon::Plus, palette_.text_muted);
-}
-
-void PlusButton::enterEvent(QEnterEvent*)
-{
-    hovered_ = true;
-    update();
-}
-
-void PlusButton::leaveEvent(QEvent*)
-{
-    hovered_ = false;
-    update();
-}
-
-void PlusButton::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void PlusButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (rect().contains(event->position().toPoint()))
-        popup(event->globalPosition().toPoint());
-}
-
 void PlusButton::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Space && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return QWidget::keyPressEvent(event);
-    popup(mapToGlobal(QPoint(0, height())));
+    activated(mapToGlobal(QPoint(0, height())));
 }
 
-void PlusButton::popup(QPoint global)
+void PlusButton::activated(QPoint global)
 {
     // The labels are looked up as the menu opens, in the language of the moment.
     auto* menu = new QMenu(this);
@@ -141,7 +102,8 @@ QString new_item_tip()
 QWidget* padded_heading(std::string_view key, const theme::Palette& palette)
 {
     QLabel* heading = section_heading(tr_key(key), palette);
-    heading->setContentsMargins(8, 0, 8, 0);
+    paint_text_in(*heading, palette.text_muted);
+    heading->setContentsMargins(8, 6, 8, 0);
     return heading;
 }
 

@@ -3,6 +3,8 @@
 // Group headings of the library list with their plus buttons, and the two
 // menus the plus buttons open. The menus only raise window actions.
 
+#include "views/sidebar/rows.hpp"
+
 #include "window/operator_calls.hpp"
 #include "window/window_actions.hpp"
 
@@ -29,7 +31,7 @@ std::vector<MenuItem> services_menu();
 
 // A 22 px plus button; a click (or Space or Return on it) opens its menu
 // at the pointer, or for the keyboard at the button's lower left corner.
-class PlusButton : public QWidget {
+class PlusButton : public IconButton {
 public:
     PlusButton(const QString& id, const QString& tooltip, std::vector<MenuItem> menu, OperatorCalls& calls,
                const theme::Palette& palette, QWidget* parent = nullptr);
@@ -38,20 +40,12 @@ public:
     QMenu* open_menu() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void activated(QPoint global) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void popup(QPoint global);
-
     std::vector<MenuItem> menu_;
     OperatorCalls& calls_;
-    theme::Palette palette_;
-    bool hovered_ = false;
 };
 
 // The tooltip of the Songs and Slides plus buttons, ending in the

@@ -41,6 +41,14 @@ void VirtualList::replace(std::size_t count, bool from_top)
     lay_out();
 }
 
+void VirtualList::refresh()
+{
+    for (auto& [index, widget] : built_)
+        discard(widget);
+    built_.clear();
+    lay_out();
+}
+
 int VirtualList::scroll_offset() const
 {
     return verticalScrollBar()->value();

@@ -23,6 +23,9 @@ public:
     // Replaces every line by `count` new ones, to be built and measured
     // again; `from_top` scrolls back to the top first.
     void replace(std::size_t count, bool from_top);
+    // Builds the lines in view again, for a view model that changed what
+    // they show; the lines, their heights and the scroll stay.
+    void refresh();
 
     std::size_t count() const { return heights_.size(); }
     // The lines that exist as widgets now, by index.

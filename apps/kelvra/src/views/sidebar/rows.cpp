@@ -12,26 +12,15 @@
 namespace kelvra::views::sidebar {
 namespace {
 
-constexpr int row_height = 28;
-constexpr double tool_disabled_opacity = 0.3;
-
-QString from_utf8(std::string_view text)
+QLabel* fixed_label(const QString& text, int pixel_size, int weight, const theme::Hsla& colour)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QLabel* small_label(const QString& text, int pixel_size, int weight, const theme::Hsla& colour)
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(ui_font(pixel_size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour.color());
-    label->setPalette(palette);
+    QLabel* label = text_label(text, pixel_size, weight, colour);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return label;
 }
+
+constexpr int row_height = 28;
+constexpr double tool_disabled_opacity = 0.3;
 
 // A command that shows something in the library: choosing it from the Bible
 // goes back to the library first.
@@ -42,16 +31,65 @@ bool shows_in_library(const appcore::Command& command)
         || std::holds_alternative<appcore::command::OpenService>(command);
 }
 
+// A small fully rounded badge.
+class Badge : public QLabel {
+public:
+    Badge(const QString& text, const theme::Palette& palette)
+        : fill_(palette.selected)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setFont(ui_font(10, 500));
+        paint_text_in(*this, palette.text_muted);
+        setContentsMargins(6, 1, 6, 1);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        fill_rounded(painter, QRectF(rect()), height() / 2.0, fill_);
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+
+private:
+    theme::Hsla fill_;
+};
+
+}
+
+QString qt_text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLabel* text_label(const QString& text, int pixel_size, int weight, const theme::Hsla& colour)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(ui_font(pixel_size, weight));
+    paint_text_in(*label, colour);
+    return label;
+}
+
+void paint_text_in(QLabel& label, const theme::Hsla& colour)
+{
+    // A style sheet colour holds whatever palette the window later spreads.
+    label.setStyleSheet(QStringLiteral("color: %1").arg(colour.color().name(QColor::HexArgb)));
 }
 
 QString element_id(std::string_view name, std::size_t index)
 {
-    return from_utf8(name) + QLatin1Char('-') + QString::number(index);
+    return qt_text(name) + QLatin1Char('-') + QString::number(index);
 }
 
 QString element_id(std::string_view prefix, const model::ItemId& id)
 {
-    return from_utf8(prefix) + QLatin1Char('-') + QString::fromStdString(model::to_string(id));
+    return qt_text(prefix) + QLatin1Char('-') + QString::fromStdString(model::to_string(id));
 }
 
 RowShell::RowShell(const QString& id, bool selected, const theme::Palette& palette, QWidget* parent)
@@ -196,12 +234,12 @@ TitleText* title(const QString& text, const theme::Palette& palette)
 
 QLabel* meta(const QString& text, const theme::Hsla& colour)
 {
-    return small_label(text, 11, 400, colour);
+    return fixed_label(text, 11, 400, colour);
 }
 
 QLabel* empty_note(const QString& text, const theme::Palette& palette)
 {
-    QLabel* label = small_label(text, 11, 400, palette.text_muted);
+    QLabel* label = fixed_label(text, 11, 400, palette.text_muted);
     label->setContentsMargins(8, 10, 8, 10);
     label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -210,7 +248,7 @@ QLabel* empty_note(const QString& text, const theme::Palette& palette)
 
 QLabel* return_mark(const theme::Palette& palette)
 {
-    QLabel* label = small_label(QStringLiteral("↩"), 11, 400, palette.text_muted);
+    QLabel* label = fixed_label(QStringLiteral("↩"), 11, 400, palette.text_muted);
     label->setObjectName(QStringLiteral("return-mark"));
     return label;
 }
@@ -220,11 +258,11 @@ TitleText* highlighted_title(std::string_view text, std::string_view search, con
     // Byte ranges become UTF-16 positions only here, for styling.
     std::vector<TitleText::Mark> marks;
     for (const ByteRange& range : highlighted(text, search)) {
-        const int start = static_cast<int>(from_utf8(text.substr(0, range.begin)).size());
-        const int length = static_cast<int>(from_utf8(text.substr(range.begin, range.end - range.begin)).size());
+        const int start = static_cast<int>(qt_text(text.substr(0, range.begin)).size());
+        const int length = static_cast<int>(qt_text(text.substr(range.begin, range.end - range.begin)).size());
         marks.push_back({ start, length });
     }
-    return new TitleText(from_utf8(text), std::move(marks), palette.text, palette);
+    return new TitleText(qt_text(text), std::move(marks), palette.text, palette);
 }
 
 void act_from_row(OperatorCalls& calls, const appcore::Command& command)
@@ -235,58 +273,70 @@ void act_from_row(OperatorCalls& calls, const appcore::Command& command)
     calls.focus_main();
 }
 
-ToolButton::ToolButton(const QString& id, Icon icon, const QString& tooltip, std::optional<appcore::Command> command,
-                       OperatorCalls& calls, const theme::Palette& palette, QWidget* parent)
+IconButton::IconButton(const QString& id, Icon icon, const QString& tooltip, bool enabled,
+                       const theme::Palette& palette, QWidget* parent)
     : QWidget(parent)
     , icon_(icon)
-    , command_(std::move(command))
-    , calls_(calls)
+    , enabled_(enabled)
     , palette_(palette)
 {
     setObjectName(id);
     setFixedSize(22, 22);
     setToolTip(tooltip);
-    if (command_)
+    if (enabled_)
         setCursor(Qt::PointingHandCursor);
 }
 
-void ToolButton::paintEvent(QPaintEvent*)
+void IconButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!command_)
+    if (!enabled_)
         painter.setOpacity(tool_disabled_opacity);
     else if (hovered_)
         fill_rounded(painter, QRectF(rect()), 5, palette_.hover);
     draw_icon(painter, QRectF(4, 4, 14, 14), icon_, palette_.text_muted);
 }
 
-void ToolButton::enterEvent(QEnterEvent*)
+void IconButton::enterEvent(QEnterEvent*)
 {
     hovered_ = true;
     update();
 }
 
-void ToolButton::leaveEvent(QEvent*)
+void IconButton::leaveEvent(QEvent*)
 {
     hovered_ = false;
     update();
 }
 
-void ToolButton::mousePressEvent(QMouseEvent* event)
+void IconButton::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
 }
 
-void ToolButton::mouseReleaseEvent(QMouseEvent* event)
+void IconButton::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (command_ && rect().contains(event->position().toPoint()))
-        act_from_row(calls_, *command_);
+    if (enabled_ && rect().contains(event->position().toPoint()))
+        activated(event->globalPosition().toPoint());
 }
 
-void ToolButton::mouseDoubleClickEvent(QMouseEvent* event)
+void IconButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
+}
+
+ToolButton::ToolButton(const QString& id, Icon icon, const QString& tooltip, std::optional<appcore::Command> command,
+                       OperatorCalls& calls, const theme::Palette& palette, QWidget* parent)
+    : IconButton(id, icon, tooltip, command.has_value(), palette, parent)
+    , command_(std::move(command))
+    , calls_(calls)
+{
+}
+
+void ToolButton::activated(QPoint)
+{
+    act_from_row(calls_, *command_);
 }
 
 ToolButton* row_tools(const theme::Palette& palette, std::size_t position, std::string_view id_name, Icon icon,
@@ -324,20 +374,15 @@ RowShell* item_row(std::string_view prefix, const appcore::LibraryRow& row, bool
     shell->row()->addWidget(new IconView(icon, 14, palette.text_muted));
     shell->row()->addWidget(highlighted_title(row.title, view.search, palette), 1);
     if (row.from_inbox) {
-        QLabel* badge = small_label(tr_key("inbox.badge"), 10, 500, palette.text_muted);
+        auto* badge = new Badge(tr_key("inbox.badge"), palette);
         badge->setObjectName(element_id("inbox", row.id));
-        badge->setContentsMargins(6, 1, 6, 1);
-        badge->setAutoFillBackground(true);
-        QPalette colours = badge->palette();
-        colours.setColor(QPalette::Window, palette.selected.color());
-        badge->setPalette(colours);
-        shell->row()->addWidget(badge);
+        shell->row()->addWidget(badge, 0, Qt::AlignVCenter);
     }
     if (row.warning) {
         auto* mark = new IconView(Icon::Warning, 14, palette.warning);
         mark->setObjectName(QStringLiteral("warn-") + element_id(prefix, row.id));
         mark->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        mark->setToolTip(from_utf8(*row.warning));
+        mark->setToolTip(qt_text(*row.warning));
         shell->row()->addWidget(mark);
     }
     if (return_target)
@@ -354,7 +399,7 @@ RowShell* item_row(std::string_view prefix, const appcore::LibraryRow& row, bool
         if (editable && (!calls.presenting() || count > 1))
             calls.dispatch(appcore::command::EnterEdit {});
     });
-    const QString title_text = from_utf8(row.title);
+    const QString title_text = qt_text(row.title);
     shell->on_drag([title_text, icon, id, palette]() -> DragPayload {
         return DraggedLibraryItem { title_text, icon, id, palette };
     });

@@ -27,6 +27,13 @@
 
 namespace kelvra::views::sidebar {
 
+// UTF-8 text from the view model as Qt text.
+QString qt_text(std::string_view text);
+// A plain-text label at a pixel size, weight and colour.
+QLabel* text_label(const QString& text, int pixel_size, int weight, const theme::Hsla& colour);
+// Draws the label's text in `colour`.
+void paint_text_in(QLabel& label, const theme::Hsla& colour);
+
 // "{name}-{index}", as rows of a list name their elements.
 QString element_id(std::string_view name, std::size_t index);
 // "{prefix}-{id}" with the id in its hyphenated lower-case form.
@@ -115,16 +122,20 @@ TitleText* highlighted_title(std::string_view title, std::string_view search, co
 // focus back.
 void act_from_row(OperatorCalls& calls, const appcore::Command& command);
 
-// A 22 px tool button of a row; without a command it is drawn faded and
-// does nothing. Its click never reaches the row.
-class ToolButton : public QWidget {
+// A 22 px button showing one icon, filled while the pointer is over it.
+// Its clicks never reach the row underneath; without `enabled` it is drawn
+// faded and does nothing.
+class IconButton : public QWidget {
 public:
-    ToolButton(const QString& id, Icon icon, const QString& tooltip, std::optional<appcore::Command> command,
-               OperatorCalls& calls, const theme::Palette& palette, QWidget* parent = nullptr);
+    IconButton(const QString& id, Icon icon, const QString& tooltip, bool enabled, const theme::Palette& palette,
+               QWidget* parent = nullptr);
 
-    bool enabled_tool() const { return command_.has_value(); }
+    bool enabled_button() const { return enabled_; }
 
 protected:
+    // A click released on the enabled button at `global`.
+    virtual void activated(QPoint global) = 0;
+
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -134,10 +145,23 @@ protected:
 
 private:
     Icon icon_;
-    std::optional<appcore::Command> command_;
-    OperatorCalls& calls_;
+    bool enabled_;
     theme::Palette palette_;
     bool hovered_ = false;
+};
+
+// A row's tool: its command goes through `act_from_row`.
+class ToolButton : public IconButton {
+public:
+    ToolButton(const QString& id, Icon icon, const QString& tooltip, std::optional<appcore::Command> command,
+               OperatorCalls& calls, const theme::Palette& palette, QWidget* parent = nullptr);
+
+protected:
+    void activated(QPoint global) override;
+
+private:
+    std::optional<appcore::Command> command_;
+    OperatorCalls& calls_;
 };
 
 ToolButton* row_tools(const theme::Palette& palette, std::size_t position, std::string_view id_name, Icon icon,

@@ -24,20 +24,9 @@ namespace {
 constexpr int sidebar_width = 260;
 using Of = appcore::LibraryKind::Of;
 
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QLabel* text_line(const QString& text, int pixel_size, const theme::Hsla& colour)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ui_font(pixel_size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour.color());
-    label->setPalette(palette);
-    return label;
+    return text_label(text, pixel_size, 400, colour);
 }
 
 // The drop zone of an empty library: dashed, filled while files are held
@@ -212,7 +201,7 @@ void Sidebar::render(const SidebarModel& model, const theme::Palette& palette)
     field_colours.setColor(QPalette::Text, palette.text.color());
     field_colours.setColor(QPalette::PlaceholderText, palette.text_faint.color());
     field_->setPalette(field_colours);
-    const QString text = from_utf8(view.search);
+    const QString text = qt_text(view.search);
     if (field_->text() != text)
         field_->setText(text);
     const auto labels = appcore::shortcut(appcore::ShortcutId::QuickFind).labels(false);
@@ -227,11 +216,14 @@ void Sidebar::render(const SidebarModel& model, const theme::Palette& palette)
 
     const PlanInputs in = plan_inputs();
     has_slides_ = has_slides(rows);
-    return_target_ = return_target(in);
+    return_target_ = sidebar::return_target(in);
     std::vector<LibItem> plan = plan_library(in);
     const ListChange change = list_change(plan_, query_, plan, query);
-    if (change == ListChange::None)
+    if (change == ListChange::None) {
+        // The same lines may show changed rows (a title, the open service).
+        list_->refresh();
         return;
+    }
     plan_ = std::move(plan);
     query_ = std::string(query);
     list_->replace(plan_.size(), change == ListChange::ReplaceFromTop);
@@ -284,7 +276,9 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event)
         if (flags_.search_focused != focused) {
             flags_.search_focused = focused;
             calls_.set_search_focused(focused);
-            rerender();
+            // Focus moves while widgets are being torn down too: draw on the
+            // next turn of the event loop, if the sidebar is still there.
+            QMetaObject::invokeMethod(this, [this] { rerender(); }, Qt::QueuedConnection);
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -347,7 +341,7 @@ QWidget* Sidebar::library_item(const LibItem& item)
         return media_line(model_.media_rows[item.position]);
     case K::NoResults: {
         QString note = tr_key("library.no_results");
-        note.replace(QStringLiteral("{query}"), from_utf8(query));
+        note.replace(QStringLiteral("{query}"), qt_text(query));
         QLabel* label = empty_note(note, palette_);
         label->setObjectName(QStringLiteral("library-no-results"));
         return label;
@@ -385,6 +379,7 @@ QWidget* Sidebar::empty_library()
     PushButton button(QStringLiteral("library-import"), tr_key("library.import_files"), palette_);
     button.on_click = [&calls] { calls.open_import(); };
     import->sync(button);
+    import->setMinimumWidth(import->sizeHint().width());
     column->addWidget(import, 0, Qt::AlignHCenter);
     QLabel* hint = text_line(tr_key("library.import_hint"), 11, palette_.text_faint);
     hint->setWordWrap(true);
@@ -405,7 +400,7 @@ QWidget* Sidebar::service_row(const appcore::LibraryRow& service)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(highlighted_title(service.title, calls_.view().search, palette_), 1);
-    column->addWidget(meta(from_utf8(service.detail), palette_.text_muted));
+    column->addWidget(meta(qt_text(service.detail), palette_.text_muted));
     row->row()->addWidget(texts, 1);
     if (open && presenting) {
         QLabel* chevron = text_line(flags_.running_order_folded ? QStringLiteral("▸") : QStringLiteral("▾"), 10,
@@ -449,7 +444,7 @@ QWidget* Sidebar::bible_search()
         auto* row = new RowShell(QStringLiteral("bible-words"), false, palette_);
         row->row()->addWidget(new IconView(Icon::Book, 14, palette_.text_muted));
         QString text = tr_key("library.search_bible");
-        text.replace(QStringLiteral("{query}"), from_utf8(query));
+        text.replace(QStringLiteral("{query}"), qt_text(query));
         row->row()->addWidget(new TitleText(text, {}, palette_.text_muted, palette_), 1);
         row->on_click([&calls, query](int) { calls.open_in_bible(query, false); });
         column->addWidget(row);
@@ -458,7 +453,7 @@ QWidget* Sidebar::bible_search()
     const bool target = return_target_.kind == ReturnTarget::Kind::Scripture;
     auto* row = new RowShell(QStringLiteral("bible-reference"), target, palette_);
     row->row()->addWidget(new IconView(Icon::Book, 14, palette_.text_muted));
-    row->row()->addWidget(title(from_utf8(*model_.reference), palette_), 1);
+    row->row()->addWidget(title(qt_text(*model_.reference), palette_), 1);
     if (target)
         row->row()->addWidget(return_mark(palette_));
     const std::string reference = *model_.reference;
@@ -473,11 +468,11 @@ QWidget* Sidebar::media_line(const appcore::MediaRow& media)
     row->row()->addWidget(new IconView(Icon::MusicNote, 14, palette_.text_muted));
     row->row()->addWidget(highlighted_title(media.title, calls_.view().search, palette_), 1);
     if (media.duration_ms)
-        row->row()->addWidget(meta(from_utf8(appcore::clip_duration(*media.duration_ms)), palette_.text_faint));
+        row->row()->addWidget(meta(qt_text(appcore::clip_duration(*media.duration_ms)), palette_.text_faint));
     const model::ItemId id = media.id;
     OperatorCalls& calls = calls_;
     row->on_click([&calls, id](int) { act_from_row(calls, appcore::command::FocusItem { id }); });
-    const QString title_text = from_utf8(media.title);
+    const QString title_text = qt_text(media.title);
     const theme::Palette palette = palette_;
     row->on_drag([title_text, id, palette]() -> DragPayload {
         return DraggedLibraryItem { title_text, Icon::MusicNote, id, palette };
