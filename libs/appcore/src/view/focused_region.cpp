@@ -29,14 +29,7 @@ const model::EntryNotes* AppCore::entry_notes(const Focus& at) const
     const model::Service* service = open_service_record();
     if (!at.entry || !service || *at.entry >= service->entries.size())
         return nullptr;
-    return std::visit(
-        [](const auto& value) -> const model::EntryNotes* {
-            if constexpr (requires { value.notes; })
-                return &value.notes;
-            else
-                return nullptr;
-        },
-        service->entries[*at.entry].value);
+    return notes_of(service->entries[*at.entry]);
 }
 
 std::vector<show::SlideContent> AppCore::slides_with_notes() const

@@ -50,6 +50,18 @@ std::string reference_text(const std::vector<model::ScriptureRange>& ranges)
 
 }
 
+const model::EntryNotes* notes_of(const model::ServiceEntry& entry)
+{
+    return std::visit(
+        [](const auto& value) -> const model::EntryNotes* {
+            if constexpr (requires { value.notes; })
+                return &value.notes;
+            else
+                return nullptr;
+        },
+        entry.value);
+}
+
 std::optional<ServiceView> AppCore::service_view() const
 {
     const model::Service* service = open_service_record();
@@ -71,7 +83,6 @@ std::optional<ServiceView> AppCore::service_view() const
         bool media_row = false;
         if (const auto* item = std::get_if<model::ItemEntry>(&entry.value)) {
             row.item = item->item;
-            row.note = operator_note(item->notes);
             if (const model::Song* song = songs.get(item->item)) {
                 row.title = song->meta.title;
                 row.kind = EntryKind::Song;
@@ -86,12 +97,10 @@ std::optional<ServiceView> AppCore::service_view() const
         } else if (const auto* scripture = std::get_if<model::ScriptureEntry>(&entry.value)) {
             // The passage id and the translation's presence come with the
             // core's Bible set.
-            row.note = operator_note(scripture->notes);
             row.title = reference_text(scripture->ranges);
             row.kind = EntryKind::Scripture;
         } else if (const auto* shown = std::get_if<model::PresentationEntry>(&entry.value)) {
             row.item = shown->item;
-            row.note = operator_note(shown->notes);
             if (const model::Presentation* presentation = presentations.get(shown->item)) {
                 row.title = presentation->title;
                 row.kind = EntryKind::Presentation;
@@ -103,7 +112,6 @@ std::optional<ServiceView> AppCore::service_view() const
         } else if (const auto* played = std::get_if<model::MediaEntry>(&entry.value)) {
             media_row = true;
             row.item = played->item;
-            row.note = operator_note(played->notes);
             if (const model::MediaItem* clip = media_items.get(played->item)) {
                 row.title = clip->title;
                 row.kind = clip->kind == model::MediaKind::Audio ? EntryKind::Audio : EntryKind::Video;
@@ -118,6 +126,7 @@ std::optional<ServiceView> AppCore::service_view() const
             };
             row.live = plays(media.video) || plays(media.audio);
         }
+        row.note = operator_note(*notes_of(entry));
         row.focused = focus && focus->entry == at;
         if (!media_row)
             row.live = on_air && row.item && live->item == *row.item;

@@ -33,11 +33,6 @@ constexpr std::size_t logo_kind = 1;
 constexpr std::size_t themes_kind = 3;
 constexpr std::size_t media_kind = 5;
 
-std::string text(std::string_view key)
-{
-    return std::string(i18n::t_in(i18n::current_language(), key));
-}
-
 class Scenario : public CoreFixture {
 protected:
     void SetUp() override
@@ -84,7 +79,7 @@ protected:
         for (std::size_t at = 0; at < rows.size(); ++at) {
             EXPECT_EQ(rows[at].focused, focused == at) << at;
             EXPECT_EQ(rows[at].live, live == at) << at;
-            EXPECT_FALSE(rows[at].changed) << at;
+            EXPECT_EQ(rows[at].changed, changed_row == at) << at;
         }
     }
 
@@ -110,6 +105,7 @@ protected:
     model::Deck notices;
     model::MediaItem intro;
     model::Service service;
+    std::optional<std::size_t> changed_row; // replaced from disk and not looked at yet
 };
 
 TEST_F(Scenario, RunsAServiceThroughCommandsTicksRendererEventsAndSaves)
@@ -142,6 +138,12 @@ TEST_F(Scenario, RunsAServiceThroughCommandsTicksRendererEventsAndSaves)
     EXPECT_EQ(count_saves<SaveOp::LiveTimers>(effects), 1u);
     expect_rows(std::nullopt, std::nullopt);
     EXPECT_EQ(core.view.service->rows[1].title, "Amazing");
+
+    // The second song is replaced from disk: its row says so until focused.
+    core.mark_changed(second.id);
+    core.rebuild_view(now());
+    changed_row = 4;
+    expect_rows(std::nullopt, std::nullopt);
     ASSERT_EQ(core.view.timers.size(), 1u);
     EXPECT_FALSE(core.view.timers[0].running);
     for (const SaveOp& job : effects.saves)
@@ -256,6 +258,7 @@ TEST_F(Scenario, RunsAServiceThroughCommandsTicksRendererEventsAndSaves)
     expect_output_iff_moved(effects, before_end);
     EXPECT_EQ(core.focus->entry, 4u);
     EXPECT_EQ(audience_lines(core), (std::vector<std::string> { "one", "two" }));
+    changed_row.reset();
     expect_rows(4, 4);
     EXPECT_FALSE(core.view.media.video);
     expect_live(0u, 0u, std::nullopt, 1u);

@@ -7,11 +7,6 @@
 namespace kelvra::appcore::testing {
 namespace {
 
-std::string text(std::string_view key)
-{
-    return std::string(i18n::t_in(i18n::current_language(), key));
-}
-
 class ViewModel : public CoreFixture {
 protected:
     void SetUp() override

@@ -5,6 +5,7 @@
 
 #include "kelvra/model/date.hpp"
 #include "kelvra/model/ids.hpp"
+#include "kelvra/model/service.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,9 @@ struct ServiceView {
 
     friend bool operator==(const ServiceView&, const ServiceView&) = default;
 };
+
+// The entry's notes; none for a heading.
+const model::EntryNotes* notes_of(const model::ServiceEntry& entry);
 
 // The slide counts of songs by arrangement, for the program view; kept for
 // one state of the song store.
