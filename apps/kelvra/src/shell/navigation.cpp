@@ -1,15 +1,9 @@
 #include "shell/navigation.hpp"
 
-#include <algorithm>
-#include <cctype>
+#include "window/main_area.hpp"
 
 namespace kelvra::shell {
 namespace {
-
-bool blank(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 Moved settle(const NavigationFacts& facts)
 {
@@ -94,9 +88,7 @@ Moved find(NavigationState& state, bool quick, const NavigationFacts& facts)
 
 bool library_looks_empty(const std::vector<appcore::LibraryRow>& rows, std::string_view search)
 {
-    const bool only_services = std::all_of(rows.begin(), rows.end(),
-        [](const appcore::LibraryRow& row) { return row.kind.of == appcore::LibraryKind::Of::Service; });
-    return only_services && blank(search);
+    return app::only_services(rows) && app::blank(search);
 }
 
 Screen screen(const NavigationState& state, bool item_open_for_editing, bool library_empty)

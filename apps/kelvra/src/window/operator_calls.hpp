@@ -60,6 +60,13 @@ public:
     virtual bool recap_search_focused() const = 0;
     // The finished import offers its single imported item for the running order.
     virtual bool finished_import_offers_item() const = 0;
+    // How many hits the Bible search has.
+    virtual std::size_t bible_hit_count() const = 0;
+    // The focus is a scripture passage with at least one slide, so it can go
+    // live at once.
+    virtual bool show_now_ready() const = 0;
+    // The toasts on screen.
+    virtual const appcore::Toasts& toasts() const = 0;
     // The status banners above the main area, in the core's order.
     virtual std::vector<appcore::Banner> banners() const = 0;
     // The checklist belongs on today's prepare screen.

@@ -30,6 +30,9 @@ public:
         bool focus_elsewhere = false;
         bool recap_search_focused = false;
         bool finished_import_offers_item = false;
+        std::size_t bible_hit_count = 0;
+        bool show_now_ready = false;
+        appcore::Toasts toasts;
         std::vector<appcore::Banner> banners;
         bool checklist_in_prepare = false;
         bool practice_takes_keys = false;
@@ -68,6 +71,9 @@ public:
     bool focus_elsewhere() const override { return state.focus_elsewhere; }
     bool recap_search_focused() const override { return state.recap_search_focused; }
     bool finished_import_offers_item() const override { return state.finished_import_offers_item; }
+    std::size_t bible_hit_count() const override { return state.bible_hit_count; }
+    bool show_now_ready() const override { return state.show_now_ready; }
+    const appcore::Toasts& toasts() const override { return state.toasts; }
     std::vector<appcore::Banner> banners() const override { return state.banners; }
     bool checklist_in_prepare() const override { return state.checklist_in_prepare; }
 
