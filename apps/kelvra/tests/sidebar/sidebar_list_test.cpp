@@ -64,10 +64,15 @@ struct SidebarWindow {
         calls.clear();
     }
 
-    void render(const SidebarModel& model = {}, const theme::Palette& palette = light)
+    void render(const theme::Palette& palette = light)
     {
-        sidebar->render(model, palette);
+        sidebar->render(palette);
         QApplication::processEvents();
+    }
+
+    void open_service(int n)
+    {
+        calls.state.view.service = appcore::ServiceView { id_of(n), "Sunday Service", {}, {} };
     }
 
     template <typename T = QWidget>
@@ -76,21 +81,20 @@ struct SidebarWindow {
         return widget_of<T>(window, id);
     }
 
-    void picture(const QString& name, const SidebarModel& model = {})
+    void picture(const QString& name)
     {
         for (const theme::Palette* palette : { &light, &dark }) {
-            render(model, *palette);
+            render(*palette);
             save_png(grab(*sidebar, *palette), QStringLiteral("sidebar-") + name + QLatin1Char('-') + scheme_name(*palette));
         }
-        render(model, light);
+        render(light);
     }
 };
 
 TEST(SidebarList, AnEmptyLibraryShowsTheBibleAndTheDropZone)
 {
     SidebarWindow w({});
-    SidebarModel model;
-    w.render(model);
+    w.render();
     ASSERT_EQ(w.sidebar->plan().size(), 2u);
     ASSERT_NE(w.find("src-bible"), nullptr);
     ASSERT_NE(w.find("library-empty"), nullptr);
@@ -109,10 +113,16 @@ TEST(SidebarList, AnEmptyLibraryShowsTheBibleAndTheDropZone)
 TEST(SidebarList, AFullLibraryListsItsGroups)
 {
     SidebarWindow w(full_library());
-    SidebarModel model;
-    model.open_service = id_of(6);
-    model.translations = 1;
-    w.render(model);
+    w.open_service(6);
+    w.calls.state.view.bible.translations.resize(1);
+    appcore::MediaRow clip;
+    clip.id = id_of(8);
+    clip.title = "Welcome loop";
+    clip.duration_ms = 59'000;
+    w.calls.state.view.media.rows = std::make_shared<const std::vector<appcore::MediaRow>>(std::vector { clip });
+    w.calls.state.view.media.visible = std::make_shared<const std::vector<std::size_t>>(std::vector<std::size_t> { 0 });
+    w.render();
+    ASSERT_NE(w.find("media-" + QString::fromStdString(model::to_string(id_of(8)))), nullptr);
     EXPECT_NE(w.find("library-new-library.slides"), nullptr);
     EXPECT_EQ(w.find("library-new-library.songs"), nullptr); // slides are there
     EXPECT_NE(w.find("library-new-service"), nullptr);
@@ -120,7 +130,7 @@ TEST(SidebarList, AFullLibraryListsItsGroups)
     ASSERT_NE(open, nullptr);
     EXPECT_TRUE(open->selected());
     EXPECT_EQ(widgets_of<QLabel>(*w.find("src-bible")).back()->text(), "1 translation");
-    w.picture(QStringLiteral("full-library"), model);
+    w.picture(QStringLiteral("full-library"));
 
     // Another service opens unfolded; the open one folds only while presenting.
     w.calls.clear();
@@ -136,14 +146,13 @@ TEST(SidebarList, PresentingShowsTheOpenServicesRunningOrderUnlessFolded)
 {
     SidebarWindow w(full_library());
     w.calls.state.presenting = true;
-    SidebarModel model;
-    model.open_service = id_of(6);
-    w.render(model);
+    w.open_service(6);
+    w.render();
     const auto order_line = std::find(w.sidebar->plan().begin(), w.sidebar->plan().end(), LibItem { LibItem::Kind::RunningOrder });
     EXPECT_NE(order_line, w.sidebar->plan().end());
     const QString open_id = "svc-" + QString::fromStdString(model::to_string(id_of(6)));
     EXPECT_EQ(w.find<QLabel>("svc-fold")->text(), "▾");
-    w.picture(QStringLiteral("present-inline-order"), model);
+    w.picture(QStringLiteral("present-inline-order"));
     click(*w.find(open_id));
     QApplication::processEvents();
     EXPECT_TRUE(w.flags.running_order_folded);
@@ -152,7 +161,7 @@ TEST(SidebarList, PresentingShowsTheOpenServicesRunningOrderUnlessFolded)
 
     // With the running order put into the sidebar only the running order shows.
     w.flags.running_order_in_sidebar = true;
-    w.render(model);
+    w.render();
     EXPECT_FALSE(w.find("library")->isVisible());
     EXPECT_TRUE(w.sidebar->findChild<QWidget*>("service", Qt::FindDirectChildrenOnly)->isVisible());
 }
@@ -161,9 +170,8 @@ TEST(SidebarList, ASearchPutsSongsFirstAndMarksTheReturnTarget)
 {
     SidebarWindow w(full_library(), "a");
     w.calls.state.view.library_rows = shared({ row(Of::Deck, 4, "Announcements"), row(Of::Song, 1, "Amazing Grace") });
-    SidebarModel model;
-    model.reference = "Joh 3,16";
-    w.render(model);
+    w.calls.state.view.search_scripture = appcore::SearchScripture { "Joh 3,16", "nb88", {} };
+    w.render();
     const QString song = "song-" + QString::fromStdString(model::to_string(id_of(1)));
     auto* target = w.find<RowShell>(song);
     ASSERT_NE(target, nullptr);
@@ -173,16 +181,18 @@ TEST(SidebarList, ASearchPutsSongsFirstAndMarksTheReturnTarget)
     ASSERT_NE(w.find("bible-reference"), nullptr);
     EXPECT_EQ(w.find("library-new-library.songs"), nullptr); // searching
     EXPECT_NE(w.find("library-new-library.slides"), nullptr);
-    w.picture(QStringLiteral("search-with-reference"), model);
+    w.picture(QStringLiteral("search-with-reference"));
 
+    // Return is the Operator's field's own.
     w.calls.clear();
     QTest::keyClick(&w.sidebar->search_field(), Qt::Key_Return);
-    EXPECT_EQ(w.calls.sent, (std::vector<RecordingOperator::Sent> { { "act", appcore::command::AddToService { id_of(1) } } }));
+    ASSERT_FALSE(w.calls.sent.empty());
+    EXPECT_EQ(w.calls.sent.front(), (RecordingOperator::Sent { "dispatch", appcore::command::AddToService { id_of(1) } }));
 
     // Without a song the reference is the target and shows the verse when presenting.
     w.calls.state.view.library_rows = shared({ row(Of::Deck, 4, "Announcements") });
     w.calls.state.presenting = true;
-    w.render(model);
+    w.render();
     EXPECT_EQ(w.sidebar->return_target().kind, ReturnTarget::Kind::Scripture);
     EXPECT_TRUE(w.find<RowShell>("bible-reference")->selected());
     EXPECT_EQ(w.find<QLabel>("library-return-hint")->text(), "Return ↩ shows the verse · Ctrl+↩ adds it to the service");

@@ -102,7 +102,7 @@ Sidebar::Sidebar(OperatorCalls& calls, SidebarFlags& flags, QWidget* parent)
     , palette_(theme::Palette::for_appearance(0))
     , search_row_(new QWidget(this))
     , search_box_(new QWidget(search_row_))
-    , field_(new QLineEdit(search_box_))
+    , field_(shell::library_search(calls, search_box_))
     , hint_(new QLabel(search_box_))
     , library_(new QWidget(this))
     , list_(new VirtualList(library_))
@@ -123,20 +123,19 @@ Sidebar::Sidebar(OperatorCalls& calls, SidebarFlags& flags, QWidget* parent)
     auto* box = new QHBoxLayout(search_box_);
     box->setContentsMargins(8, 0, 8, 0);
     box->setSpacing(6);
-    field_->setObjectName(QStringLiteral("library-search"));
+    // The Operator's field: it sends each edit and acts on Return itself.
     field_->setFrame(false);
     field_->setFont(ui_font(13));
-    field_->setPlaceholderText(tr_key("library.search_placeholder"));
-    field_->installEventFilter(this);
+    field_->on_focus = [this, report = field_->on_focus](bool focused) {
+        report(focused);
+        search_focus_changed(focused);
+    };
     hint_->setObjectName(QStringLiteral("library-search-hint"));
     hint_->setTextFormat(Qt::PlainText);
     hint_->setFont(ui_font(11));
     box->addWidget(new IconView(Icon::Magnifier, 14, palette_.text_muted), 0);
     box->addWidget(field_, 1);
     box->addWidget(hint_, 0);
-    QObject::connect(field_, &QLineEdit::textEdited, this,
-                     [this](const QString& text) { calls_.dispatch(appcore::command::SetSearch { text.toStdString() }); });
-    QObject::connect(field_, &QLineEdit::returnPressed, this, [this] { on_return(); });
 
     library_->setObjectName(QStringLiteral("library"));
     auto* list_layout = new QVBoxLayout(library_);
@@ -157,23 +156,25 @@ PlanInputs Sidebar::plan_inputs() const
     const appcore::ViewState& view = calls_.view();
     PlanInputs in;
     in.rows = *rows_.rows;
-    in.media_positions = model_.media_positions;
+    in.media_positions = *media_visible_;
     in.search = view.search;
     in.recent = view.recent;
-    in.open_service = model_.open_service;
-    in.reference_recognised = model_.reference.has_value();
+    if (view.service)
+        in.open_service = view.service->id;
+    in.reference_recognised = view.search_scripture.has_value();
     in.search_focused = flags_.search_focused;
     in.presenting = calls_.presenting();
     in.running_order_folded = flags_.running_order_folded;
     return in;
 }
 
-void Sidebar::render(const SidebarModel& model, const theme::Palette& palette)
+void Sidebar::render(const theme::Palette& palette)
 {
-    model_ = model;
     palette_ = palette;
     const appcore::ViewState& view = calls_.view();
     rows_ = view.library_rows;
+    media_rows_ = view.media.rows;
+    media_visible_ = view.media.visible;
     const std::vector<appcore::LibraryRow>& rows = *rows_.rows;
     const std::string_view query = lyrics::trim(view.search);
 
@@ -231,7 +232,7 @@ void Sidebar::render(const SidebarModel& model, const theme::Palette& palette)
 
 void Sidebar::rerender()
 {
-    render(model_, palette_);
+    render(palette_);
 }
 
 void Sidebar::paintEvent(QPaintEvent*)
@@ -269,27 +270,14 @@ void Sidebar::dropEvent(QDropEvent* event)
     calls_.import_paths(dropped_paths(event->mimeData()));
 }
 
-bool Sidebar::eventFilter(QObject* watched, QEvent* event)
+void Sidebar::search_focus_changed(bool focused)
 {
-    if (watched == field_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        const bool focused = event->type() == QEvent::FocusIn;
-        if (flags_.search_focused != focused) {
-            flags_.search_focused = focused;
-            calls_.set_search_focused(focused);
-            // Focus moves while widgets are being torn down too: draw on the
-            // next turn of the event loop, if the sidebar is still there.
-            QMetaObject::invokeMethod(this, [this] { rerender(); }, Qt::QueuedConnection);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void Sidebar::on_return()
-{
-    if (return_target_.kind == ReturnTarget::Kind::Item)
-        calls_.act(appcore::command::AddToService { return_target_.item });
-    else if (return_target_.kind == ReturnTarget::Kind::Scripture && model_.reference)
-        calls_.open_in_bible(*model_.reference, true);
+    if (flags_.search_focused == focused)
+        return;
+    flags_.search_focused = focused;
+    // Focus moves while widgets are being torn down too: draw on the next
+    // turn of the event loop, if the sidebar is still there.
+    QMetaObject::invokeMethod(this, [this] { rerender(); }, Qt::QueuedConnection);
 }
 
 QWidget* Sidebar::line(std::size_t index)
@@ -336,9 +324,9 @@ QWidget* Sidebar::library_item(const LibItem& item)
     case K::SlideRow: return item_row("slide", rows[item.position], marked, palette_, calls_);
     case K::MediaHeading: return padded_heading("library.media", palette_);
     case K::MediaLine:
-        if (item.position >= model_.media_rows.size())
+        if (item.position >= media_rows_->size())
             return nullptr;
-        return media_line(model_.media_rows[item.position]);
+        return media_line((*media_rows_)[item.position]);
     case K::NoResults: {
         QString note = tr_key("library.no_results");
         note.replace(QStringLiteral("{query}"), qt_text(query));
@@ -356,9 +344,9 @@ QWidget* Sidebar::bible_source()
     auto* row = new RowShell(QStringLiteral("src-bible"), calls_.sidebar_tab() == 2, palette_);
     row->row()->addWidget(new IconView(Icon::Book, 14, palette_.text_muted));
     row->row()->addWidget(title(tr_key("library.bible"), palette_), 1);
-    QString count = model_.translations == 1 ? tr_key("bible.source.translations_one")
-                                             : tr_key("bible.source.translations");
-    count.replace(QStringLiteral("{count}"), QString::number(model_.translations));
+    const std::size_t translations = calls_.view().bible.translations.size();
+    QString count = translations == 1 ? tr_key("bible.source.translations_one") : tr_key("bible.source.translations");
+    count.replace(QStringLiteral("{count}"), QString::number(translations));
     row->row()->addWidget(meta(count, palette_.text_muted));
     OperatorCalls& calls = calls_;
     row->on_click([&calls](int) { calls.navigate(shell::Navigation::to_tab(2)); });
@@ -390,7 +378,7 @@ QWidget* Sidebar::empty_library()
 
 QWidget* Sidebar::service_row(const appcore::LibraryRow& service)
 {
-    const bool open = model_.open_service == service.id;
+    const bool open = calls_.view().service && calls_.view().service->id == service.id;
     const bool presenting = calls_.presenting();
     auto* row = new RowShell(element_id("svc", service.id), open, palette_);
     row->row()->addWidget(new IconView(Icon::Calendar, 14, palette_.text_muted));
@@ -440,7 +428,8 @@ QWidget* Sidebar::bible_search()
     column->addWidget(padded_heading("library.bible", palette_));
     OperatorCalls& calls = calls_;
     const std::string query(lyrics::trim(calls_.view().search));
-    if (!model_.reference) {
+    const std::optional<appcore::SearchScripture>& reference = calls_.view().search_scripture;
+    if (!reference) {
         auto* row = new RowShell(QStringLiteral("bible-words"), false, palette_);
         row->row()->addWidget(new IconView(Icon::Book, 14, palette_.text_muted));
         QString text = tr_key("library.search_bible");
@@ -453,11 +442,11 @@ QWidget* Sidebar::bible_search()
     const bool target = return_target_.kind == ReturnTarget::Kind::Scripture;
     auto* row = new RowShell(QStringLiteral("bible-reference"), target, palette_);
     row->row()->addWidget(new IconView(Icon::Book, 14, palette_.text_muted));
-    row->row()->addWidget(title(qt_text(*model_.reference), palette_), 1);
+    row->row()->addWidget(title(qt_text(reference->label), palette_), 1);
     if (target)
         row->row()->addWidget(return_mark(palette_));
-    const std::string reference = *model_.reference;
-    row->on_click([&calls, reference](int) { calls.open_in_bible(reference, true); });
+    const std::string label = reference->label;
+    row->on_click([&calls, label](int) { calls.open_in_bible(label, true); });
     column->addWidget(row);
     return group;
 }

@@ -7,14 +7,14 @@
 #include "views/sidebar/library_list.hpp"
 #include "views/sidebar/library_plan.hpp"
 
+#include "shell/search_inputs.hpp"
 #include "window/operator_calls.hpp"
 
-#include "kelvra/appcore/core/app_core.hpp"
+#include "kelvra/appcore/core/view_state.hpp"
 
 #include "window/kit/palette.hpp"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QWidget>
 
@@ -23,16 +23,6 @@
 #include <vector>
 
 namespace kelvra::views::sidebar {
-
-// What the sidebar reads beside the view model's rows, search and recent ids.
-struct SidebarModel {
-    std::vector<std::size_t> media_positions; // into `media_rows`, matching the search
-    std::vector<appcore::MediaRow> media_rows;
-    std::optional<model::ItemId> open_service;
-    // The display text of the Bible reference the search reads as.
-    std::optional<std::string> reference;
-    std::size_t translations = 0;
-};
 
 // The Operator's flags the sidebar reads and flips.
 struct SidebarFlags {
@@ -45,10 +35,11 @@ class Sidebar : public QWidget {
 public:
     Sidebar(OperatorCalls& calls, SidebarFlags& flags, QWidget* parent = nullptr);
 
-    void render(const SidebarModel& model, const theme::Palette& palette);
+    // Draws the sidebar from the Operator's view model.
+    void render(const theme::Palette& palette);
 
     VirtualList& list() const { return *list_; }
-    QLineEdit& search_field() const { return *field_; }
+    shell::SearchInput& search_field() const { return *field_; }
     const std::vector<LibItem>& plan() const { return plan_; }
     const ReturnTarget& return_target() const { return return_target_; }
 
@@ -57,7 +48,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rerender();
@@ -70,13 +60,15 @@ private:
     QWidget* empty_library();
     QWidget* media_line(const appcore::MediaRow& row);
     QWidget* return_hint();
-    void on_return();
+    void search_focus_changed(bool focused);
 
     OperatorCalls& calls_;
     SidebarFlags& flags_;
-    SidebarModel model_;
     theme::Palette palette_;
+    // The view model's lists the planned lines point into, kept with the plan.
     appcore::SharedRows rows_;
+    appcore::MediaRows media_rows_;
+    appcore::MediaIndices media_visible_;
     std::vector<LibItem> plan_;
     std::string query_;
     bool has_slides_ = false;
@@ -85,7 +77,7 @@ private:
 
     QWidget* search_row_;
     QWidget* search_box_;
-    QLineEdit* field_;
+    shell::SearchInput* field_;
     QLabel* hint_;
     QWidget* library_;
     VirtualList* list_;
