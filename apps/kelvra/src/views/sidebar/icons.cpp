@@ -83,6 +83,23 @@ QPainterPath icon_path(Icon icon, double& stroke)
         path.moveTo(18, 6);
         path.lineTo(6, 18);
         break;
+    case Icon::ArrowUp:
+    case Icon::ArrowDown: {
+        const bool up = icon == Icon::ArrowUp;
+        path.moveTo(12, 19);
+        path.lineTo(12, 5);
+        if (!up) {
+            path = QPainterPath();
+            path.moveTo(12, 5);
+            path.lineTo(12, 19);
+        }
+        const double tip = up ? 5 : 19;
+        const double back = up ? 11 : 13;
+        path.moveTo(6, back);
+        path.lineTo(12, tip);
+        path.lineTo(18, back);
+        break;
+    }
     case Icon::LetterT:
         stroke = 2;
         path.moveTo(5, 5);

@@ -24,6 +24,8 @@ enum class Icon : std::uint8_t {
     Magnifier,
     Cross,
     LetterT,
+    ArrowUp,
+    ArrowDown,
 };
 
 // Draws the icon into `rect` with strokes in `colour`.

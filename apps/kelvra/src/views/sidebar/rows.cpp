@@ -106,20 +106,22 @@ RowShell::RowShell(const QString& id, bool selected, const theme::Palette& palet
     row_->setSpacing(8);
 }
 
-void RowShell::add_hover_child(QWidget* child)
+void RowShell::add_hover_child(QWidget* child, bool shown, bool keep_place)
 {
-    QSizePolicy policy = child->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    child->setSizePolicy(policy);
-    child->setVisible(hovered_);
-    hover_children_.push_back(child);
+    if (keep_place) {
+        QSizePolicy policy = child->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        child->setSizePolicy(policy);
+    }
+    child->setVisible(hovered_ == shown);
+    hover_children_.emplace_back(child, shown);
 }
 
 void RowShell::set_hovered(bool hovered)
 {
     hovered_ = hovered;
-    for (QWidget* child : hover_children_)
-        child->setVisible(hovered);
+    for (const auto& [child, shown] : hover_children_)
+        child->setVisible(hovered == shown);
     update();
 }
 

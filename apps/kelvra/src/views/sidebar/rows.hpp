@@ -56,8 +56,10 @@ public:
     void on_click(std::function<void(int count)> click) { click_ = std::move(click); }
     // Dragging the row carries what `payload` gives.
     void on_drag(std::function<DragPayload()> payload) { payload_ = std::move(payload); }
-    // Shown only while the pointer is over the row; keeps its place meanwhile.
-    void add_hover_child(QWidget* child);
+    // Shown only while the pointer is over the row (or, with `shown` false,
+    // only while it is not); with `keep_place` it keeps its place while
+    // hidden.
+    void add_hover_child(QWidget* child, bool shown = true, bool keep_place = true);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,7 +81,7 @@ private:
     std::function<void(int)> click_;
     std::function<DragPayload()> payload_;
     DragStarter drag_;
-    std::vector<QWidget*> hover_children_;
+    std::vector<std::pair<QWidget*, bool>> hover_children_;
 };
 
 // A single-line text that grows and shrinks and ends in an ellipsis when

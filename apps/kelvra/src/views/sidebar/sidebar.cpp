@@ -3,6 +3,7 @@
 #include "views/sidebar/headings.hpp"
 #include "views/sidebar/icons.hpp"
 #include "views/sidebar/rows.hpp"
+#include "views/sidebar/running_order.hpp"
 
 #include "window/kit/painting.hpp"
 #include "window/kit/push_button.hpp"
@@ -144,7 +145,7 @@ Sidebar::Sidebar(OperatorCalls& calls, SidebarFlags& flags, QWidget* parent)
     list_->set_builder([this](std::size_t index) { return line(index); });
 
     running_order_->setObjectName(QStringLiteral("service"));
-    new QVBoxLayout(running_order_);
+    (new QVBoxLayout(running_order_))->setContentsMargins(0, 10, 0, 0);
 
     root->addWidget(search_row_);
     root->addWidget(library_, 1);
@@ -192,8 +193,16 @@ void Sidebar::render(const theme::Palette& palette)
     library_->setVisible(!order_only);
     running_order_->setVisible(order_only);
     update();
-    if (order_only)
+    if (order_only) {
+        // Built anew from the view model, dropped on the next turn of the
+        // event loop, as a click inside it may be what redraws.
+        for (QWidget* old : running_order_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            old->hide();
+            old->deleteLater();
+        }
+        running_order_->layout()->addWidget(service_block(calls_, palette));
         return;
+    }
 
     QPalette box = search_box_->palette();
     search_box_->setAutoFillBackground(false);
@@ -312,9 +321,13 @@ QWidget* Sidebar::library_item(const LibItem& item)
     case K::ServicesHeading: return services_heading(palette_, calls_);
     case K::ServiceRow: return service_row(rows[item.position]);
     case K::RunningOrder: {
-        // The inline running order is built by the running-order views.
         auto* order = new QWidget;
         order->setObjectName(QStringLiteral("service"));
+        auto* column = new QVBoxLayout(order);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (QWidget* entry : program_items(calls_, true, palette_))
+            column->addWidget(entry);
         return order;
     }
     case K::SongsHeading: return group_heading("library.songs", has_slides_ || !query.empty(), palette_, calls_);
