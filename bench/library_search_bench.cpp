@@ -59,14 +59,16 @@ void library_search_keystroke(benchmark::State& state)
     const Library library;
     appcore::RowsCache cache;
     appcore::library_rows(library.sources(""), cache);
-    const std::string typed = "words of line 3";
+    const std::string typed = "song 12";
     std::size_t length = 0;
+    std::size_t lines = 0;
     for (auto _ : state) {
         length = length % typed.size() + 1;
         const std::string search = typed.substr(0, length);
         const appcore::LibraryRows rows = appcore::library_rows(library.sources(search), cache);
-        benchmark::DoNotOptimize(plan_for(rows, search));
+        lines += plan_for(rows, search);
     }
+    state.counters["lines_per_search"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(library_search_keystroke)->Unit(benchmark::kMillisecond);
 
@@ -75,8 +77,8 @@ void library_search_first(benchmark::State& state)
     const Library library;
     for (auto _ : state) {
         appcore::RowsCache cache;
-        const appcore::LibraryRows rows = appcore::library_rows(library.sources("grace"), cache);
-        benchmark::DoNotOptimize(plan_for(rows, "grace"));
+        const appcore::LibraryRows rows = appcore::library_rows(library.sources("song 4"), cache);
+        benchmark::DoNotOptimize(plan_for(rows, "song 4"));
     }
 }
 BENCHMARK(library_search_first)->Unit(benchmark::kMillisecond);
