@@ -3,7 +3,8 @@
 // item_file_peak_memory: loading one 20 MB song file, with the peak of the
 // process's resident memory while it loads (peak_MB), the page-cache reads
 // aside. "unknown_key" is a song whose unknown key holds [0,0,0,…], which
-// the reader never looks at; "lyrics" is a song whose 20 MB are real lines.
+// the reader never looks at; "nested_unknown_key" holds it inside "meta";
+// "lyrics" is a song whose 20 MB are real lines.
 //
 // library_file_read: LibraryFile::read of a library.json with 80,000 keys.
 // library_settings_save_merged: saving settings over that file, which reads
@@ -51,14 +52,27 @@ std::string song_text_with(const model::Song& song, const std::string& extra)
     return text;
 }
 
-std::string unknown_key_song(const model::Song& song)
+std::string zeros_member()
 {
-    std::string zeros = ",\n  \"future\": [0";
+    std::string zeros = "\"future\": [0";
     zeros.reserve(file_size);
     while (zeros.size() < file_size)
         zeros += ",0";
-    zeros += "]\n";
-    return song_text_with(song, zeros);
+    zeros += "]";
+    return zeros;
+}
+
+std::string unknown_key_song(const model::Song& song)
+{
+    return song_text_with(song, ",\n  " + zeros_member() + "\n");
+}
+
+std::string nested_unknown_key_song(const model::Song& song)
+{
+    std::string text = json::write_text(song).value();
+    const std::size_t meta = text.find('{', text.find("\"meta\""));
+    text.insert(meta + 1, zeros_member() + ",");
+    return text;
 }
 
 std::string lyrics_song(model::Song song)
@@ -99,9 +113,10 @@ void item_file_peak_memory(benchmark::State& state)
     const std::filesystem::path root = make_folder("item-bench");
     const model::Library library = model::Library::open(root).value();
     const model::Song song = bench::sample_song(1);
-    const bool unknown = state.range(0) == 0;
-    write_file(library.item_path("songs", song.id), unknown ? unknown_key_song(song) : lyrics_song(song));
-    state.SetLabel(unknown ? "unknown_key" : "lyrics");
+    const std::int64_t form = state.range(0);
+    write_file(library.item_path("songs", song.id),
+               form == 0 ? unknown_key_song(song) : form == 1 ? lyrics_song(song) : nested_unknown_key_song(song));
+    state.SetLabel(form == 0 ? "unknown_key" : form == 1 ? "lyrics" : "nested_unknown_key");
     double peak = 0;
     for (auto _ : state) {
         reset_peak();
@@ -116,7 +131,7 @@ void item_file_peak_memory(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(library.item_path("songs", song.id))) / 1e6;
     std::filesystem::remove_all(root);
 }
-BENCHMARK(item_file_peak_memory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(item_file_peak_memory)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A library folder whose library.json holds 80,000 keys this version does
 // not know.

@@ -3,9 +3,11 @@
 
 #include "json_float.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace kelvra::json {
 
@@ -20,18 +22,136 @@ namespace {
 
 constexpr int depth_limit = 128;
 
+// How much of a value is built. A dropped value is read and checked but not
+// kept; an emptied one keeps its kind and place but not its contents, for a
+// reader that counts it but never looks inside. Either way what no reader
+// looks at costs no memory.
+struct Plan {
+    enum class How : std::uint8_t { Whole, Shaped, Emptied, Drop };
+    How how = How::Whole;
+    const Shape* shape = nullptr;        // Shaped, other than a record
+    const RecordShape* record = nullptr; // Shaped as a record
+
+    static Plan of(const RecordShape& record) { return { How::Shaped, nullptr, &record }; }
+    static Plan of(const Shape* shape)
+    {
+        if (!shape)
+            return {};
+        if (shape->form == Shape::Form::Record)
+            return of(*shape->record);
+        return { How::Shaped, shape };
+    }
+
+    // The plan of the value at `index` of an array, given what is built of
+    // the array so far.
+    Plan item(std::size_t index, const Value& array) const
+    {
+        if (how == How::Whole)
+            return {};
+        if (how != How::Shaped)
+            return { How::Drop };
+        if (record)
+            return positional(*record, index);
+        switch (shape->form) {
+        case Shape::Form::List: return of(shape->item);
+        case Shape::Form::InternalTag: return tagged_item(index, array);
+        default: return {};
+        }
+    }
+
+    // The plan of an object's member under `key`.
+    Plan member(std::string_view key) const
+    {
+        if (how == How::Whole)
+            return {};
+        if (how != How::Shaped)
+            return { How::Drop };
+        if (record)
+            return field(*record, key);
+        switch (shape->form) {
+        case Shape::Form::Map: return map_value(key);
+        case Shape::Form::InternalTag: return case_field(key);
+        case Shape::Form::ExternalTag: return named(key);
+        default: return {};
+        }
+    }
+
+private:
+    // The n-th value of a record's array form is its n-th field; values past
+    // the last field are counted by the reader, which refuses them.
+    static Plan positional(const RecordShape& record, std::size_t index)
+    {
+        if (index < record.fields.size())
+            return of(record.fields[index].shape);
+        return { How::Emptied };
+    }
+
+    static Plan field(const RecordShape& record, std::string_view key)
+    {
+        const std::optional<std::size_t> index = detail::field_index(record, key);
+        return index ? of(record.fields[*index].shape) : Plan { How::Drop };
+    }
+
+    // [name, the case's values...]: the name comes first, so the values
+    // after it are built as the case's record. Values of a case without
+    // fields, or after a name no case has, are never read.
+    Plan tagged_item(std::size_t index, const Value& array) const
+    {
+        if (index == 0)
+            return {};
+        const Value& tag = array.items.front();
+        for (std::size_t i = 0; i < shape->names.size() && i < shape->cases.size(); ++i) {
+            if (tag.kind == Kind::String && tag.text == shape->names[i] && shape->cases[i])
+                return positional(*shape->cases[i], index - 1);
+        }
+        return { How::Drop };
+    }
+
+    // "type" beside the case's fields: the case is not known until "type"
+    // is read, which may come last, so any case's field is built.
+    Plan case_field(std::string_view key) const
+    {
+        if (key == "type")
+            return {};
+        for (const RecordShape* case_record : shape->cases) {
+            if (!case_record)
+                continue;
+            if (const std::optional<std::size_t> index = detail::field_index(*case_record, key))
+                return of(case_record->fields[*index].shape);
+        }
+        return { How::Drop };
+    }
+
+    Plan map_value(std::string_view key) const
+    {
+        const bool accepted = shape->names.empty()
+            || std::find(shape->names.begin(), shape->names.end(), key) != shape->names.end();
+        return accepted ? of(shape->item) : Plan { How::Emptied };
+    }
+
+    Plan named(std::string_view key) const
+    {
+        for (std::size_t i = 0; i < shape->names.size(); ++i) {
+            if (key != shape->names[i])
+                continue;
+            const bool has_record = i < shape->cases.size() && shape->cases[i];
+            return has_record ? of(*shape->cases[i]) : Plan {};
+        }
+        return { How::Emptied };
+    }
+};
+
 class Parser {
 public:
-    Parser(std::string_view text, const RecordShape* shape)
+    explicit Parser(std::string_view text)
         : text_(text)
-        , shape_(shape)
     {
     }
 
-    std::expected<Value, Error> document()
+    std::expected<Value, Error> document(Plan plan)
     {
         Value value;
-        if (!parse_value(value, depth_limit, Keep::Top))
+        if (!parse_value(value, depth_limit, plan))
             return std::unexpected(std::move(error_));
         skip_white_space();
         if (!at_end())
@@ -80,11 +200,7 @@ private:
         }
     }
 
-    // How much of a value is built: a skipped value is read and checked
-    // only, so what no reader looks at costs no memory.
-    enum class Keep { Top, All, Nothing };
-
-    bool parse_value(Value& value, int depth, Keep keep)
+    bool parse_value(Value& value, int depth, Plan plan)
     {
         skip_white_space();
         if (at_end())
@@ -111,10 +227,10 @@ private:
             ok = parse_string(value.text);
             break;
         case '[':
-            ok = parse_array(value, depth, keep);
+            ok = parse_array(value, depth, plan);
             break;
         case '{':
-            ok = parse_object(value, depth, keep);
+            ok = parse_object(value, depth, plan);
             break;
         default:
             if (peek() == '-' || (peek() >= '0' && peek() <= '9')) {
@@ -401,7 +517,7 @@ private:
         return true;
     }
 
-    bool parse_array(Value& value, int depth, Keep keep)
+    bool parse_array(Value& value, int depth, Plan plan)
     {
         value.kind = Kind::Array;
         if (!enter(depth))
@@ -411,10 +527,10 @@ private:
             ++index_;
             return true;
         }
-        const Keep inner = keep == Keep::Nothing ? Keep::Nothing : Keep::All;
         Value skipped;
         while (true) {
-            Value& item = inner == Keep::Nothing ? (skipped = Value {}) : value.items.emplace_back();
+            const Plan inner = plan.item(value.items.size(), value);
+            Value& item = inner.how == Plan::How::Drop ? (skipped = Value {}) : value.items.emplace_back();
             if (!parse_value(item, depth, inner))
                 return false;
             skip_white_space();
@@ -453,14 +569,7 @@ private:
         return true;
     }
 
-    // Whether a top-level member is built: all are, unless the document is
-    // read for a record, which reads only its fields.
-    bool kept_at_top(std::string_view key) const
-    {
-        return shape_ == nullptr || detail::field_index(*shape_, key).has_value();
-    }
-
-    bool parse_object(Value& value, int depth, Keep keep)
+    bool parse_object(Value& value, int depth, Plan plan)
     {
         value.kind = Kind::Object;
         if (!enter(depth))
@@ -475,10 +584,8 @@ private:
             skipped = Member {};
             if (!parse_key(skipped))
                 return false;
-            Keep inner = keep == Keep::Nothing ? Keep::Nothing : Keep::All;
-            if (keep == Keep::Top && !kept_at_top(skipped.key))
-                inner = Keep::Nothing;
-            Member& member = inner == Keep::Nothing ? skipped : value.members.emplace_back(std::move(skipped));
+            const Plan inner = plan.member(skipped.key);
+            Member& member = inner.how == Plan::How::Drop ? skipped : value.members.emplace_back(std::move(skipped));
             if (!parse_value(member.value, depth, inner))
                 return false;
             skip_white_space();
@@ -498,7 +605,6 @@ private:
     }
 
     std::string_view text_;
-    const RecordShape* shape_ = nullptr;
     std::size_t index_ = 0;
     std::uint32_t line_ = 1;
     std::size_t line_start_ = 0;
@@ -509,12 +615,12 @@ private:
 
 std::expected<Value, Error> parse(std::string_view text)
 {
-    return Parser(text, nullptr).document();
+    return Parser(text).document(Plan {});
 }
 
 std::expected<Value, Error> parse_for(std::string_view text, const RecordShape& shape)
 {
-    return Parser(text, &shape).document();
+    return Parser(text).document(Plan::of(shape));
 }
 
 }

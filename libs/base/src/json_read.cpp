@@ -335,4 +335,15 @@ std::expected<ExternalTag, Error> read_external(const Value& value, std::span<co
     return ExternalTag { *index, &member.value };
 }
 
+const Shape plain_name_shape { Shape::Form::ExternalTag };
+
+namespace {
+
+constexpr Field adjacent_fields[] = { { "type", true, &plain_name_shape }, { "value", false } };
+constexpr RecordShape adjacent_record { "adjacently tagged enum", adjacent_fields, 2 };
+
+}
+
+const Shape adjacent_tag_shape { Shape::Form::Record, &adjacent_record };
+
 }

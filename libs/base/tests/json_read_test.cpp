@@ -1,4 +1,5 @@
 #include "kelvra/base/json_read.hpp"
+#include "kelvra/base/json_value.hpp"
 #include "kelvra/base/json_write.hpp"
 
 #include <bit>
@@ -194,6 +195,62 @@ TEST(JsonRead, ParsingForARecordBuildsOnlyItsFieldsAndChecksTheRest)
         }
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+// Records within records, in each form a field's shape can take.
+constexpr Field inner_fields[] = { { "a" }, { "b", false } };
+constexpr RecordShape inner_shape { "struct Inner", inner_fields, 1 };
+constexpr Shape inner_record { Shape::Form::Record, &inner_shape };
+constexpr Shape inner_list { Shape::Form::List, nullptr, &inner_record };
+constexpr Shape inner_map { Shape::Form::Map, nullptr, &inner_record };
+constexpr std::string_view tag_names[] = { "plain", "pair" };
+constexpr const RecordShape* tag_cases[] = { nullptr, &inner_shape };
+constexpr Shape internal_tag { Shape::Form::InternalTag, nullptr, nullptr, tag_names, tag_cases };
+constexpr const RecordShape* named_cases[] = { &inner_shape, nullptr };
+constexpr Shape external_tag { Shape::Form::ExternalTag, nullptr, nullptr, tag_names, named_cases };
+constexpr Field outer_fields[] = {
+    { "one", false, &inner_record },  { "many", false, &inner_list },    { "map", false, &inner_map },
+    { "tagged", false, &internal_tag }, { "named", false, &external_tag }, { "adjacent", false, &adjacent_tag_shape },
+};
+constexpr RecordShape outer_shape { "struct Outer", outer_fields, 0 };
+
+TEST(JsonRead, ParsingForARecordLeavesOutUnknownKeysAtAnyDepth)
+{
+    struct Case {
+        const char* text;
+        const char* built;
+    };
+    const Case cases[] = {
+        { R"({"one": {"a": 1, "z": [1, {"y": 2}], "b": 2}, "z": [3]})", R"({"one":{"a":1,"b":2}})" },
+        // A record's array form: the n-th value is the n-th field; a value
+        // past the fields keeps its place, for the reader to count.
+        { R"({"one": [1, {"z": 1}, [3, 4]]})", R"({"one":[1,{"z":1},[]]})" },
+        { R"({"many": [{"z": {}, "a": 1}, [1, 2], null]})", R"({"many":[{"a":1},[1,2],null]})" },
+        { R"({"map": {"k": {"a": 1, "z": 2}, "l": {"b": 3}}})", R"({"map":{"k":{"a":1},"l":{"b":3}}})" },
+        // Any case's field is kept beside "type", wherever "type" stands.
+        { R"({"tagged": {"z": [1], "b": 2, "type": "pair"}})", R"({"tagged":{"b":2,"type":"pair"}})" },
+        { R"({"tagged": ["pair", 1, 2, [5]]})", R"({"tagged":["pair",1,2,[]]})" },
+        // Values after a case without fields, or after no case, are never read.
+        { R"({"tagged": ["plain", [1], 2]})", R"({"tagged":["plain"]})" },
+        { R"({"tagged": [7, [1]]})", R"({"tagged":[7]})" },
+        // A second key is kept empty: the reader refuses the object by its
+        // number of keys.
+        { R"({"named": {"plain": {"a": 1, "z": 1}, "r": [1, 2]}})", R"({"named":{"plain":{"a":1},"r":[]}})" },
+        { R"({"named": {"pair": {"z": 1}}})", R"({"named":{"pair":{"z":1}}})" },
+        { R"({"named": "pair"})", R"({"named":"pair"})" },
+        { R"({"adjacent": {"value": {"z": 1}, "z": [1], "type": "x"}})", R"({"adjacent":{"value":{"z":1},"type":"x"}})" },
+        { R"({"adjacent": ["x", 1, [2]]})", R"({"adjacent":["x",1,[]]})" },
+    };
+    for (const Case& c : cases) {
+        const auto value = parse_for(c.text, outer_shape);
+        ASSERT_TRUE(value) << c.text << ": " << value.error().text();
+        Writer writer(Layout::Compact);
+        write(writer, *value);
+        EXPECT_EQ(*writer.finish(), c.built) << c.text;
+    }
+    // What is left out is still checked as JSON.
+    EXPECT_EQ(parse_for(R"({"one": {"a": 1, "z": [1,]}})", outer_shape).error().text(),
+              "trailing comma at line 1 column 26");
 }
 
 TEST(JsonRead, EveryFloatTheWriterWritesReadsBackAsTheSameFloat)

@@ -9,45 +9,64 @@ namespace {
 
 using json::Field;
 using json::RecordShape;
+using json::Shape;
 using json::Status;
 using json::Value;
-
-constexpr Field frame_fields[] = { { "x" }, { "y" }, { "w" }, { "h" } };
-constexpr RecordShape frame_shape { "struct Frame", frame_fields, 4 };
-
-constexpr Field style_fields[] = { { "family" }, { "size_pt" }, { "weight" }, { "color" },
-                                   { "align" },  { "valign" },  { "shadow" } };
-constexpr RecordShape style_shape { "struct CanvasTextStyle", style_fields, 7 };
-
-constexpr Field stroke_fields[] = { { "color" }, { "width" } };
-constexpr RecordShape stroke_shape { "struct Stroke", stroke_fields, 2 };
-
-constexpr Field rounded_rect_fields[] = { { "radius" } };
-constexpr RecordShape rounded_rect_shape { "struct variant ShapeKind::RoundedRect", rounded_rect_fields, 1 };
-
-constexpr Field text_fields[] = { { "text" }, { "style" }, { "autofit" } };
-constexpr RecordShape text_shape { "struct variant ElementKind::Text", text_fields, 3 };
-
-constexpr Field image_fields[] = { { "path" }, { "fit" } };
-constexpr RecordShape image_shape { "struct variant ElementKind::Image", image_fields, 2 };
-
-constexpr Field shape_fields[] = { { "shape" }, { "fill", false }, { "stroke", false } };
-constexpr RecordShape shape_shape { "struct variant ElementKind::Shape", shape_fields, 3 };
-
-constexpr Field element_fields[] = { { "id" }, { "frame" }, { "rotation", false }, { "kind" } };
-constexpr RecordShape element_shape { "struct Element", element_fields, 4 };
-
-constexpr Field slide_fields[] = { { "id" }, { "background", false }, { "elements", false }, { "notes", false } };
-constexpr RecordShape slide_shape { "struct CanvasSlide", slide_fields, 1 };
-
-constexpr Field presentation_fields[] = { { "schema" }, { "id" },           { "title" },
-                                          { "slides", false }, { "theme", false }, { "auto_advance", false } };
-constexpr RecordShape presentation_shape { "struct Presentation", presentation_fields, 3 };
 
 constexpr std::string_view fit_names[] = { "contain", "cover" };
 constexpr std::string_view shape_names[] = { "rect", "rounded_rect", "ellipse" };
 constexpr std::string_view kind_names[] = { "text", "image", "shape" };
 constexpr std::string_view background_names[] = { "theme", "color", "image", "video" };
+
+constexpr Field frame_fields[] = { { "x" }, { "y" }, { "w" }, { "h" } };
+constexpr RecordShape frame_shape { "struct Frame", frame_fields, 4 };
+constexpr Shape frame_record { Shape::Form::Record, &frame_shape };
+
+constexpr Field style_fields[] = { { "family" }, { "size_pt" }, { "weight" }, { "color" },
+                                   { "align", true, &json::plain_name_shape },
+                                   { "valign", true, &json::plain_name_shape },  { "shadow" } };
+constexpr RecordShape style_shape { "struct CanvasTextStyle", style_fields, 7 };
+constexpr Shape style_record { Shape::Form::Record, &style_shape };
+
+constexpr Field stroke_fields[] = { { "color" }, { "width" } };
+constexpr RecordShape stroke_shape { "struct Stroke", stroke_fields, 2 };
+constexpr Shape stroke_record { Shape::Form::Record, &stroke_shape };
+
+constexpr Field rounded_rect_fields[] = { { "radius" } };
+constexpr RecordShape rounded_rect_shape { "struct variant ShapeKind::RoundedRect", rounded_rect_fields, 1 };
+constexpr const RecordShape* shape_kind_cases[] = { nullptr, &rounded_rect_shape, nullptr };
+constexpr Shape shape_kind_union { Shape::Form::ExternalTag, nullptr, nullptr, shape_names, shape_kind_cases };
+
+constexpr Field text_fields[] = { { "text" }, { "style", true, &style_record }, { "autofit" } };
+constexpr RecordShape text_shape { "struct variant ElementKind::Text", text_fields, 3 };
+
+constexpr Field image_fields[] = { { "path" }, { "fit", true, &json::plain_name_shape } };
+constexpr RecordShape image_shape { "struct variant ElementKind::Image", image_fields, 2 };
+
+constexpr Field shape_fields[] = { { "shape", true, &shape_kind_union }, { "fill", false },
+                                   { "stroke", false, &stroke_record } };
+constexpr RecordShape shape_shape { "struct variant ElementKind::Shape", shape_fields, 3 };
+
+constexpr const RecordShape* element_kind_cases[] = { &text_shape, &image_shape, &shape_shape };
+constexpr Shape element_kind_union { Shape::Form::ExternalTag, nullptr, nullptr, kind_names, element_kind_cases };
+
+constexpr Field element_fields[] = { { "id" }, { "frame", true, &frame_record }, { "rotation", false },
+                                     { "kind", true, &element_kind_union } };
+constexpr RecordShape element_shape { "struct Element", element_fields, 4 };
+constexpr Shape element_record { Shape::Form::Record, &element_shape };
+constexpr Shape element_list { Shape::Form::List, nullptr, &element_record };
+
+constexpr Shape background_union { Shape::Form::ExternalTag, nullptr, nullptr, background_names };
+
+constexpr Field slide_fields[] = { { "id" }, { "background", false, &background_union },
+                                   { "elements", false, &element_list }, { "notes", false } };
+constexpr RecordShape slide_shape { "struct CanvasSlide", slide_fields, 1 };
+constexpr Shape slide_record { Shape::Form::Record, &slide_shape };
+constexpr Shape slide_list { Shape::Form::List, nullptr, &slide_record };
+
+constexpr Field presentation_fields[] = { { "schema" }, { "id" },           { "title" },
+                                          { "slides", false, &slide_list }, { "theme", false }, { "auto_advance", false } };
+constexpr RecordShape presentation_shape { "struct Presentation", presentation_fields, 3 };
 
 // Text of the title slide: white, centred both ways, bold 72 pt Inter.
 CanvasTextStyle title_style()

@@ -8,6 +8,7 @@ namespace {
 
 using json::Field;
 using json::RecordShape;
+using json::Shape;
 using json::Status;
 using json::Value;
 
@@ -15,15 +16,19 @@ constexpr std::string_view kind_names[] = { "pdf", "pptx", "html" };
 constexpr std::string_view renderer_names[] = { "pdfium", "power_point", "keynote", "libre_office", "builtin", "webkit" };
 constexpr std::string_view warning_names[] = { "simplified" };
 
-constexpr Field source_fields[] = { { "path" }, { "sha256" }, { "kind" }, { "imported_with" } };
+constexpr Field source_fields[] = { { "path" }, { "sha256" }, { "kind", true, &json::plain_name_shape },
+                                    { "imported_with", true, &json::plain_name_shape } };
 constexpr RecordShape source_shape { "struct DeckSource", source_fields, 4 };
+constexpr Shape source_record { Shape::Form::Record, &source_shape };
 
 constexpr Field slide_fields[] = { { "image" }, { "text", false }, { "notes", false },
                                    { "width" }, { "height" },       { "stage_only", false } };
 constexpr RecordShape slide_shape { "struct DeckSlide", slide_fields, 5 };
+constexpr Shape slide_record { Shape::Form::Record, &slide_shape };
+constexpr Shape slide_list { Shape::Form::List, nullptr, &slide_record };
 
 constexpr Field deck_fields[] = { { "schema" },         { "id" },           { "title" },
-                                  { "source" },         { "slides", false }, { "warning", false },
+                                  { "source", true, &source_record }, { "slides", false, &slide_list }, { "warning", false, &json::plain_name_shape },
                                   { "missing_fonts", false }, { "auto_advance", false } };
 constexpr RecordShape deck_shape { "struct Deck", deck_fields, 4 };
 

@@ -1,6 +1,7 @@
 #include "kelvra/model/media.hpp"
 
 #include "record_read.hpp"
+#include "record_shapes.hpp"
 
 #include <algorithm>
 
@@ -17,13 +18,13 @@ constexpr std::string_view kind_names[] = { "video", "audio" };
 constexpr std::string_view end_action_names[] = { "stop", "loop", "hold_last_frame", "next" };
 
 constexpr Field item_fields[] = {
-    { "schema" },          { "id" },           { "title" },           { "kind" },          { "file" },
+    { "schema" },          { "id" },           { "title" },           { "kind", true, &json::plain_name_shape }, { "file" },
     { "source", false },   { "duration_ms", false }, { "size", false }, { "thumbnail", false },
 };
 constexpr RecordShape item_shape { "struct MediaItem", item_fields, 5 };
 
 constexpr Field cue_fields[] = {
-    { "end_action", false }, { "start_ms", false },    { "end_ms", false },           { "volume", false },
+    { "end_action", false, &json::plain_name_shape }, { "start_ms", false },    { "end_ms", false },           { "volume", false },
     { "fade_in_ms", false }, { "fade_out_ms", false }, { "play_under_slides", false },
 };
 constexpr RecordShape cue_shape { "struct MediaCueSettings", cue_fields, 0 };
@@ -50,6 +51,8 @@ Status read_size(const Value& value, std::optional<std::pair<std::uint32_t, std:
 }
 
 }
+
+const json::Shape cue_settings_record { json::Shape::Form::Record, &cue_shape };
 
 std::optional<MediaKind> media_kind_for_extension(std::string_view extension)
 {

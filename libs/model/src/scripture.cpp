@@ -1,6 +1,7 @@
 #include "kelvra/model/scripture.hpp"
 
 #include "record_read.hpp"
+#include "record_shapes.hpp"
 
 namespace kelvra::model {
 
@@ -8,23 +9,31 @@ namespace {
 
 using json::Field;
 using json::RecordShape;
+using json::Shape;
 using json::Status;
 using json::Value;
 
 constexpr Field position_fields[] = { { "chapter" }, { "verse", false } };
 constexpr RecordShape position_shape { "struct ScripturePosition", position_fields, 2 };
+constexpr Shape position_record { Shape::Form::Record, &position_shape };
 
-constexpr Field range_fields[] = { { "book" }, { "start" }, { "end" } };
+constexpr Field range_fields[] = { { "book" }, { "start", true, &position_record }, { "end", true, &position_record } };
 constexpr RecordShape range_shape { "struct ScriptureRange", range_fields, 3 };
+constexpr Shape range_record { Shape::Form::Record, &range_shape };
 
 constexpr Field verse_fields[] = { { "book" }, { "chapter" }, { "verse" }, { "text" } };
 constexpr RecordShape verse_shape { "struct StoredVerse", verse_fields, 4 };
+constexpr Shape verse_record { Shape::Form::Record, &verse_shape };
+constexpr Shape verse_list { Shape::Form::List, nullptr, &verse_record };
 
 constexpr Field scripture_fields[] = { { "name" },      { "abbrev" }, { "language" },
-                                       { "copyright" }, { "verses" }, { "fetched" } };
+                                       { "copyright" }, { "verses", true, &verse_list }, { "fetched" } };
 constexpr RecordShape scripture_shape { "struct StoredScripture", scripture_fields, 6 };
 
 }
+
+const json::Shape scripture_range_list { Shape::Form::List, nullptr, &range_record };
+const json::Shape stored_scripture_record { Shape::Form::Record, &scripture_shape };
 
 std::string debug_string(const ScripturePosition& position)
 {

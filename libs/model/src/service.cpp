@@ -1,6 +1,7 @@
 #include "kelvra/model/service.hpp"
 
 #include "record_read.hpp"
+#include "record_shapes.hpp"
 #include "kelvra/base/utf8.hpp"
 
 #include <algorithm>
@@ -11,36 +12,46 @@ namespace {
 
 using json::Field;
 using json::RecordShape;
+using json::Shape;
 using json::Status;
 using json::Value;
 
 constexpr Field section_note_fields[] = { { "section" }, { "note" } };
 constexpr RecordShape section_note_shape { "struct SectionNote", section_note_fields, 2 };
+constexpr Shape section_note_record { Shape::Form::Record, &section_note_shape };
+constexpr Shape section_note_list { Shape::Form::List, nullptr, &section_note_record };
 
-constexpr Field notes_fields[] = { { "operator", false }, { "stage", false }, { "sections", false } };
+constexpr Field notes_fields[] = { { "operator", false }, { "stage", false }, { "sections", false, &section_note_list } };
 constexpr RecordShape notes_shape { "struct EntryNotes", notes_fields, 0 };
+constexpr Shape notes_record { Shape::Form::Record, &notes_shape };
 
 constexpr Field header_fields[] = { { "title" } };
 constexpr RecordShape header_shape { "struct variant ServiceEntry::Header", header_fields, 1 };
 
 constexpr Field item_fields[] = { { "item" }, { "arrangement_override", false }, { "theme_override", false },
-                                  { "notes", false } };
+                                  { "notes", false, &notes_record } };
 constexpr RecordShape item_shape { "struct variant ServiceEntry::Item", item_fields, 1 };
 
-constexpr Field scripture_fields[] = { { "translation" }, { "ranges" }, { "text", false }, { "notes", false } };
+constexpr Field scripture_fields[] = { { "translation" }, { "ranges", true, &scripture_range_list }, { "text", false, &stored_scripture_record },
+                                       { "notes", false, &notes_record } };
 constexpr RecordShape scripture_shape { "struct variant ServiceEntry::Scripture", scripture_fields, 2 };
 
-constexpr Field presentation_fields[] = { { "item" }, { "notes", false } };
+constexpr Field presentation_fields[] = { { "item" }, { "notes", false, &notes_record } };
 constexpr RecordShape presentation_shape { "struct variant ServiceEntry::Presentation", presentation_fields, 1 };
 
-constexpr Field media_fields[] = { { "item" }, { "cue", false }, { "notes", false } };
+constexpr Field media_fields[] = { { "item" }, { "cue", false, &cue_settings_record }, { "notes", false, &notes_record } };
 constexpr RecordShape media_shape { "struct variant ServiceEntry::Media", media_fields, 1 };
 
+constexpr std::string_view entry_names[] = { "header", "item", "scripture", "presentation", "media" };
+constexpr const RecordShape* entry_cases[] = { &header_shape, &item_shape, &scripture_shape, &presentation_shape,
+                                               &media_shape };
+constexpr Shape entry_union { Shape::Form::InternalTag, nullptr, nullptr, entry_names, entry_cases };
+constexpr Shape entry_list { Shape::Form::List, nullptr, &entry_union };
+
 constexpr Field service_fields[] = { { "schema" },  { "id" },       { "name" },
-                                     { "date", false }, { "entries" }, { "duplicated_from", false } };
+                                     { "date", false }, { "entries", true, &entry_list }, { "duplicated_from", false } };
 constexpr RecordShape service_shape { "struct Service", service_fields, 5 };
 
-constexpr std::string_view entry_names[] = { "header", "item", "scripture", "presentation", "media" };
 constexpr std::string_view entry_expected = "internally tagged enum ServiceEntry";
 
 bool blank_text(std::string_view text)

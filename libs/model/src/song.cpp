@@ -10,33 +10,49 @@ namespace {
 
 using json::Field;
 using json::RecordShape;
+using json::Shape;
 using json::Status;
 using json::Value;
-
-constexpr Field song_fields[] = {
-    { "schema" }, { "id" }, { "meta" }, { "sections" }, { "arrangement" }, { "lines_per_slide" },
-    { "style", false }, { "stage_only", false },
-};
-constexpr RecordShape song_shape { "struct Song", song_fields, 6 };
-
-constexpr Field meta_fields[] = {
-    { "title" }, { "authors" }, { "copyright", false }, { "ccli_number", false }, { "key", false }, { "tags" },
-};
-constexpr RecordShape meta_shape { "struct SongMeta", meta_fields, 6 };
-
-constexpr Field section_fields[] = { { "id" }, { "kind" }, { "label" }, { "lines" }, { "chords", false } };
-constexpr RecordShape section_shape { "struct Section", section_fields, 4 };
-
-constexpr Field chord_fields[] = { { "offset" }, { "name" } };
-constexpr RecordShape chord_shape { "struct ChordAt", chord_fields, 2 };
-
-constexpr Field style_fields[] = { { "align", false }, { "shadow", false }, { "size_pt", false }, { "background", false } };
-constexpr RecordShape style_shape { "struct SongStyle", style_fields, 0 };
 
 constexpr std::string_view kind_names[] = {
     "verse", "pre_chorus", "chorus", "bridge", "intro", "outro", "tag", "ending", "other",
 };
 constexpr std::string_view background_names[] = { "plain", "image", "video" };
+
+constexpr Field meta_fields[] = {
+    { "title" }, { "authors" }, { "copyright", false }, { "ccli_number", false }, { "key", false }, { "tags" },
+};
+constexpr RecordShape meta_shape { "struct SongMeta", meta_fields, 6 };
+constexpr Shape meta_record { Shape::Form::Record, &meta_shape };
+
+constexpr Field chord_fields[] = { { "offset" }, { "name" } };
+constexpr RecordShape chord_shape { "struct ChordAt", chord_fields, 2 };
+constexpr Shape chord_record { Shape::Form::Record, &chord_shape };
+constexpr Shape chord_list { Shape::Form::List, nullptr, &chord_record };
+constexpr Shape chord_lines { Shape::Form::List, nullptr, &chord_list };
+
+constexpr Field section_fields[] = { { "id" }, { "kind", true, &json::adjacent_tag_shape }, { "label" }, { "lines" },
+                                     { "chords", false, &chord_lines } };
+constexpr RecordShape section_shape { "struct Section", section_fields, 4 };
+constexpr Shape section_record { Shape::Form::Record, &section_shape };
+constexpr Shape section_list { Shape::Form::List, nullptr, &section_record };
+
+constexpr Field style_fields[] = { { "align", false, &json::plain_name_shape }, { "shadow", false }, { "size_pt", false },
+                                   { "background", false, &json::adjacent_tag_shape } };
+constexpr RecordShape style_shape { "struct SongStyle", style_fields, 0 };
+constexpr Shape style_record { Shape::Form::Record, &style_shape };
+
+constexpr Field song_fields[] = {
+    { "schema" },
+    { "id" },
+    { "meta", true, &meta_record },
+    { "sections", true, &section_list },
+    { "arrangement" },
+    { "lines_per_slide" },
+    { "style", false, &style_record },
+    { "stage_only", false },
+};
+constexpr RecordShape song_shape { "struct Song", song_fields, 6 };
 
 bool has_number(SectionKind::Case kind)
 {

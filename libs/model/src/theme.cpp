@@ -11,32 +11,45 @@ namespace {
 
 using json::Field;
 using json::RecordShape;
+using json::Shape;
 using json::Status;
 using json::Value;
 
-constexpr Field theme_fields[] = {
-    { "schema" },     { "id" },         { "name" },
-    { "styles" },     { "background" }, { "safe_area_pct" },
-    { "transition" }, { "lyric_position", false }, { "backdrop", false },
+constexpr std::string_view role_names[] = {
+    "lyric", "scripture_text", "scripture_ref", "title", "body", "copyright", "message",
 };
-constexpr RecordShape theme_shape { "struct Theme", theme_fields, 7 };
 
 constexpr Field style_fields[] = {
     { "family" }, { "size_pt" }, { "min_size_pt" },     { "line_height" },     { "bold" },   { "color" },
-    { "shadow" }, { "align" },   { "weight", false },   { "italic", false },   { "uppercase", false },
+    { "shadow" }, { "align", true, &json::plain_name_shape }, { "weight", false },   { "italic", false },   { "uppercase", false },
     { "tracking", false },
 };
 constexpr RecordShape style_shape { "struct TextStyleSpec", style_fields, 8 };
+constexpr Shape style_record { Shape::Form::Record, &style_shape };
+constexpr Shape style_map { Shape::Form::Map, nullptr, &style_record, role_names };
 
 constexpr Field duration_fields[] = { { "ms" } };
 constexpr RecordShape crossfade_shape { "struct variant Transition::Crossfade", duration_fields, 1 };
 constexpr RecordShape fade_through_black_shape { "struct variant Transition::FadeThroughBlack", duration_fields, 1 };
 
-constexpr std::string_view role_names[] = {
-    "lyric", "scripture_text", "scripture_ref", "title", "body", "copyright", "message",
-};
 constexpr std::string_view background_names[] = { "color", "image", "video" };
 constexpr std::string_view transition_names[] = { "cut", "crossfade", "fade_through_black" };
+constexpr const RecordShape* transition_cases[] = { nullptr, &crossfade_shape, &fade_through_black_shape };
+constexpr Shape transition_union { Shape::Form::InternalTag, nullptr, nullptr, transition_names, transition_cases };
+
+constexpr Field theme_fields[] = {
+    { "schema" },
+    { "id" },
+    { "name" },
+    { "styles", true, &style_map },
+    { "background", true, &json::adjacent_tag_shape },
+    { "safe_area_pct" },
+    { "transition", true, &transition_union },
+    { "lyric_position", false, &json::plain_name_shape },
+    { "backdrop", false },
+};
+constexpr RecordShape theme_shape { "struct Theme", theme_fields, 7 };
+
 constexpr std::string_view lyric_position_names[] = { "center", "bottom" };
 
 constexpr std::string_view transition_expected = "internally tagged enum Transition";

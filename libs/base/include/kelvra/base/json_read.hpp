@@ -95,9 +95,14 @@ Status read_pair(const Value& value, T& first, T& second)
     return read(value.items[1], second);
 }
 
+struct Shape;
+
 struct Field {
     std::string_view name;
     bool required = true;
+    // What of the field's value its reader looks at, for `parse_for`; null
+    // when the value is built whole (numbers, texts, names).
+    const Shape* shape = nullptr;
 };
 
 // The shape of a record: its name in messages ("struct Song"), its fields in
@@ -106,6 +111,37 @@ struct RecordShape {
     std::string_view name;
     std::span<const Field> fields;
     std::size_t array_minimum = 0;
+};
+
+// What a reader looks at inside a value, so that `parse_for` builds only
+// that and checks the rest as JSON. A value whose form the shape does not
+// foresee is built whole, for its reader to refuse.
+struct Shape {
+    enum class Form : std::uint8_t {
+        // `record`: of an object only its fields are built, each by its own
+        // shape; the array form gives its n-th value the n-th field's shape.
+        Record,
+        // An array whose every value has the shape `item` (null: whole).
+        List,
+        // An object whose every value has the shape `item`. Where `names`
+        // are given they are the keys a reader accepts: under other keys the
+        // contents are left out, for the reader to refuse the key.
+        Map,
+        // A union whose object holds "type" beside its case's fields (any
+        // of `cases`' fields is built), or an array of the case's name and
+        // then the case's values. A case without fields has a null record.
+        InternalTag,
+        // A union given as {name: payload} or as a bare name. A payload under
+        // one of `names` is built by the case's record in `cases` (whole
+        // where that is null or `cases` is empty); other keys are kept with
+        // their contents left out, since the reader counts them.
+        ExternalTag,
+    };
+    Form form = Form::Record;
+    const RecordShape* record = nullptr;
+    const Shape* item = nullptr;
+    std::span<const std::string_view> names = {};
+    std::span<const RecordShape* const> cases = {};
 };
 
 namespace detail {
@@ -155,11 +191,20 @@ Status read_record(const Value& value, const RecordShape& shape, ReadField&& rea
     return {};
 }
 
-// Reads the document as `parse` does, for one record of this shape: of a
-// top-level object only the shape's fields are built, the other members are
-// checked as JSON and left out, so an unknown key's contents cost no memory
-// however large. Only for records that do not keep unknown keys.
+// Reads the document as `parse` does, for one record of this shape: of each
+// record object, at any depth the fields' shapes reach, only the fields are
+// built; other members are checked as JSON and left out, so an unknown key's
+// contents cost no memory however large. Only for records that do not keep
+// unknown keys.
 std::expected<Value, Error> parse_for(std::string_view text, const RecordShape& shape);
+
+// A name out of a fixed list (`read_name`): of its object form only the
+// keys and null values are built.
+extern const Shape plain_name_shape;
+
+// The keys an adjacently tagged union is read from ("type" and "value", see
+// `read_adjacent`), for a field that holds one.
+extern const Shape adjacent_tag_shape;
 
 // A name out of a fixed list, as enumerations without data are written
 // ("left", "pre_chorus"). Also accepted: an object whose only key is the
