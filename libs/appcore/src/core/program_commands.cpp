@@ -14,6 +14,7 @@
 #include "kelvra/lyrics/text.hpp"
 
 #include <algorithm>
+#include <functional>
 
 namespace kelvra::appcore {
 namespace {
@@ -76,10 +77,15 @@ Effects AppCore::handle_program(Command& command, const show::Now& now, bool& ha
             effects.merge(new_service({}, std::nullopt, now));
     };
     const auto focused_at = [&](std::size_t entry) { return focus && focus->entry == entry; };
-    // A focused entry at or after an inserted one moves down with it.
+    // The focus and the entry that went live follow their entries.
+    const auto renumber = [&](const std::function<std::optional<std::size_t>(std::size_t)>& next) {
+        for (std::optional<Focus>* held : { &focus, &live_focus }) {
+            if (*held && (*held)->entry)
+                (*held)->entry = next(*(*held)->entry);
+        }
+    };
     const auto shift_focus_from = [&](std::size_t inserted) {
-        if (focus && focus->entry && *focus->entry >= inserted)
-            ++*focus->entry;
+        renumber([&](std::size_t e) { return e >= inserted ? e + 1 : e; });
     };
     const auto insert_at = [&](std::size_t at, model::ServiceEntry entry) {
         std::size_t used = 0;
@@ -110,15 +116,15 @@ Effects AppCore::handle_program(Command& command, const show::Now& now, bool& ha
             service.entries.erase(service.entries.begin() + offset(from));
             service.entries.insert(service.entries.begin() + offset(to), std::move(moved));
         });
-        if (!focus || !focus->entry)
-            return;
-        std::size_t& e = *focus->entry;
-        if (e == from)
-            e = to;
-        else if (from < e && e <= to)
-            --e;
-        else if (to <= e && e < from)
-            ++e;
+        renumber([&](std::size_t e) {
+            if (e == from)
+                return to;
+            if (from < e && e <= to)
+                return e - 1;
+            if (to <= e && e < from)
+                return e + 1;
+            return e;
+        });
     };
     const auto remove_entry = [&](std::size_t index) {
         insert_point.reset();
@@ -141,12 +147,11 @@ Effects AppCore::handle_program(Command& command, const show::Now& now, bool& ha
             toast.action = toast_action::UndoRemoveEntry {};
             effects.toast = std::move(toast);
         }
-        if (focus && focus->entry) {
-            if (*focus->entry == index)
-                focus->entry.reset();
-            else if (*focus->entry > index)
-                --*focus->entry;
-        }
+        renumber([&](std::size_t e) -> std::optional<std::size_t> {
+            if (e == index)
+                return std::nullopt;
+            return e > index ? e - 1 : e;
+        });
     };
     // After an entry setting changed, the focused entry shows it at once.
     const auto refocus_if_focused = [&](bool changed, std::size_t entry) {

@@ -44,10 +44,12 @@ std::optional<std::size_t> AppCore::add_entry(const show::Now& now, model::Servi
     });
     if (insert_point)
         insert_point->second = at + 1;
-    // An entry added above the focused one moves it down, so that the focus
-    // stays on its entry.
-    if (focus && focus->entry && *focus->entry >= at)
-        ++*focus->entry;
+    // An entry added above the focused or the live entry moves it down, so
+    // that both stay on their entries.
+    for (std::optional<Focus>* held : { &focus, &live_focus }) {
+        if (*held && (*held)->entry && *(*held)->entry >= at)
+            ++*(*held)->entry;
+    }
     return at;
 }
 

@@ -1,6 +1,7 @@
 #include "kelvra/appcore/program/service_edits.hpp"
 
 #include "kelvra/appcore/program/dates.hpp"
+#include "kelvra/appcore/slides/focused.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/lyrics/text.hpp"
 #include "program/entry_parts.hpp"
@@ -70,13 +71,7 @@ bool set_entry_arrangement(model::Service& service, std::size_t entry,
         return false;
     std::optional<std::vector<model::SectionId>> wanted;
     if (arrangement) {
-        std::vector<model::SectionId> kept;
-        for (const model::SectionId& id : *arrangement) {
-            const bool names_section = std::any_of(song.sections.begin(), song.sections.end(),
-                                                   [&](const model::Section& section) { return section.id == id; });
-            if (names_section)
-                kept.push_back(id);
-        }
+        std::vector<model::SectionId> kept = known_sections(song, *arrangement);
         if (!kept.empty() && kept != song.effective_arrangement())
             wanted = std::move(kept);
     }

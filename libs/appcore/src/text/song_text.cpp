@@ -64,12 +64,11 @@ std::vector<model::SectionId> kept_arrangement(const model::Song& base, const st
 {
     if (base.arrangement.empty())
         return {};
-    const auto names_section = [&](const model::SectionId& id) {
-        return std::any_of(sections.begin(), sections.end(),
-                           [&](const model::Section& section) { return section.id == id; });
-    };
     std::vector<model::SectionId> kept;
-    std::copy_if(base.arrangement.begin(), base.arrangement.end(), std::back_inserter(kept), names_section);
+    for (const model::SectionId& id : base.arrangement) {
+        if (std::ranges::find(sections, id, &model::Section::id) != sections.end())
+            kept.push_back(id);
+    }
     for (const model::Section& section : sections) {
         const bool known = std::any_of(base.sections.begin(), base.sections.end(),
                                        [&](const model::Section& old) { return old.id == section.id; });

@@ -135,6 +135,24 @@ TEST_F(ProgramCommands, RemovalsAndTheirUndo)
     EXPECT_FALSE(dispatch(command::RemoveFocusedEntry {}).toast);
 }
 
+TEST_F(ProgramCommands, TheLiveEntryFollowsItsEntry)
+{
+    dispatch(command::FocusEntry { 1 });
+    dispatch(command::Next {});
+    dispatch(command::FocusEntry { 3 });
+    dispatch(command::RemoveEntry { 0 });
+    EXPECT_EQ(core_->live_focus, (Focus { 0, song.id }));
+    dispatch(command::MoveEntry { 0, 3 });
+    EXPECT_EQ(core_->live_focus, (Focus { 3, song.id }));
+    dispatch(command::UndoRemoveEntry {});
+    EXPECT_EQ(core_->live_focus, (Focus { 4, song.id }));
+    dispatch(command::SetInsertPoint { 0 });
+    dispatch(command::AddHeader { "Top" });
+    EXPECT_EQ(core_->live_focus, (Focus { 5, song.id }));
+    dispatch(command::RemoveEntry { 5 });
+    EXPECT_EQ(core_->live_focus, (Focus { std::nullopt, song.id }));
+}
+
 TEST_F(ProgramCommands, RemovingTheLiveRowSaysTheRoomStillSeesIt)
 {
     dispatch(command::FocusEntry { 1 });

@@ -2,6 +2,8 @@
 #include "kelvra/appcore/slides/templates.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 
+#include "in_english.hpp"
+
 #include <gtest/gtest.h>
 
 #include <date/tz.h>
@@ -14,14 +16,7 @@ namespace {
 
 using model::Date;
 
-class Dates : public ::testing::Test {
-protected:
-    void SetUp() override { i18n::set_current_language(i18n::Lang::En); }
-    void TearDown() override { i18n::set_current_language(saved_); }
-
-private:
-    i18n::Lang saved_ = i18n::current_language();
-};
+class Dates : public testing::InEnglish { };
 
 TEST_F(Dates, WeekdaysAndDayArithmeticCrossMonthAndYearEnds)
 {

@@ -2,6 +2,8 @@
 #include "kelvra/appcore/program/program_view.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 
+#include "in_english.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,11 +52,8 @@ model::ServiceEntry item_entry(const model::ItemId& id)
     return { model::ItemEntry { id, std::nullopt, std::nullopt, {} } };
 }
 
-class ProgramViews : public ::testing::Test {
+class ProgramViews : public testing::InEnglish {
 protected:
-    void SetUp() override { i18n::set_current_language(i18n::Lang::En); }
-    void TearDown() override { i18n::set_current_language(saved_); }
-
     void add(model::ServiceEntry entry, EntryKind kind, std::string title = "row")
     {
         service.entries.push_back(std::move(entry));
@@ -78,8 +77,6 @@ protected:
     std::optional<model::ItemId> default_theme;
     std::vector<std::pair<std::size_t, Readiness>> statuses;
 
-private:
-    i18n::Lang saved_ = i18n::current_language();
 };
 
 TEST_F(ProgramViews, EstimatesAndReadinessByKind)

@@ -1,19 +1,14 @@
 #include "kelvra/appcore/program/service_edits.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 
+#include "in_english.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelvra::appcore::program {
 namespace {
 
-class ServiceEdits : public ::testing::Test {
-protected:
-    void SetUp() override { i18n::set_current_language(i18n::Lang::En); }
-    void TearDown() override { i18n::set_current_language(saved_); }
-
-private:
-    i18n::Lang saved_ = i18n::current_language();
-};
+class ServiceEdits : public testing::InEnglish { };
 
 model::Service dated(std::string name, std::optional<model::Date> date, std::size_t entries)
 {

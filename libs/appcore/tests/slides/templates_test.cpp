@@ -1,6 +1,8 @@
 #include "kelvra/appcore/slides/templates.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 
+#include "in_english.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,14 +40,7 @@ const model::CanvasText& text_of(const model::Element& element)
     return std::get<model::CanvasText>(element.kind.value);
 }
 
-class Templates : public ::testing::Test {
-protected:
-    void SetUp() override { i18n::set_current_language(i18n::Lang::En); }
-    void TearDown() override { i18n::set_current_language(saved_); }
-
-private:
-    i18n::Lang saved_ = i18n::current_language();
-};
+class Templates : public testing::InEnglish { };
 
 TEST_F(Templates, TextsComeFromTheCatalogueWithLineBreaks)
 {
