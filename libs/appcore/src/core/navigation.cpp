@@ -4,6 +4,8 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "program/entry_parts.hpp"
+
 #include "kelvra/appcore/slides/deck.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/base/log.hpp"

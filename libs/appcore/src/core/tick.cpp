@@ -5,6 +5,7 @@
 #include "kelvra/appcore/core/app_core.hpp"
 
 #include "core/times.hpp"
+#include "program/entry_parts.hpp"
 #include "kelvra/appcore/slides/deck.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 

@@ -24,14 +24,6 @@ std::optional<std::string> trimmed_note(const std::string& note)
 
 }
 
-const model::EntryNotes* AppCore::entry_notes(const Focus& at) const
-{
-    const model::Service* service = open_service_record();
-    if (!at.entry || !service || *at.entry >= service->entries.size())
-        return nullptr;
-    return notes_of(service->entries[*at.entry]);
-}
-
 std::vector<show::SlideContent> AppCore::slides_with_notes() const
 {
     std::vector<show::SlideContent> slides = focused_own_slides();
