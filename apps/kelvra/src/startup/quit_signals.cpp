@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,7 +36,9 @@ void quit_on_termination_signals(QObject* parent)
     QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(signal_pipe[0], &byte, 1);
-        QCoreApplication::quit();
+        // Ends the event loop without asking the windows: a signal quits even
+        // while the audience is on air.
+        QCoreApplication::exit(0);
     });
     struct sigaction action {};
     action.sa_handler = on_signal;
@@ -43,6 +46,12 @@ void quit_on_termination_signals(QObject* parent)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    // A parent may have started the console with these blocked.
+    sigset_t quit_signals;
+    sigemptyset(&quit_signals);
+    sigaddset(&quit_signals, SIGTERM);
+    sigaddset(&quit_signals, SIGINT);
+    ::pthread_sigmask(SIG_UNBLOCK, &quit_signals, nullptr);
 }
 
 }
