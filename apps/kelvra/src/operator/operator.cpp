@@ -9,6 +9,7 @@
 #include "runtime/frame_timing.hpp"
 #include "runtime/local_time.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -93,7 +94,7 @@ Operator::Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Sa
 
     Effects opened = open_latest_service(core_, options_.now());
     setup_open_ = core_.first_run;
-    navigation_.presenting = opens_presenting(core_, options_.now());
+    navigation_.state.presenting = opens_presenting(core_, options_.now());
     last_tick_ = options_.monotonic();
     apply(std::move(opened));
     install_theme_loop(core_.library_settings.default_theme);
@@ -186,10 +187,10 @@ void Operator::install_loop_for(const Command& command)
                command);
 }
 
-void Operator::dispatch(Command command)
+void Operator::dispatch(const Command& command)
 {
     install_loop_for(command);
-    Effects effects = core_.dispatch(std::move(command), options_.now());
+    Effects effects = core_.dispatch(command, options_.now());
     if (link_) {
         send(std::exchange(effects.renderer, {}), effects.output);
         effects.output.reset();
@@ -198,14 +199,14 @@ void Operator::dispatch(Command command)
     notify();
 }
 
-void Operator::act(Command command)
+void Operator::act(const Command& command)
 {
-    dispatch(std::move(command));
+    dispatch(command);
 }
 
-void Operator::dispatch_real(Command command)
+void Operator::dispatch_real(const Command& command)
 {
-    dispatch(std::move(command));
+    dispatch(command);
 }
 
 void Operator::send(std::vector<ipc::RendererCommand> commands, const std::optional<show::OutputState>& state)
@@ -245,18 +246,111 @@ void Operator::send_saves(std::vector<appcore::SaveOp> saves)
     }
 }
 
-void Operator::navigate_phase(bool present)
+shell::NavigationFacts Operator::navigation_facts() const
 {
-    if (setup_open_)
-        return;
-    navigation_.presenting = present;
-    if (navigation_.sidebar_tab == 2)
-        navigation_.sidebar_tab = 1;
-    if (!present) {
-        navigation_.sidebar_follow = false;
-        navigation_.sidebar_chosen = false;
-    }
+    shell::NavigationFacts facts;
+    facts.setup_open = setup_open_;
+    facts.was_on_air = navigation_.was_on_air;
+    facts.item_open_for_editing = core_.editing_song.has_value() || core_.canvas_session.has_value();
+    facts.song_editor_open = core_.editing_song.has_value();
+    facts.editing = core_.view.editing;
+    facts.library_empty = shell::library_looks_empty(*core_.view.library_rows.rows, core_.view.search);
+    return facts;
+}
+
+void Operator::moved(const shell::Moved& result)
+{
+    if (result.focus != shell::FocusTarget::Unchanged)
+        focus_main();
+    if (result.redraw)
+        notify();
+}
+
+void Operator::navigate(const shell::Navigation& request)
+{
+    moved(shell::navigate(navigation_.state, request, navigation_facts()));
+}
+
+void Operator::find(bool quick)
+{
+    moved(shell::find(navigation_.state, quick, navigation_facts()));
+}
+
+void Operator::open_in_bible(const std::string&, bool)
+{
+    // The Bible search field waits for the Bible centre; the tab shows.
+    navigate(shell::Navigation::bible());
+}
+
+shell::Screen Operator::screen() const
+{
+    const shell::NavigationFacts facts = navigation_facts();
+    return shell::screen(navigation_.state, facts.item_open_for_editing, facts.library_empty);
+}
+
+shell::Sheets Operator::sheets() const
+{
+    shell::Sheets open;
+    open.setup = setup_open_;
+    open.keyboard_help = keyboard_help_open_;
+    return open;
+}
+
+std::vector<appcore::Banner> Operator::banners() const
+{
+    return appcore::banners(core_.renderer_status, core_.settings.screens.audience, core_.displays, std::nullopt);
+}
+
+bool Operator::main_has_focus() const
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return main_focus_ && (focused == main_focus_ || (focused && main_focus_->isAncestorOf(focused)));
+}
+
+void Operator::focus_main()
+{
+    if (main_focus_)
+        main_focus_->setFocus(Qt::OtherFocusReason);
+}
+
+void Operator::set_search_focused(bool focused)
+{
+    search_focused_ = focused;
     notify();
+}
+
+void Operator::set_window(QWidget* window, QWidget* main_focus)
+{
+    window_ = window;
+    main_focus_ = main_focus;
+}
+
+void Operator::show_toast(const std::string& text)
+{
+    show_toast(appcore::Toast::from(text));
+}
+
+void Operator::open_keyboard_help()
+{
+    keyboard_help_open_ = true;
+    notify();
+}
+
+void Operator::close_sheets()
+{
+    keyboard_help_open_ = false;
+    focus_main();
+    notify();
+}
+
+void Operator::on_about()
+{
+    show_toast(appcore::i18n::tf("about.version", { { "version", "0.1.0" } }));
+}
+
+void Operator::quit()
+{
+    QCoreApplication::exit(0);
 }
 
 void Operator::show_toast(appcore::Toast toast)
@@ -351,8 +445,9 @@ void Operator::record_last_live()
         base::log("[app] cannot record the last live time: {}", to_string(stored.error()));
 }
 
-bool Operator::request_quit(QWidget* window)
+bool Operator::request_quit()
 {
+    QWidget* window = window_;
     if (quit_confirmed_ || !audience_on_air(core_.show.state()))
         return true;
     if (quit_question_)
@@ -371,7 +466,7 @@ bool Operator::request_quit(QWidget* window)
         if (!self || pressed != quit)
             return;
         self->quit_confirmed_ = true;
-        QCoreApplication::quit();
+        self->quit();
     });
     quit_question_ = question;
     question->open();
@@ -419,22 +514,21 @@ void Operator::shutdown()
         base::log("[app] shut down cleanly");
 }
 
-void Operator::run_toast_action(const views::ToastAction& action)
+void Operator::run_toast_action(const appcore::ToastAction& action)
 {
-    switch (action.kind) {
-    case views::ToastAction::Kind::Retry:
+    const shell::ToastSteps steps = shell::toast_steps(action);
+    if (steps.drop_sticky)
+        toasts_.sticky.reset();
+    if (steps.drop_transient)
+        toasts_.transient.reset();
+    if (steps.flush_saves)
         apply(core_.flush());
-        break;
-    case views::ToastAction::Kind::Compare:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(action.detail));
-        break;
-    case views::ToastAction::Kind::RestartDisplays:
-        dispatch(appcore::command::RestartRenderer {});
-        return;
-    case views::ToastAction::Kind::Undo:
-        dispatch(appcore::command::UndoRemoveEntry {});
-        return;
-    }
+    if (steps.open_file)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(*steps.open_file)));
+    if (steps.command)
+        dispatch(*steps.command);
+    if (!core_.view.editing)
+        focus_main();
     notify();
 }
 
@@ -447,6 +541,7 @@ void Operator::close_sticky_toast()
 void Operator::close_keyboard_help()
 {
     keyboard_help_open_ = false;
+    focus_main();
     notify();
 }
 

@@ -4,7 +4,8 @@
 // what runs beside it (the save worker, the renderer link, the preview
 // state, the toasts) and is the one road from an intent to the output:
 // every view, key and menu item ends in `dispatch`, and the pump brings back
-// what the renderer and the workers produced. UI thread only.
+// what the renderer and the workers produced. UI thread only. Views, menus
+// and keys reach it through `views::OperatorCalls`.
 
 #include "kelvra/appcore/core/app_core.hpp"
 #include "kelvra/appcore/core/status.hpp"
@@ -59,15 +60,17 @@ public:
         QObject* parent = nullptr);
     ~Operator() override;
 
-    // Intents.
-    void dispatch(appcore::Command command);
-    void apply(appcore::Effects effects);
+    // Intents (views::OperatorCalls).
+    void dispatch(const appcore::Command& command) override;
     // While practising this goes to the practice room; until practice mode
     // exists it is `dispatch`.
-    void act(appcore::Command command);
+    void act(const appcore::Command& command) override;
     // The panic keys: always the real output.
-    void dispatch_real(appcore::Command command);
-    void navigate_phase(bool present);
+    void dispatch_real(const appcore::Command& command) override;
+    void apply(appcore::Effects effects);
+    void navigate(const shell::Navigation& request) override;
+    void find(bool quick) override;
+    void open_in_bible(const std::string& reference, bool open_first_hit) override;
     void show_toast(appcore::Toast toast);
 
     // One pump pass; `woken` when a thread's signal started it.
@@ -76,27 +79,90 @@ public:
     bool preview_tick();
 
     // Asked before the window closes; false when it put up the on-air
-    // question instead. `window` hosts the question.
-    bool request_quit(QWidget* window);
+    // question instead (on `quit_window`).
+    bool request_quit() override;
+    void quit() override;
     // The quit sequence: last live time, pending saves (3 s at most), the
     // save worker, the renderer. Runs once.
     void shutdown();
     bool shut_down() const { return shut_down_; }
 
-    // Views.
-    void run_toast_action(const views::ToastAction& action) override;
+    // What the window shows.
+    const appcore::ViewState& view() const override { return core_.view; }
+    bool presenting() const override { return navigation_.state.presenting; }
+    std::uint8_t sidebar_tab() const override { return navigation_.state.sidebar_tab; }
+    shell::Screen screen() const override;
+    shell::Sheets sheets() const override;
+    bool setup_open() const override { return setup_open_; }
+    std::optional<shell::LearnPage> practice_page() const override { return std::nullopt; }
+    bool service_open() const override { return core_.open_service_record() != nullptr; }
+    bool song_editor_open() const override { return core_.editing_song.has_value(); }
+    bool canvas_editor_open() const override { return core_.canvas_session.has_value(); }
+    bool main_has_focus() const override;
+    bool focus_elsewhere() const override { return presenting() && !main_has_focus(); }
+    bool recap_search_focused() const override { return false; }
+    bool finished_import_offers_item() const override { return false; }
+    std::size_t bible_hit_count() const override { return 0; }
+    bool show_now_ready() const override { return false; }
+    const appcore::Toasts& toasts() const override { return toasts_; }
+    std::vector<appcore::Banner> banners() const override;
+    bool checklist_in_prepare() const override { return false; }
+
+    // Keyboard focus.
+    void focus_main() override;
+    void focus_library_search() override { focus_main(); }
+    void focus_bible_search() override { focus_main(); }
+    void set_search_focused(bool focused) override;
+    void set_hovered_entry(std::optional<std::size_t> entry) override { hovered_entry_ = entry; }
+
+    // Toasts, banners, recap.
+    void show_toast(const std::string& text) override;
+    void run_toast_action(const appcore::ToastAction& action) override;
     void close_sticky_toast() override;
+    void dismiss_recap_banner() override { }
+    void toggle_recap() override { }
+    void close_recap() override { }
+    bool practice_key(const appcore::KeyAction&) override { return false; }
+
+    // Sheets.
+    void open_keyboard_help() override;
     void close_keyboard_help() override;
+    void close_sheets() override;
+    void close_finished_import() override { }
+    void open_templates(bool) override { }
+    void close_templates() override { }
+    void open_pairing() override { }
+    void open_inbox() override { }
+    void open_package_sheet() override { }
+    void open_plan_import() override { }
+    void close_plan_import() override { }
+
+    // Workflows that wait for their parts of the console.
+    void paste_song() override { }
+    void paste_song_into_service() override { }
+    void open_import() override { }
+    void import_paths(const std::vector<std::filesystem::path>&) override { }
+    void add_imported() override { }
+    void open_package_file() override { }
+    void open_settings() override { }
+    void open_practice_home() override { }
+    void close_practice() override { }
+    void on_about() override;
+    void on_export_song() override { }
+    void on_export_library() override { }
+    void add_heading() override { }
+
+    // The window: where the keyboard goes back to, and what hosts the
+    // on-air question.
+    void set_window(QWidget* window, QWidget* main_focus);
 
     const appcore::AppCore& core() const { return core_; }
     appcore::AppCore& core() { return core_; }
     const Navigation& navigation() const { return navigation_; }
-    const appcore::Toasts& toasts() const { return toasts_; }
     const QImage& audience_preview() const { return audience_preview_; }
     const QImage& stage_preview() const { return stage_preview_; }
     bool has_link() const { return link_ != nullptr; }
     RendererLink* link() { return link_.get(); }
-    bool setup_open() const { return setup_open_; }
     bool keyboard_help_open() const { return keyboard_help_open_; }
     bool quit_confirmed() const { return quit_confirmed_; }
     // The on-air question, while it is up.
@@ -118,6 +184,8 @@ private:
     void send_saves(std::vector<appcore::SaveOp> saves);
     void take_previews(PumpChanges& changes);
     void record_last_live();
+    shell::NavigationFacts navigation_facts() const;
+    void moved(const shell::Moved& result);
     void notify();
     void notify_parts(Regions regions, bool stage_panel);
     void flush_notifications();
@@ -138,6 +206,10 @@ private:
     Monotonic last_tick_;
     bool setup_open_ = false;
     bool keyboard_help_open_ = false;
+    bool search_focused_ = false;
+    std::optional<std::size_t> hovered_entry_;
+    QPointer<QWidget> window_;
+    QPointer<QWidget> main_focus_;
     bool quit_confirmed_ = false;
     bool shut_down_ = false;
     QPointer<QWidget> quit_question_;

@@ -24,13 +24,14 @@ bool audience_on_air(const show::OutputState& state)
 
 bool follow_on_air(Navigation& navigation, bool on_air)
 {
+    shell::NavigationState& state = navigation.state;
     if (on_air && !navigation.was_on_air) {
-        if (!navigation.sidebar_chosen)
-            navigation.sidebar_follow = true;
-        if (!navigation.presenting) {
-            navigation.presenting = true;
-            if (navigation.sidebar_tab == 2)
-                navigation.sidebar_tab = 1;
+        if (!state.sidebar_chosen)
+            state.sidebar_follow = true;
+        if (!state.presenting) {
+            state.presenting = true;
+            if (state.sidebar_tab == 2)
+                state.sidebar_tab = 1;
         }
     }
     const bool changed = on_air != navigation.was_on_air;

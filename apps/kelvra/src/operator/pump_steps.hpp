@@ -6,6 +6,7 @@
 
 #include "kelvra/appcore/core/status.hpp"
 #include "kelvra/show/state.hpp"
+#include "shell/navigation.hpp"
 
 #include <bitset>
 #include <chrono>
@@ -27,13 +28,11 @@ bool show_on_air(const show::OutputState& state);
 // Something is on the audience screen that quitting would blank.
 bool audience_on_air(const show::OutputState& state);
 
-// The window's navigation flags that the pump changes.
+// The window's navigation flags that the pump changes, and whether the show
+// was on air at the end of the pass before.
 struct Navigation {
-    bool presenting = false;
-    bool sidebar_follow = false;
-    bool sidebar_chosen = false;
+    shell::NavigationState state;
     bool was_on_air = false;
-    std::uint8_t sidebar_tab = 1; // 0 running order, 1 library, 2 Bible
 
     bool operator==(const Navigation&) const = default;
 };

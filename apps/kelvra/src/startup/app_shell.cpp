@@ -3,7 +3,6 @@
 #include "kelvra/base/log.hpp"
 #include "kelvra/layout/builtin_fonts.hpp"
 #include "operator/operator.hpp"
-#include "operator/show_keys.hpp"
 #include "output/screen_list.hpp"
 #include "startup/console_window.hpp"
 #include "startup/quit_signals.hpp"
@@ -40,8 +39,6 @@ Shell open_shell(Launch launch, std::vector<std::filesystem::path> loop_folders)
     shell.window = std::make_unique<ConsoleWindow>();
     startup::stamp("window created");
     theme::CHOICE = static_cast<std::uint8_t>(launch.core.settings.appearance);
-    auto* appearance = new theme::WindowAppearance([window = shell.window.get()] { window->update(); }, shell.window.get());
-    theme::sync_appearance(appearance->system());
 
     Operator::Options options;
     options.local_displays = local_displays();
@@ -53,8 +50,6 @@ Shell open_shell(Launch launch, std::vector<std::filesystem::path> loop_folders)
     startup::stamp("Operator::new");
 
     shell.window->set_operator(*controller);
-    // Until the window shell routes keys itself.
-    qApp->installEventFilter(new ShowKeys(*controller, shell.window.get()));
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, controller, [controller] { controller->shutdown(); });
     quit_on_termination_signals(controller);
 

@@ -4,61 +4,23 @@
 #include "kelvra/base/log.hpp"
 #include "operator/operator.hpp"
 #include "runtime/frame_timing.hpp"
+#include "shell/key_filter.hpp"
+#include "shell/menus.hpp"
+#include "shell/panic_fallbacks.hpp"
 #include "startup/startup_log.hpp"
+#include "window/kit/appearance.hpp"
+#include "window/regions.hpp"
+#include "window/window_shell.hpp"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPainter>
+#include <QMenuBar>
 #include <QScreen>
 
 namespace kelvra::console {
 
 namespace {
-
-// Stands in for the window shell: draws what the operator holds, and stamps
-// the first painted frame.
-class StandInView final : public QWidget {
-public:
-    explicit StandInView(Operator& controller) : operator_(controller)
-    {
-        setObjectName("operator-view");
-        setFocusPolicy(Qt::StrongFocus);
-        connect(&controller, &Operator::changed, this, qOverload<>(&QWidget::update));
-        connect(&controller, &Operator::regions_changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const auto started = frame_timing::Clock::now();
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().window());
-        const appcore::AppCore& core = operator_.core();
-        const model::Service* service = core.open_service_record();
-        QString lines = QString::fromStdString(service ? service->name : std::string("–")) + "\n"
-            + (operator_.navigation().presenting ? "Present" : "Prepare");
-        if (const auto& slide = core.show.state().audience.slide) {
-            for (const std::string& line : slide->lines)
-                lines += "\n" + QString::fromStdString(line);
-        }
-        painter.drawText(rect().adjusted(24, 24, -24, -24), Qt::AlignLeft | Qt::AlignTop, lines);
-        if (!operator_.audience_preview().isNull()) {
-            const QImage& preview = operator_.audience_preview();
-            painter.drawImage(QRect(width() - preview.width() - 24, 24, preview.width(), preview.height()), preview);
-        }
-        if (startup::enabled() && startup::take_first_paint())
-            startup::stamp("first frame painted");
-        if (frame_timing::mode()) {
-            static frame_timing::FrameSummary summary;
-            for (const std::string& line : summary.add(frame_timing::Clock::now() - started, frame_timing::Clock::now()))
-                base::log_line(line);
-        }
-    }
-
-private:
-    Operator& operator_;
-};
 
 QString app_name()
 {
@@ -73,8 +35,7 @@ ConsoleWindow::ConsoleWindow()
     setObjectName("console-window");
     setWindowTitle(app_name());
     setMinimumSize(1040, 640);
-    const QSize size(1320, 820);
-    QRect frame(QPoint(0, 0), size);
+    QRect frame(QPoint(0, 0), QSize(1320, 820));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         frame.moveCenter(screen->availableGeometry().center());
     setGeometry(frame);
@@ -83,20 +44,62 @@ ConsoleWindow::ConsoleWindow()
 void ConsoleWindow::set_operator(Operator& controller)
 {
     operator_ = &controller;
-    // The window shell's view takes the stand-in's place here.
-    auto* view = new StandInView(controller);
-    setCentralWidget(view);
-    view->setFocus();
+    auto* appearance = new theme::WindowAppearance([this] { if (shell_) shell_->notify(); }, this);
+    theme::sync_appearance(appearance->system());
+    shell_ = new app::WindowShell(controller, controller, [appearance] { return appearance->resolved(); },
+        frame_timing::mode().has_value());
+    setCentralWidget(shell_);
+    shell_->installEventFilter(this);
+    controller.set_window(this, &shell_->main_focus());
+
+    connect(&controller, &Operator::changed, shell_, [shell = shell_] { shell->notify(); });
+    connect(&controller, &Operator::regions_changed, shell_, [shell = shell_](unsigned regions, bool stage_panel) {
+        for (std::size_t index = 0; index < region::region_count; ++index) {
+            if (regions & (1U << index))
+                shell->regions()[static_cast<region::RegionName>(index)].notify();
+        }
+        if (stage_panel)
+            shell->regions()[region::RegionName::Stage].notify();
+    });
+
+    app::install_menus(*menuBar(), controller);
+    new shell::KeyFilter(*this, controller);
+    app::install_panic_fallbacks(*this, controller, controller);
+    shell_->notify();
+    controller.focus_main();
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event)
 {
-    if (operator_ && !operator_->shut_down() && !operator_->request_quit(this)) {
+    if (operator_ && !operator_->shut_down() && !operator_->request_quit()) {
         event->ignore();
         return;
     }
     event->accept();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
+}
+
+bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != shell_ || event->type() != QEvent::Paint || painting_)
+        return QMainWindow::eventFilter(watched, event);
+    painting_ = true;
+    const auto started = frame_timing::Clock::now();
+    static_cast<QObject*>(shell_)->event(event);
+    painting_ = false;
+    if (startup::enabled() && startup::take_first_paint())
+        startup::stamp("first frame painted");
+    if (frame_timing::mode()) {
+        static frame_timing::FrameSummary summary;
+        for (const auto& [name, count] : kelvra::frame_timing::REGIONS)
+            for (std::uint32_t i = 0; i < count; ++i)
+                summary.count_region(name);
+        kelvra::frame_timing::REGIONS.clear();
+        const auto now = frame_timing::Clock::now();
+        for (const std::string& line : summary.add(now - started, now))
+            base::log_line(line);
+    }
+    return true;
 }
 
 }

@@ -1,10 +1,13 @@
 #pragma once
 
-// The console's one main window. Its content is the operator's view; until
-// the window shell with its regions is plugged in here, a plain stand-in
-// view draws the open service, the screen and the audience preview.
+// The console's one main window: the window shell around the operator, the
+// menu bar, the key routing and the layer fallbacks.
 
 #include <QMainWindow>
+
+namespace kelvra::app {
+class WindowShell;
+}
 
 namespace kelvra::console {
 
@@ -20,9 +23,13 @@ public:
 protected:
     // Closing the window quits the application once the operator agrees.
     void closeEvent(QCloseEvent* event) override;
+    // Times the shell's frames for the start-up and frame logs.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Operator* operator_ = nullptr;
+    app::WindowShell* shell_ = nullptr;
+    bool painting_ = false;
 };
 
 }

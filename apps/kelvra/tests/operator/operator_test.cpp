@@ -1,5 +1,4 @@
 #include "operator/operator.hpp"
-#include "operator/show_keys.hpp"
 #include "startup/seed.hpp"
 
 #include "kelvra/appcore/live/route.hpp"
@@ -93,13 +92,13 @@ TEST_F(OperatorTest, OpensTheNewestServiceFocusedOnItsFirstSongOnThePrepareScree
     ASSERT_TRUE(controller->core().open_service_record());
     ASSERT_TRUE(controller->core().focus);
     EXPECT_EQ(controller->core().focus->entry, std::optional<std::size_t>(1));
-    EXPECT_FALSE(controller->navigation().presenting) << "never live before";
+    EXPECT_FALSE(controller->presenting()) << "never live before";
 }
 
 TEST_F(OperatorTest, EnterAndRightGoLiveAndReachTheLinkInOrder)
 {
     auto controller = open();
-    controller->navigate_phase(true);
+    controller->navigate(shell::Navigation::phase(true));
     const std::size_t before = link_->states.size();
     controller->dispatch(appcore::command::Trigger { 0 });
     ASSERT_EQ(link_->states.size(), before + 1);
@@ -110,25 +109,6 @@ TEST_F(OperatorTest, EnterAndRightGoLiveAndReachTheLinkInOrder)
     EXPECT_GT(link_->states.back().revision, live);
 }
 
-TEST_F(OperatorTest, ShowKeysPresentWithCtrl5ThenGoLiveAndStepOn)
-{
-    auto controller = open();
-    QWidget window;
-    ShowKeys keys(*controller, &window);
-    const auto press = [&](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-        return keys.route(QKeyEvent(QEvent::KeyPress, key, modifiers, text));
-    };
-    EXPECT_TRUE(press(Qt::Key_5, Qt::ControlModifier, "5"));
-    EXPECT_TRUE(controller->navigation().presenting);
-    const std::size_t before = link_->states.size();
-    EXPECT_TRUE(press(Qt::Key_Return, Qt::NoModifier, "\r"));
-    EXPECT_EQ(link_->states.size(), before + 1);
-    EXPECT_TRUE(press(Qt::Key_Right, Qt::NoModifier, ""));
-    EXPECT_TRUE(press(Qt::Key_Right, Qt::NoModifier, ""));
-    EXPECT_EQ(link_->states.size(), before + 3);
-    EXPECT_TRUE(press(Qt::Key_4, Qt::ControlModifier, "4"));
-    EXPECT_FALSE(controller->navigation().presenting);
-}
 
 }
 }

@@ -30,17 +30,17 @@ TEST(TakeTick, AtMostEvery250MillisecondsAndNeverOnAClockGoingBack)
 
 TEST(FollowOnAir, GoingOnAirShowsTheOperateScreenAndLeavesTheBibleTab)
 {
-    Navigation navigation { false, false, false, false, 2 };
+    Navigation navigation { { false, 2, false, false }, false };
     EXPECT_TRUE(follow_on_air(navigation, true));
-    EXPECT_EQ(navigation, (Navigation { true, true, false, true, 1 }));
+    EXPECT_EQ(navigation, (Navigation { { true, 1, true, false }, true }));
     EXPECT_FALSE(follow_on_air(navigation, true)) << "still on air: nothing to record";
     EXPECT_TRUE(follow_on_air(navigation, false)) << "going off air is recorded too";
-    EXPECT_TRUE(navigation.presenting);
+    EXPECT_TRUE(navigation.state.presenting);
 
-    Navigation chosen { true, false, true, false, 0 };
+    Navigation chosen { { true, 0, false, true }, false };
     follow_on_air(chosen, true);
-    EXPECT_FALSE(chosen.sidebar_follow) << "a tab the operator chose stays";
-    EXPECT_EQ(chosen.sidebar_tab, 0);
+    EXPECT_FALSE(chosen.state.sidebar_follow) << "a tab the operator chose stays";
+    EXPECT_EQ(chosen.state.sidebar_tab, 0);
 }
 
 TEST(OnAir, TheShowAndTheAudienceHaveTheirOwnTests)
@@ -73,7 +73,7 @@ TEST(RedrawAfter, OnlyWhatChangedIsDrawnAgain)
     PumpSnapshot live_changed = before;
     live_changed.live_revision = 8;
     PumpSnapshot navigated = before;
-    navigated.navigation.presenting = true;
+    navigated.navigation.state.presenting = true;
     PumpSnapshot toast_gone = before;
     PumpSnapshot toast_before = before;
     toast_before.toasts.transient = appcore::Toast::from("saved");
