@@ -1,4 +1,5 @@
 #include "operator/operator.hpp"
+#include "startup/console_window.hpp"
 #include "startup/seed.hpp"
 
 #include "kelvra/appcore/live/route.hpp"
@@ -56,7 +57,7 @@ protected:
         testing::internal::GetCapturedStderr();
     }
 
-    std::unique_ptr<Operator> open()
+    std::unique_ptr<Operator> open(bool saver_running = true)
     {
         auto core = appcore::AppCore::open_with(profile_, library_dir_, now_, false);
         EXPECT_TRUE(core);
@@ -69,8 +70,11 @@ protected:
         options.run_loops = false;
         const model::Library library = model::Library::open(library_dir_).value();
         testing::internal::CaptureStderr();
-        auto controller = std::make_unique<Operator>(std::move(*core), std::move(link), Saver::start(library, Signal {}),
-            Signal {}, std::move(options));
+        Saver saver = Saver::start(library, Signal {});
+        if (!saver_running)
+            saver.finish(1s);
+        auto controller = std::make_unique<Operator>(std::move(*core), std::move(link), std::move(saver), Signal {},
+            std::move(options));
         log_ = testing::internal::GetCapturedStderr();
         return controller;
     }
@@ -109,6 +113,77 @@ TEST_F(OperatorTest, EnterAndRightGoLiveAndReachTheLinkInOrder)
     EXPECT_GT(link_->states.back().revision, live);
 }
 
+
+TEST_F(OperatorTest, OpensOnTheOperateScreenOnlyWithinTwoHoursOfTodaysShow)
+{
+    auto core = appcore::AppCore::open_with(profile_, library_dir_, now_, false).value();
+    (void)open_latest_service(core, now_);
+    const auto live_at = [&](std::chrono::nanoseconds before) {
+        EXPECT_TRUE(appcore::store_last_live(profile_, now_.instant - before));
+        return opens_presenting(core, now_);
+    };
+    EXPECT_FALSE(opens_presenting(core, now_)) << "never live";
+    EXPECT_TRUE(live_at(1h));
+    EXPECT_TRUE(live_at(7200s)) << "exactly 7200 s still counts";
+    EXPECT_FALSE(live_at(7200s + 1ns));
+    EXPECT_FALSE(live_at(-1s)) << "a last live time in the future";
+}
+
+TEST_F(OperatorTest, APumpPassFindsTheShowOnAirShowsTheOperateScreenAndRecordsTheTime)
+{
+    auto controller = open();
+    controller->dispatch(appcore::command::Trigger { 0 });
+    EXPECT_FALSE(controller->presenting());
+    link_->events.push_back(ipc::renderer_event::Presented { link_->states.back().revision });
+    controller->pump();
+    EXPECT_EQ(link_->keep_alives, 1);
+    EXPECT_TRUE(controller->presenting());
+    EXPECT_TRUE(controller->navigation().was_on_air);
+    EXPECT_EQ(appcore::load_last_live(profile_), now_.instant);
+}
+
+TEST_F(OperatorTest, ASaveThatCannotReachTheWorkerReturnsToTheCoreAsFailed)
+{
+    auto controller = open(false);
+    const model::ItemId song = controller->core().songs.list().front().id;
+    controller->core().autosave.pending[appcore::SaveKey { appcore::SaveKey::Kind::Song, song }] = {};
+    appcore::Effects effects = controller->core().flush();
+    ASSERT_EQ(effects.saves.size(), 1u);
+    EXPECT_FALSE(controller->core().autosave.in_flight.empty());
+    controller->apply(std::move(effects));
+    EXPECT_TRUE(controller->core().autosave.in_flight.empty()) << "never left in flight";
+}
+
+TEST_F(OperatorTest, QuitAsksWhileTheAudienceIsOnAirAndShutsDownCleanly)
+{
+    auto controller = open();
+    ConsoleWindow window;
+    controller->set_window(&window, &window);
+    EXPECT_TRUE(controller->request_quit()) << "nothing on air";
+    controller->dispatch(appcore::command::Trigger { 0 });
+    EXPECT_FALSE(controller->request_quit());
+    QWidget* question = controller->quit_question();
+    ASSERT_TRUE(question);
+    QApplication::processEvents();
+    if (const char* out = std::getenv("KELVRA_TEST_OUT")) {
+        fs::create_directories(out);
+        question->grab().save(QString::fromStdString((fs::path(out) / "quit_question_en.png").string()));
+    }
+    EXPECT_FALSE(controller->request_quit()) << "asked once at a time";
+    auto* quit = question->findChild<QPushButton*>("quit-question-quit");
+    ASSERT_TRUE(quit);
+    quit->click();
+    EXPECT_TRUE(controller->quit_confirmed());
+    EXPECT_TRUE(controller->request_quit());
+
+    testing::internal::CaptureStderr();
+    controller->shutdown();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(*shut_down_);
+    EXPECT_FALSE(controller->has_link());
+    EXPECT_NE(log.find("[app] shut down cleanly"), std::string::npos) << log;
+    EXPECT_TRUE(appcore::load_last_live(profile_)) << "on air at quit: the time is kept";
+}
 
 }
 }
