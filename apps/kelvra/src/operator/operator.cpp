@@ -356,7 +356,7 @@ void Operator::quit()
 void Operator::show_toast(appcore::Toast toast)
 {
     toasts_.show(std::move(toast), options_.monotonic());
-    notify_parts(regions_of({ Region::Shell }), false);
+    notify_parts(regions_of({ RegionName::Shell }), false);
 }
 
 PumpSnapshot Operator::snapshot() const
@@ -435,7 +435,7 @@ bool Operator::preview_tick()
     const PreviewTick::Result result = preview_video_.run(
         preview_source(core_.media_desk), core_.library_dir, options_.monotonic(), std::getenv("KELVRA_PERF") != nullptr);
     if (result.redraw)
-        notify_parts(regions_of({ Region::Audience }), false);
+        notify_parts(regions_of({ RegionName::Audience }), false);
     return result.video;
 }
 

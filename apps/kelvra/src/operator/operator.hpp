@@ -171,7 +171,7 @@ public:
 signals:
     // The whole window must be drawn again.
     void changed();
-    // Only these regions (a bit per `Region`) and, when set, the stage panel.
+    // Only these regions (a bit per `RegionName`) and, when set, the stage panel.
     void regions_changed(unsigned regions, bool stage_panel);
 
 private:

@@ -63,11 +63,11 @@ Redraw redraw_after(const PumpSnapshot& before, const PumpSnapshot& after, const
         return redraw;
     const bool live_changed = before.live_revision != after.live_revision;
     if (changes.previews || live_changed) {
-        redraw.regions.set(static_cast<std::size_t>(Region::Audience));
+        redraw.regions.set(static_cast<std::size_t>(RegionName::Audience));
         redraw.stage_panel = true;
     }
     if (live_changed || toasts_differ(before.toasts, after.toasts))
-        redraw.regions.set(static_cast<std::size_t>(Region::Shell));
+        redraw.regions.set(static_cast<std::size_t>(RegionName::Shell));
     return redraw;
 }
 

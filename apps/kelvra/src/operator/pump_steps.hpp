@@ -7,6 +7,7 @@
 #include "kelvra/appcore/core/status.hpp"
 #include "kelvra/show/state.hpp"
 #include "shell/navigation.hpp"
+#include "window/region_names.hpp"
 
 #include <bitset>
 #include <chrono>
@@ -42,26 +43,15 @@ struct Navigation {
 // state changed, so the last live time is written.
 bool follow_on_air(Navigation& navigation, bool on_air);
 
-// The ten regions of the window, each redrawn on its own.
-enum class Region : std::uint8_t {
-    Sidebar,
-    ShowCenter,
-    Audience,
-    Stage,
-    Program,
-    Bible,
-    Empty,
-    SongEditor,
-    CanvasEditor,
-    Shell,
-};
-inline constexpr std::size_t region_count = 10;
+// The regions a pass redraws, a bit per region.
+using region::RegionName;
+using region::region_count;
 using Regions = std::bitset<region_count>;
 
-inline Regions regions_of(std::initializer_list<Region> list)
+inline Regions regions_of(std::initializer_list<RegionName> list)
 {
     Regions out;
-    for (const Region region : list)
+    for (const RegionName region : list)
         out.set(static_cast<std::size_t>(region));
     return out;
 }

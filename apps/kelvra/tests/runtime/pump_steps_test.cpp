@@ -60,7 +60,7 @@ TEST(OnAir, TheShowAndTheAudienceHaveTheirOwnTests)
 TEST(RedrawAfter, OnlyWhatChangedIsDrawnAgain)
 {
     const PumpSnapshot before { 5, 7, {}, {} };
-    const Regions audience_stage_shell = regions_of({ Region::Audience, Region::Shell });
+    const Regions audience_stage_shell = regions_of({ RegionName::Audience, RegionName::Shell });
     struct Case {
         const char* what;
         PumpSnapshot after;
@@ -84,7 +84,7 @@ TEST(RedrawAfter, OnlyWhatChangedIsDrawnAgain)
         { "pictures", before, with(&PumpChanges::pictures), {}, Redraw { true, {}, false } },
         { "clock", live_changed, {}, {}, Redraw { false, audience_stage_shell, true } },
         { "preview", before, with(&PumpChanges::previews), {},
-            Redraw { false, regions_of({ Region::Audience }), true } },
+            Redraw { false, regions_of({ RegionName::Audience }), true } },
         { "preview on the empty screen", before, with(&PumpChanges::previews), RedrawContext { false, true },
             Redraw { true, {}, false } },
         { "inbox with its sheet closed", before, with(&PumpChanges::inbox_handled), {}, Redraw {} },
@@ -93,7 +93,7 @@ TEST(RedrawAfter, OnlyWhatChangedIsDrawnAgain)
     };
     for (const Case& c : cases)
         EXPECT_EQ(redraw_after(before, c.after, c.changes, c.context), c.redraw) << c.what;
-    EXPECT_EQ(redraw_after(toast_before, toast_gone, {}, {}), (Redraw { false, regions_of({ Region::Shell }), false }))
+    EXPECT_EQ(redraw_after(toast_before, toast_gone, {}, {}), (Redraw { false, regions_of({ RegionName::Shell }), false }))
         << "an expired toast redraws only the shell";
 }
 
