@@ -6,6 +6,15 @@
 //
 // Everything runs on the UI thread. "Redraws" means the Operator is notified
 // and re-renders on the next turn of the event loop.
+//
+// The Operator wires the window once: an `app::WindowShell` as the window's
+// content (its `main_focus()` is the focus handle, `notify()` runs on every
+// change, `regions()` take the views' render functions), a `shell::KeyFilter`
+// on the top-level window, `app::install_menus` on its menu bar (again after a
+// change of language), `app::install_panic_fallbacks`, and the two
+// `shell::library_search` / `shell::bible_search` fields. `shell::navigate`,
+// `shell::find`, `shell::screen` and `shell::toast_steps` hold the rules its
+// own methods follow.
 
 #include "shell/navigation.hpp"
 

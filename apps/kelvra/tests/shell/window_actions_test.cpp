@@ -64,6 +64,18 @@ TEST(WindowActions, EachActionInEachState)
         {WindowAction::About, "on_about", "on_about", "on_about", "on_about"},
         {WindowAction::ExportSong, "on_export_song", "on_export_song", "on_export_song", "on_export_song"},
         {WindowAction::CheckForUpdates, "-", "-", "-", "-"},
+        {WindowAction::ClearBackground, "dispatch_real Clear", "dispatch_real Clear", "dispatch_real Clear", "dispatch_real Clear"},
+        {WindowAction::ClearAll, "dispatch_real Clear", "dispatch_real Clear", "dispatch_real Clear", "dispatch_real Clear"},
+        {WindowAction::ClearAudio, "dispatch_real ClearAudio", "dispatch_real ClearAudio", "dispatch_real ClearAudio", "dispatch_real ClearAudio"},
+        {WindowAction::ToggleLogo, "dispatch_real Logo", "dispatch_real Logo", "dispatch_real Logo", "dispatch_real Logo"},
+        {WindowAction::DuplicateLastService, "dispatch DuplicateLastService,focus_main", "-", "dispatch DuplicateLastService,focus_main", "-"},
+        {WindowAction::OpenPackage, "open_package_file,focus_main", "-", "open_package_file,focus_main", "-"},
+        {WindowAction::ShowPrepare, "navigate", "-", "-", "-"},
+        {WindowAction::ShowProgramList, "navigate", "-", "navigate", "-"},
+        {WindowAction::ShowBible, "navigate", "-", "navigate", "-"},
+        {WindowAction::SearchBible, "navigate", "-", "navigate", "-"},
+        {WindowAction::ToggleSidebar, "navigate", "-", "navigate", "-"},
+        {WindowAction::ExportLibrary, "on_export_library", "on_export_library", "on_export_library", "on_export_library"},
     };
     auto expected = [](const char* text) {
         return QString::fromUtf8(text) == QStringLiteral("-") ? QStringList() : QString::fromUtf8(text).split(u',');
