@@ -2,7 +2,6 @@
 
 #include "kelvra/base/debug_text.hpp"
 
-#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -13,19 +12,9 @@
 
 namespace kelvra::output::displays {
 
+using ipc::without_trailing_dash;
+
 namespace {
-
-std::string_view without_trailing_dash(std::string_view text)
-{
-    while (!text.empty() && text.back() == '-')
-        text.remove_suffix(1);
-    return text;
-}
-
-char ascii_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 ScreenFacts facts_of(const QScreen& screen)
 {
@@ -43,34 +32,6 @@ T rounded(double v)
         static_cast<double>(std::numeric_limits<T>::max())));
 }
 
-}
-
-std::string display_id(const ScreenFacts& facts)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const std::string_view part : { std::string_view(facts.name), without_trailing_dash(facts.manufacturer),
-             without_trailing_dash(facts.model), without_trailing_dash(facts.serial) }) {
-        hash.addData(QByteArrayView(part.data(), static_cast<qsizetype>(part.size())));
-        hash.addData(QByteArrayView("\x1f", 1));
-    }
-    QByteArray bytes = hash.result().left(16);
-    // A name-based UUID (version 5, RFC 4122 variant).
-    bytes[6] = static_cast<char>((bytes[6] & 0x0f) | 0x50);
-    bytes[8] = static_cast<char>((bytes[8] & 0x3f) | 0x80);
-    std::string hex;
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            hex += '-';
-        hex += fmt::format("{:02X}", static_cast<unsigned char>(bytes[i]));
-    }
-    return hex;
-}
-
-bool same_id(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return ascii_lower(x) == ascii_lower(y);
-    });
 }
 
 std::vector<ipc::DisplayInfo> list()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelvra/ipc/display_id.hpp"
 #include "kelvra/ipc/protocol.hpp"
 
 #include <cstdint>
@@ -15,22 +16,10 @@ class QScreen;
 // them, and which of them the console's wishes give each output.
 namespace kelvra::output::displays {
 
-// What identifies a screen across restarts.
-struct ScreenFacts {
-    std::string name;
-    std::string manufacturer;
-    std::string model;
-    std::string serial;
-};
-
-// A UUID-form id (8-4-4-4-12, upper-case hexadecimal) made from the screen's
-// facts; the same screen gets the same id in every run. The trailing "-"
-// that some toolkits leave on EDID texts does not count.
-std::string display_id(const ScreenFacts& facts);
-
-// Display ids compare ignoring ASCII case, as the console compares them
-// (it writes them in lower case).
-bool same_id(std::string_view a, std::string_view b);
+// The display ids that the console shares.
+using ipc::display_id;
+using ipc::same_id;
+using ipc::ScreenFacts;
 
 // The displays now connected, in the toolkit's order.
 std::vector<ipc::DisplayInfo> list();

@@ -5,6 +5,7 @@
 // others; the window shell only places them.
 
 #include "window/kit/palette.hpp"
+#include "window/region_names.hpp"
 #include "window/operator_calls.hpp"
 
 #include <QPointer>
@@ -27,20 +28,6 @@ inline thread_local std::map<std::string, std::uint32_t, std::less<>> REGIONS;
 
 namespace kelvra::region {
 
-enum class RegionName : std::uint8_t {
-    Sidebar,
-    ShowCenter,
-    Audience,
-    Stage,
-    Program,
-    Bible,
-    Empty,
-    SongEditor,
-    CanvasEditor,
-    Shell,
-};
-
-inline constexpr std::size_t region_count = 10;
 
 std::string_view region_name(RegionName name);
 

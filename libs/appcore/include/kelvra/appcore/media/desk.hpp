@@ -117,13 +117,17 @@ public:
     // One per occupied slot, video first.
     std::vector<TransportView> transport_views() const;
 
-private:
+    // The video the renderer was asked to pre-load, which the console's own
+    // preview shows while nothing plays.
     struct PreparedVideo {
         std::string path;
         std::uint64_t start_ms = 0;
         std::optional<std::uint64_t> end_ms;
         bool operator==(const PreparedVideo&) const = default;
     };
+    const std::optional<PreparedVideo>& prepared() const { return prepared_; }
+
+private:
     struct UndoRecord {
         std::vector<show::CueStatus> cues; // video first
         show::Instant cleared_at;

@@ -1,0 +1,49 @@
+// The operator console: settles its folders, opens the library and the
+// application core, links to the output renderer and runs the main window.
+
+#include "startup/app_shell.hpp"
+#include "startup/console_window.hpp"
+#include "startup/launch.hpp"
+#include "runtime/local_time.hpp"
+
+#include <QApplication>
+
+#include <mimalloc.h>
+
+#include <clocale>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::filesystem::path executable_folder()
+{
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : exe.parent_path();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    // The console allocates through mimalloc (linked as the process's malloc).
+    mi_version();
+    using namespace kelvra::console;
+    LaunchOptions options;
+    options.exe_folder = executable_folder();
+    options.built_renderer = KELVRA_BUILT_RENDERER;
+    options.now = now_local();
+    auto launched = launch(options);
+    if (!launched)
+        return launched.error();
+
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    std::vector<std::filesystem::path> loop_folders { options.exe_folder / ".." / "share" / "kelvra" / "motion",
+        KELVRA_BUILT_LOOPS };
+    Shell shell = open_shell(std::move(*launched), std::move(loop_folders));
+    (void)app.exec();
+    shell.window.reset();
+    return 0;
+}

@@ -1,0 +1,233 @@
+#pragma once
+
+// The controller of the console window. It owns the application core and
+// what runs beside it (the save worker, the renderer link, the preview
+// state, the toasts) and is the one road from an intent to the output:
+// every view, key and menu item ends in `dispatch`, and the pump brings back
+// what the renderer and the workers produced. UI thread only. Views, menus
+// and keys reach it through `views::OperatorCalls`.
+
+#include "kelvra/appcore/core/app_core.hpp"
+#include "kelvra/appcore/core/status.hpp"
+#include "operator/pump_steps.hpp"
+#include "output/preview_video.hpp"
+#include "output/previews.hpp"
+#include "output/renderer_link.hpp"
+#include "runtime/saver.hpp"
+#include "runtime/signal.hpp"
+#include "window/operator_calls.hpp"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace kelvra::console {
+
+struct Launch;
+
+class Operator final : public QObject, public views::OperatorCalls {
+    Q_OBJECT
+
+public:
+    // What the operator is given besides the core and its workers; tests
+    // pass clocks and periods of their own.
+    struct Options {
+        std::function<show::Now()> now;
+        std::function<Monotonic()> monotonic = std::chrono::steady_clock::now;
+        std::chrono::milliseconds pump_period { 250 };
+        bool run_loops = true;
+        // The console's own displays and the one its window is on.
+        std::vector<ipc::DisplayInfo> local_displays;
+        std::optional<std::string> operator_display;
+        // Where the built-in motion loops ship.
+        std::vector<std::filesystem::path> loop_folders;
+        // The preview player; none until one is built in.
+        PreviewOpener preview_opener;
+    };
+
+    Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Saver saver, Signal signal, Options options,
+        QObject* parent = nullptr);
+    ~Operator() override;
+
+    // Intents (views::OperatorCalls).
+    void dispatch(const appcore::Command& command) override;
+    // While practising this goes to the practice room; until practice mode
+    // exists it is `dispatch`.
+    void act(const appcore::Command& command) override;
+    // The panic keys: always the real output.
+    void dispatch_real(const appcore::Command& command) override;
+    void apply(appcore::Effects effects);
+    void navigate(const shell::Navigation& request) override;
+    void find(bool quick) override;
+    void open_in_bible(const std::string& reference, bool open_first_hit) override;
+    void show_toast(appcore::Toast toast);
+
+    // One pump pass; `woken` when a thread's signal started it.
+    void pump(bool woken = false);
+    // One preview-video tick; true while there is a video to preview.
+    bool preview_tick();
+
+    // Asked before the window closes; false when it put up the on-air
+    // question instead (on `quit_window`).
+    bool request_quit() override;
+    void quit() override;
+    // The quit sequence: last live time, pending saves (3 s at most), the
+    // save worker, the renderer. Runs once.
+    void shutdown();
+    bool shut_down() const { return shut_down_; }
+
+    // What the window shows.
+    const appcore::ViewState& view() const override { return core_.view; }
+    bool presenting() const override { return navigation_.state.presenting; }
+    std::uint8_t sidebar_tab() const override { return navigation_.state.sidebar_tab; }
+    shell::Screen screen() const override;
+    shell::Sheets sheets() const override;
+    bool setup_open() const override { return setup_open_; }
+    std::optional<shell::LearnPage> practice_page() const override { return std::nullopt; }
+    bool service_open() const override { return core_.open_service_record() != nullptr; }
+    bool song_editor_open() const override { return core_.editing_song.has_value(); }
+    bool canvas_editor_open() const override { return core_.canvas_session.has_value(); }
+    bool main_has_focus() const override;
+    bool focus_elsewhere() const override { return presenting() && !main_has_focus(); }
+    bool recap_search_focused() const override { return false; }
+    bool finished_import_offers_item() const override { return false; }
+    std::size_t bible_hit_count() const override { return 0; }
+    bool show_now_ready() const override { return false; }
+    const appcore::Toasts& toasts() const override { return toasts_; }
+    std::vector<appcore::Banner> banners() const override;
+    bool checklist_in_prepare() const override { return false; }
+
+    // Keyboard focus.
+    void focus_main() override;
+    void focus_library_search() override { focus_main(); }
+    void focus_bible_search() override { focus_main(); }
+    void set_search_focused(bool focused) override;
+    void set_hovered_entry(std::optional<std::size_t> entry) override { hovered_entry_ = entry; }
+
+    // Toasts, banners, recap.
+    void show_toast(const std::string& text) override;
+    void run_toast_action(const appcore::ToastAction& action) override;
+    void close_sticky_toast() override;
+    void dismiss_recap_banner() override { }
+    void toggle_recap() override { }
+    void close_recap() override { }
+    bool practice_key(const appcore::KeyAction&) override { return false; }
+
+    // Sheets.
+    void open_keyboard_help() override;
+    void close_keyboard_help() override;
+    void close_sheets() override;
+    void close_finished_import() override { }
+    void open_templates(bool) override { }
+    void close_templates() override { }
+    void open_pairing() override { }
+    void open_inbox() override { }
+    void open_package_sheet() override { }
+    void open_plan_import() override { }
+    void close_plan_import() override { }
+
+    // Workflows that wait for their parts of the console.
+    void paste_song() override { }
+    void paste_song_into_service() override { }
+    void open_import() override { }
+    void import_paths(const std::vector<std::filesystem::path>&) override { }
+    void add_imported() override { }
+    void open_package_file() override { }
+    void open_settings() override { }
+    void open_practice_home() override { }
+    void close_practice() override { }
+    void on_about() override;
+    void on_export_song() override { }
+    void on_export_library() override { }
+    void add_heading() override { }
+
+    // The window: where the keyboard goes back to, and what hosts the
+    // on-air question.
+    void set_window(QWidget* window, QWidget* main_focus);
+
+    const appcore::AppCore& core() const { return core_; }
+    appcore::AppCore& core() { return core_; }
+    const Navigation& navigation() const { return navigation_; }
+    const QImage& audience_preview() const { return audience_preview_; }
+    const QImage& stage_preview() const { return stage_preview_; }
+    bool has_link() const { return link_ != nullptr; }
+    RendererLink* link() { return link_.get(); }
+    bool keyboard_help_open() const { return keyboard_help_open_; }
+    bool quit_confirmed() const { return quit_confirmed_; }
+    // The on-air question, while it is up.
+    QWidget* quit_question() const { return quit_question_; }
+
+signals:
+    // The whole window must be drawn again.
+    void changed();
+    // Only these regions (a bit per `RegionName`) and, when set, the stage panel.
+    void regions_changed(unsigned regions, bool stage_panel);
+
+private:
+    void start_loops();
+    void arm_pump_timer();
+    void arm_preview_tick(std::chrono::milliseconds wait);
+    void install_theme_loop(const std::optional<model::ItemId>& theme);
+    void install_loop_for(const appcore::Command& command);
+    void send(std::vector<ipc::RendererCommand> commands, const std::optional<show::OutputState>& state);
+    void send_saves(std::vector<appcore::SaveOp> saves);
+    void take_previews(PumpChanges& changes);
+    void record_last_live();
+    shell::NavigationFacts navigation_facts() const;
+    void moved(const shell::Moved& result);
+    void notify();
+    void notify_parts(Regions regions, bool stage_panel);
+    void flush_notifications();
+    PumpSnapshot snapshot() const;
+
+    appcore::AppCore core_;
+    std::unique_ptr<RendererLink> link_;
+    Saver saver_;
+    Signal signal_;
+    Options options_;
+
+    Navigation navigation_;
+    appcore::Toasts toasts_;
+    PreviewRequests preview_requests_;
+    PreviewTick preview_video_;
+    QImage audience_preview_;
+    QImage stage_preview_;
+    Monotonic last_tick_;
+    bool setup_open_ = false;
+    bool keyboard_help_open_ = false;
+    bool search_focused_ = false;
+    std::optional<std::size_t> hovered_entry_;
+    QPointer<QWidget> window_;
+    QPointer<QWidget> main_focus_;
+    bool quit_confirmed_ = false;
+    bool shut_down_ = false;
+    QPointer<QWidget> quit_question_;
+
+    QTimer pump_timer_;
+    QTimer preview_timer_;
+    bool notify_whole_ = false;
+    Regions notify_regions_;
+    bool notify_stage_panel_ = false;
+    bool notify_queued_ = false;
+};
+
+// Opens the newest service and focuses its first song; the effects are the
+// caller's to apply.
+appcore::Effects open_latest_service(appcore::AppCore& core, const show::Now& now);
+
+// The window opens on the operate screen when the open service is dated
+// today and the show was live at most 7200 seconds ago.
+bool opens_presenting(const appcore::AppCore& core, const show::Now& now);
+
+}

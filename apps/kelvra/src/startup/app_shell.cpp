@@ -1,0 +1,63 @@
+#include "startup/app_shell.hpp"
+
+#include "kelvra/base/log.hpp"
+#include "kelvra/layout/builtin_fonts.hpp"
+#include "operator/operator.hpp"
+#include "output/screen_list.hpp"
+#include "startup/console_window.hpp"
+#include "startup/quit_signals.hpp"
+#include "startup/startup_log.hpp"
+#include "window/kit/appearance.hpp"
+
+#include <QApplication>
+#include <QFontDatabase>
+
+namespace kelvra::console {
+
+namespace {
+
+void register_slide_fonts()
+{
+    int failed = 0;
+    for (const std::span<const std::byte> font : layout::builtin_fonts()) {
+        const QByteArray data(reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size()));
+        failed += QFontDatabase::addApplicationFontFromData(data) < 0 ? 1 : 0;
+    }
+    if (failed > 0)
+        base::log("[main] cannot register the slide fonts: {} of them did not load", failed);
+}
+
+}
+
+Shell open_shell(Launch launch, std::vector<std::filesystem::path> loop_folders)
+{
+    startup::stamp("Qt application running");
+    register_slide_fonts();
+    startup::stamp("Qt initialised, slide fonts registered");
+
+    Shell shell;
+    shell.window = std::make_unique<ConsoleWindow>();
+    startup::stamp("window created");
+    theme::CHOICE = static_cast<std::uint8_t>(launch.core.settings.appearance);
+
+    Operator::Options options;
+    options.local_displays = local_displays();
+    options.operator_display = window_display(*shell.window);
+    options.loop_folders = std::move(loop_folders);
+    auto* controller = new Operator(std::move(launch.core), std::move(launch.link), std::move(launch.saver),
+        std::move(launch.signal), std::move(options), shell.window.get());
+    shell.controller = controller;
+    startup::stamp("Operator::new");
+
+    shell.window->set_operator(*controller);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, controller, [controller] { controller->shutdown(); });
+    quit_on_termination_signals(controller);
+
+    shell.window->show();
+    shell.window->raise();
+    shell.window->activateWindow();
+    base::log("[main] window open");
+    return shell;
+}
+
+}

@@ -1,0 +1,189 @@
+#include "operator/operator.hpp"
+#include "startup/console_window.hpp"
+#include "startup/seed.hpp"
+
+#include "kelvra/appcore/live/route.hpp"
+#include "kelvra/appcore/settings/settings.hpp"
+#include "kelvra/appcore/text/i18n.hpp"
+#include "kelvra/base/testing/temp_folder.hpp"
+#include "runtime/local_time.hpp"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace kelvra::console {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A link that records what reaches it and gives the events the test queues.
+class RecordingLink final : public RendererLink {
+public:
+    void send_state(const show::OutputState& state) override { states.push_back(state); }
+    void send_command(ipc::RendererCommand command) override { commands.push_back(std::move(command)); }
+    std::vector<ipc::RendererEvent> poll() override { return std::exchange(events, {}); }
+    void request_preview(ipc::OutputKind kind, std::uint32_t width) override { previews_asked.emplace_back(kind, width); }
+    std::vector<PreviewFrame> take_previews() override { return std::exchange(frames, {}); }
+    void keep_alive() override { ++keep_alives; }
+    void identify(bool) override { }
+    void local_displays(std::vector<ipc::DisplayInfo>) override { }
+    void set_waker(std::function<void()>) override { }
+    void shutdown() override { *shut_down = true; }
+
+    std::vector<show::OutputState> states;
+    std::vector<ipc::RendererCommand> commands;
+    std::vector<ipc::RendererEvent> events;
+    std::vector<std::pair<ipc::OutputKind, std::uint32_t>> previews_asked;
+    std::vector<PreviewFrame> frames;
+    int keep_alives = 0;
+    std::shared_ptr<bool> shut_down = std::make_shared<bool>(false);
+};
+
+class OperatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        appcore::i18n::set_current_language(appcore::i18n::Lang::En);
+        appcore::MachineSettings settings;
+        settings.language = appcore::i18n::Lang::En;
+        ASSERT_TRUE(settings.save(profile_));
+        const model::Library library = model::Library::open(library_dir_).value();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(seed_if_empty(library, local_date(now_)).value());
+        testing::internal::GetCapturedStderr();
+    }
+
+    std::unique_ptr<Operator> open(bool saver_running = true)
+    {
+        auto core = appcore::AppCore::open_with(profile_, library_dir_, now_, false);
+        EXPECT_TRUE(core);
+        auto link = std::make_unique<RecordingLink>();
+        link_ = link.get();
+        shut_down_ = link->shut_down;
+        Operator::Options options;
+        options.now = [this] { return now_; };
+        options.monotonic = [this] { return monotonic_; };
+        options.run_loops = false;
+        const model::Library library = model::Library::open(library_dir_).value();
+        testing::internal::CaptureStderr();
+        Saver saver = Saver::start(library, Signal {});
+        if (!saver_running)
+            saver.finish(1s);
+        auto controller = std::make_unique<Operator>(std::move(*core), std::move(link), std::move(saver), Signal {},
+            std::move(options));
+        log_ = testing::internal::GetCapturedStderr();
+        return controller;
+    }
+
+    base::testing::TempFolder folder_;
+    fs::path profile_ = folder_ / "profile";
+    fs::path library_dir_ = folder_ / "library";
+    show::Now now_ = now_local();
+    Monotonic monotonic_ { std::chrono::seconds(1000) };
+    RecordingLink* link_ = nullptr;
+    std::shared_ptr<bool> shut_down_;
+    std::string log_;
+};
+
+TEST_F(OperatorTest, OpensTheNewestServiceFocusedOnItsFirstSongOnThePrepareScreen)
+{
+    auto controller = open();
+    EXPECT_NE(log_.find("[app] ready: 4 library rows, service Some(\"Sunday Service\")"), std::string::npos) << log_;
+    ASSERT_TRUE(controller->core().open_service_record());
+    ASSERT_TRUE(controller->core().focus);
+    EXPECT_EQ(controller->core().focus->entry, std::optional<std::size_t>(1));
+    EXPECT_FALSE(controller->presenting()) << "never live before";
+}
+
+TEST_F(OperatorTest, EnterAndRightGoLiveAndReachTheLinkInOrder)
+{
+    auto controller = open();
+    controller->navigate(shell::Navigation::phase(true));
+    const std::size_t before = link_->states.size();
+    controller->dispatch(appcore::command::Trigger { 0 });
+    ASSERT_EQ(link_->states.size(), before + 1);
+    const std::uint64_t live = link_->states.back().revision;
+    EXPECT_TRUE(link_->states.back().audience.slide);
+    controller->dispatch(appcore::command::Next {});
+    ASSERT_EQ(link_->states.size(), before + 2);
+    EXPECT_GT(link_->states.back().revision, live);
+}
+
+
+TEST_F(OperatorTest, OpensOnTheOperateScreenOnlyWithinTwoHoursOfTodaysShow)
+{
+    auto core = appcore::AppCore::open_with(profile_, library_dir_, now_, false).value();
+    (void)open_latest_service(core, now_);
+    const auto live_at = [&](std::chrono::nanoseconds before) {
+        EXPECT_TRUE(appcore::store_last_live(profile_, now_.instant - before));
+        return opens_presenting(core, now_);
+    };
+    EXPECT_FALSE(opens_presenting(core, now_)) << "never live";
+    EXPECT_TRUE(live_at(1h));
+    EXPECT_TRUE(live_at(7200s)) << "exactly 7200 s still counts";
+    EXPECT_FALSE(live_at(7200s + 1ns));
+    EXPECT_FALSE(live_at(-1s)) << "a last live time in the future";
+}
+
+TEST_F(OperatorTest, APumpPassFindsTheShowOnAirShowsTheOperateScreenAndRecordsTheTime)
+{
+    auto controller = open();
+    controller->dispatch(appcore::command::Trigger { 0 });
+    EXPECT_FALSE(controller->presenting());
+    link_->events.push_back(ipc::renderer_event::Presented { link_->states.back().revision });
+    controller->pump();
+    EXPECT_EQ(link_->keep_alives, 1);
+    EXPECT_TRUE(controller->presenting());
+    EXPECT_TRUE(controller->navigation().was_on_air);
+    EXPECT_EQ(appcore::load_last_live(profile_), now_.instant);
+}
+
+TEST_F(OperatorTest, ASaveThatCannotReachTheWorkerReturnsToTheCoreAsFailed)
+{
+    auto controller = open(false);
+    const model::ItemId song = controller->core().songs.list().front().id;
+    controller->core().autosave.pending[appcore::SaveKey { appcore::SaveKey::Kind::Song, song }] = {};
+    appcore::Effects effects = controller->core().flush();
+    ASSERT_EQ(effects.saves.size(), 1u);
+    EXPECT_FALSE(controller->core().autosave.in_flight.empty());
+    controller->apply(std::move(effects));
+    EXPECT_TRUE(controller->core().autosave.in_flight.empty()) << "never left in flight";
+}
+
+TEST_F(OperatorTest, QuitAsksWhileTheAudienceIsOnAirAndShutsDownCleanly)
+{
+    auto controller = open();
+    ConsoleWindow window;
+    controller->set_window(&window, &window);
+    EXPECT_TRUE(controller->request_quit()) << "nothing on air";
+    controller->dispatch(appcore::command::Trigger { 0 });
+    EXPECT_FALSE(controller->request_quit());
+    QWidget* question = controller->quit_question();
+    ASSERT_TRUE(question);
+    QApplication::processEvents();
+    if (const char* out = std::getenv("KELVRA_TEST_OUT")) {
+        fs::create_directories(out);
+        question->grab().save(QString::fromStdString((fs::path(out) / "quit_question_en.png").string()));
+    }
+    EXPECT_FALSE(controller->request_quit()) << "asked once at a time";
+    auto* quit = question->findChild<QPushButton*>("quit-question-quit");
+    ASSERT_TRUE(quit);
+    quit->click();
+    EXPECT_TRUE(controller->quit_confirmed());
+    EXPECT_TRUE(controller->request_quit());
+
+    testing::internal::CaptureStderr();
+    controller->shutdown();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(*shut_down_);
+    EXPECT_FALSE(controller->has_link());
+    EXPECT_NE(log.find("[app] shut down cleanly"), std::string::npos) << log;
+    EXPECT_TRUE(appcore::load_last_live(profile_)) << "on air at quit: the time is kept";
+}
+
+}
+}
