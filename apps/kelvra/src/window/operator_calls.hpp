@@ -1,41 +1,160 @@
 #pragma once
 
-// The calls that the window's views make on the console's controller. Views
-// hold only this interface, so tests drive them with a recording stand-in.
+// The calls that the window's views, menus and key routing make on the
+// console's controller. Views hold only this interface, so tests drive them
+// with a recording stand-in; the Operator implements it.
+//
+// Everything runs on the UI thread. "Redraws" means the Operator is notified
+// and re-renders on the next turn of the event loop.
 
-#include "window/window_state.hpp"
+#include "shell/navigation.hpp"
 
 #include "kelvra/appcore/core/commands.hpp"
+#include "kelvra/appcore/core/effects.hpp"
+#include "kelvra/appcore/core/status.hpp"
+#include "kelvra/appcore/core/view_state.hpp"
+#include "kelvra/appcore/keys/keymap.hpp"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kelvra::views {
+
+using shell::LearnPage;
+using shell::Navigation;
+using shell::Screen;
+using shell::Sheets;
 
 class OperatorCalls {
 public:
     virtual ~OperatorCalls() = default;
 
-    // Runs a toast's action, gives the main focus back and redraws.
-    virtual void run_toast_action(const ToastAction& action) = 0;
+    // --- What the window shows ---------------------------------------------
+
+    // The view model of the shown core: the practice session's while one is
+    // open, else the console's own.
+    virtual const appcore::ViewState& view() const = 0;
+    // The Present phase shows (false: the Prepare phase).
+    virtual bool presenting() const = 0;
+    // 0 the running order, 1 the library, 2 the Bible.
+    virtual std::uint8_t sidebar_tab() const = 0;
+    virtual Screen screen() const = 0;
+    virtual Sheets sheets() const = 0;
+    // The first-run setup wizard covers the window.
+    virtual bool setup_open() const = 0;
+    // The page of practice mode; none while not practising.
+    virtual std::optional<LearnPage> practice_page() const = 0;
+    // The song editor or the designed-slide editor is open.
+    virtual bool song_editor_open() const = 0;
+    virtual bool canvas_editor_open() const = 0;
+    // The keyboard focus is on the Operator's own focus handle.
+    virtual bool main_has_focus() const = 0;
+    // On the operate screen the keyboard focus is outside the main handle.
+    virtual bool focus_elsewhere() const = 0;
+    // The recap panel's search field has the keyboard.
+    virtual bool recap_search_focused() const = 0;
+    // The finished import offers its single imported item for the running order.
+    virtual bool finished_import_offers_item() const = 0;
+    // The status banners above the main area, in the core's order.
+    virtual std::vector<appcore::Banner> banners() const = 0;
+    // The checklist belongs on today's prepare screen.
+    virtual bool checklist_in_prepare() const = 0;
+
+    // --- Sending commands --------------------------------------------------
+
+    // The console's own core handles the command, the effects are applied and
+    // the window redraws.
+    virtual void dispatch(const appcore::Command& command) = 0;
+    // As `dispatch`, on the console's own core even while practising.
+    virtual void dispatch_real(const appcore::Command& command) = 0;
+    // To the practice session's core while one is open, else `dispatch`; then redraws.
+    virtual void act(const appcore::Command& command) = 0;
+
+    // --- Moving around -----------------------------------------------------
+
+    // Ignored while the setup wizard shows or practice mode is open.
+    virtual void navigate(const Navigation& request) = 0;
+    // The library search; `quick` is Ctrl+K, which has no menu item.
+    virtual void find(bool quick) = 0;
+    // Puts `reference` into the Bible search, opens the first hit when asked
+    // and there is one, and shows the Bible.
+    virtual void open_in_bible(const std::string& reference, bool open_first_hit) = 0;
+
+    // --- Keyboard focus ----------------------------------------------------
+
+    // Gives the keyboard to the main focus handle, so the show keys act at once.
+    virtual void focus_main() = 0;
+    virtual void focus_library_search() = 0;
+    virtual void focus_bible_search() = 0;
+    // The library search field got (true) or lost the keyboard; redraws.
+    virtual void set_search_focused(bool focused) = 0;
+    // The running-order row under the pointer in the sidebar, or none.
+    virtual void set_hovered_entry(std::optional<std::size_t> entry) = 0;
+
+    // --- Toasts, banners, recap --------------------------------------------
+
+    // A transient toast with `text`; redraws.
+    virtual void show_toast(const std::string& text) = 0;
+    // Runs a toast's, banner's or save line's button, gives the main focus
+    // back unless editing, and redraws.
+    virtual void run_toast_action(const appcore::ToastAction& action) = 0;
     // Clears the sticky toast and redraws.
     virtual void close_sticky_toast() = 0;
-    // Clears `keyboard_help_open`, gives the main focus back and redraws.
-    virtual void close_keyboard_help() = 0;
-
-    // Hands a command to the active core: the practice session's while one is
-    // open, else the console's; then redraws.
-    virtual void act(const appcore::Command& command) = 0;
-    // Hands a command to the console's own core whatever is open; redraws.
-    virtual void dispatch(const appcore::Command& command) = 0;
-    // Gives the keyboard focus to the window's main focus handle.
-    virtual void focus_main() = 0;
     // Records today as the day the recap reminder was dismissed; redraws.
     virtual void dismiss_recap_banner() = 0;
     // Opens or closes the recap panel.
     virtual void toggle_recap() = 0;
-    // The compact bar's Go to Present: the present phase, the library in
-    // place of the Bible view, the main focus unless editing in place.
-    virtual void go_present() = 0;
-    // Leaves the Bible view for the library view, as navigating there does.
-    virtual void leave_bible_view() = 0;
+    virtual void close_recap() = 0;
+    // Practice mode's own keys; true when it took the key.
+    virtual bool practice_key(const appcore::KeyAction& key) = 0;
+
+    // --- Sheets ------------------------------------------------------------
+
+    virtual void open_keyboard_help() = 0;
+    // Clears `keyboard_help_open`, gives the main focus back and redraws.
+    virtual void close_keyboard_help() = 0;
+    // Escape with a sheet open: closes every sheet that may close, gives the
+    // main focus back and redraws.
+    virtual void close_sheets() = 0;
+    // Drops the finished import (its sheet closes) without adding anything.
+    virtual void close_finished_import() = 0;
+    // The templates sheet; `into_service` adds the chosen template to the
+    // running order.
+    virtual void open_templates(bool into_service) = 0;
+    virtual void close_templates() = 0;
+    // Marks the pairing sheet open, starts the phone server when needed and
+    // refreshes the pairing state.
+    virtual void open_pairing() = 0;
+    virtual void open_inbox() = 0;
+    virtual void open_package_sheet() = 0;
+    virtual void open_plan_import() = 0;
+    virtual void close_plan_import() = 0;
+
+    // --- Workflows ---------------------------------------------------------
+
+    virtual void paste_song() = 0;
+    virtual void paste_song_into_service() = 0;
+    // The import file dialog.
+    virtual void open_import() = 0;
+    // Imports files dropped on the window or handed over otherwise.
+    virtual void import_paths(const std::vector<std::filesystem::path>& paths) = 0;
+    virtual void add_imported() = 0;
+    virtual void open_package_file() = 0;
+    virtual void open_settings() = 0;
+    virtual void open_practice_home() = 0;
+    virtual void close_practice() = 0;
+    virtual void on_about() = 0;
+    virtual void on_export_song() = 0;
+    virtual void on_export_library() = 0;
+    // The running-order builder adds a heading and starts editing its name.
+    virtual void add_heading() = 0;
+    // Asks while something is on air; true when the console may quit now.
+    virtual bool request_quit() = 0;
+    // Ends the application (after `request_quit` agreed).
+    virtual void quit() = 0;
 };
 
 } // namespace kelvra::views

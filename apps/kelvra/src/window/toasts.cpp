@@ -27,19 +27,16 @@ bool points_low(std::uint8_t kind)
     return kind == 3 || kind == 5 || kind == 6 || kind == 8 || kind == 9;
 }
 
-QString action_label(ToastAction::Kind kind)
+QString action_label(const appcore::ToastAction& action)
 {
-    switch (kind) {
-    case ToastAction::Kind::Retry:
+    namespace kind = appcore::toast_action;
+    if (std::holds_alternative<kind::Retry>(action))
         return tr_key("toast.retry");
-    case ToastAction::Kind::Compare:
+    if (std::holds_alternative<kind::Compare>(action))
         return tr_key("toast.compare");
-    case ToastAction::Kind::RestartDisplays:
+    if (std::holds_alternative<kind::RestartRenderer>(action))
         return tr_key("banner.down.action");
-    case ToastAction::Kind::Undo:
-        return tr_key("toast.undo");
-    }
-    return {};
+    return tr_key("toast.undo");
 }
 
 class ToastPill : public QWidget {
@@ -151,12 +148,11 @@ ToastStack::ToastStack(OperatorCalls& calls, QWidget* parent)
     hide();
 }
 
-void ToastStack::sync(const ToastSlots& toasts, const ToastPlacement& placement, const theme::Palette& palette)
+void ToastStack::sync(const appcore::Toasts& toasts, const ToastPlacement& placement, const theme::Palette& palette)
 {
     bottom_inset_ = toast_bottom_inset(placement);
     // Rebuilt every sync: a pill holds nothing of its own.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    shown_ = toasts;
     int index = 0;
     for (const auto* toast : {&toasts.sticky, &toasts.transient}) {
         if (*toast)
@@ -167,7 +163,7 @@ void ToastStack::sync(const ToastSlots& toasts, const ToastPlacement& placement,
     raise();
 }
 
-QWidget* ToastStack::pill(const Toast& toast, int index, const theme::Palette& palette)
+QWidget* ToastStack::pill(const appcore::Toast& toast, int index, const theme::Palette& palette)
 {
     auto* pill = new ToastPill(toast.sticky, palette, this);
     pill->setObjectName(QStringLiteral("toast:%1").arg(index));
@@ -180,7 +176,7 @@ QWidget* ToastStack::pill(const Toast& toast, int index, const theme::Palette& p
 
     auto* message = new QLabel(pill);
     message->setTextFormat(Qt::PlainText);
-    message->setText(toast.message);
+    message->setText(QString::fromStdString(toast.text));
     message->setFont(ui_font(13));
     message->setMinimumWidth(1);
     message->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -191,7 +187,7 @@ QWidget* ToastStack::pill(const Toast& toast, int index, const theme::Palette& p
 
     if (toast.action) {
         const auto action = *toast.action;
-        auto* button = new ToastButton(ToastButton::Kind::Action, action_label(action.kind), palette,
+        auto* button = new ToastButton(ToastButton::Kind::Action, action_label(action), palette,
             [this, action] { calls_.run_toast_action(action); }, pill);
         button->setObjectName(QStringLiteral("toast-action:%1").arg(index));
         row->addWidget(button);

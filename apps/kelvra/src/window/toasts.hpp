@@ -6,7 +6,7 @@
 
 #include "window/operator_calls.hpp"
 #include "window/kit/palette.hpp"
-#include "window/window_state.hpp"
+#include "kelvra/appcore/core/status.hpp"
 
 #include <QWidget>
 
@@ -33,7 +33,7 @@ public:
     ToastStack(OperatorCalls& calls, QWidget* parent);
 
     // Hides the stack when no slot holds a toast.
-    void sync(const ToastSlots& toasts, const ToastPlacement& placement, const theme::Palette& palette);
+    void sync(const appcore::Toasts& toasts, const ToastPlacement& placement, const theme::Palette& palette);
     int bottom_inset() const { return bottom_inset_; }
 
 protected:
@@ -41,10 +41,9 @@ protected:
 
 private:
     void place();
-    QWidget* pill(const Toast& toast, int index, const theme::Palette& palette);
+    QWidget* pill(const appcore::Toast& toast, int index, const theme::Palette& palette);
 
     OperatorCalls& calls_;
-    ToastSlots shown_;
     int bottom_inset_ = 48;
 };
 

@@ -14,9 +14,22 @@ namespace {
 using namespace testing;
 using namespace std::chrono_literals;
 
-const Toast save_failed{QStringLiteral("Could not save"), ToastAction{ToastAction::Kind::Retry, QStringLiteral("song:4")}, true};
-const Toast exported{QStringLiteral("Song exported"), std::nullopt, false};
-const Toast removed{QStringLiteral("Entry removed"), ToastAction{ToastAction::Kind::Undo, {}}, false};
+using appcore::Toast;
+using appcore::Toasts;
+namespace toast_action = appcore::toast_action;
+
+const appcore::SaveKey song_four{appcore::SaveKey::Kind::Song, model::ItemId::generate()};
+const Toast save_failed{"Could not save", toast_action::Retry{song_four}, true};
+const Toast exported{"Song exported", std::nullopt, false};
+const Toast removed{"Entry removed", toast_action::UndoRemoveEntry{}, false};
+
+Toasts toast_slots(std::optional<Toast> sticky, std::optional<Toast> transient)
+{
+    Toasts toasts;
+    toasts.sticky = std::move(sticky);
+    toasts.transient = std::move(transient);
+    return toasts;
+}
 
 TEST(Toasts, TheStackRisesAboveWhatIsLiveAtTheBottom)
 {
@@ -54,7 +67,7 @@ struct ToastWindow {
     RecordingOperator calls;
     ToastStack* stack = new ToastStack(calls, &window);
 
-    explicit ToastWindow(const ToastSlots& toasts, const ToastPlacement& placement = {}, const theme::Palette& palette = light)
+    explicit ToastWindow(const Toasts& toasts, const ToastPlacement& placement = {}, const theme::Palette& palette = light)
     {
         window.resize(900, 500);
         window.show();
@@ -66,7 +79,7 @@ struct ToastWindow {
 
 TEST(Toasts, StickyAboveTransientWithIndexedIds)
 {
-    ToastWindow w({save_failed, exported});
+    ToastWindow w(toast_slots(save_failed, exported));
     auto* first = w.find(QStringLiteral("toast:0"));
     auto* second = w.find(QStringLiteral("toast:1"));
     ASSERT_TRUE(first && second);
@@ -81,30 +94,32 @@ TEST(Toasts, StickyAboveTransientWithIndexedIds)
 
 TEST(Toasts, ATransientToastAloneIsPillZeroWithEvenPadding)
 {
-    ToastWindow w({std::nullopt, exported});
+    ToastWindow w(toast_slots(std::nullopt, exported));
     auto* pill = w.find(QStringLiteral("toast:0"));
     ASSERT_TRUE(pill);
     EXPECT_EQ(pill->layout()->contentsMargins(), QMargins(16, 9, 16, 9));
-    ToastWindow with_action({std::nullopt, removed});
+    ToastWindow with_action(toast_slots(std::nullopt, removed));
     EXPECT_EQ(with_action.find(QStringLiteral("toast:0"))->layout()->contentsMargins(), QMargins(16, 9, 9, 9));
     EXPECT_FALSE(with_action.find(QStringLiteral("toast-close:0")));
 }
 
 TEST(Toasts, ButtonsCallTheOperator)
 {
-    ToastWindow w({save_failed, removed});
+    ToastWindow w(toast_slots(save_failed, removed));
     click(*w.find(QStringLiteral("toast-action:0")));
     click(*w.find(QStringLiteral("toast-close:0")));
     click(*w.find(QStringLiteral("toast-action:1")));
-    EXPECT_EQ(w.calls.calls, QStringList({QStringLiteral("run_toast_action 0 song:4"), QStringLiteral("close_sticky_toast"),
-                           QStringLiteral("run_toast_action 3 ")}));
+    EXPECT_EQ(w.calls.calls, QStringList({QStringLiteral("run_toast_action 0"), QStringLiteral("close_sticky_toast"),
+                           QStringLiteral("run_toast_action 3")}));
+    EXPECT_EQ(w.calls.toast_actions,
+        (std::vector<appcore::ToastAction>{toast_action::Retry{song_four}, toast_action::UndoRemoveEntry{}}));
 }
 
 TEST(Toasts, NoToastsHideTheStackAndItNeverTakesClicksBesideThePills)
 {
-    ToastWindow w({});
+    ToastWindow w(Toasts{});
     EXPECT_FALSE(w.stack->isVisible());
-    w.stack->sync({std::nullopt, exported}, {}, light);
+    w.stack->sync(toast_slots(std::nullopt, exported), {}, light);
     EXPECT_TRUE(w.stack->isVisible());
     auto* pill = w.find(QStringLiteral("toast:0"));
     const QPoint beside(5, pill->mapTo(&w.window, pill->rect().center()).y());
@@ -113,9 +128,9 @@ TEST(Toasts, NoToastsHideTheStackAndItNeverTakesClicksBesideThePills)
 
 TEST(Toasts, MessagesArePlainTextAndPillsAreFilledByKind)
 {
-    const Toast markup{QStringLiteral("<b>bold</b> title"), std::nullopt, false};
+    const Toast markup{"<b>bold</b> title", std::nullopt, false};
     for (const auto* palette : {&light, &dark}) {
-        ToastWindow w({save_failed, markup}, {}, *palette);
+        ToastWindow w(toast_slots(save_failed, markup), {}, *palette);
         for (auto* label : w.window.findChildren<QLabel*>())
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
         const auto image = grab(w.window, *palette);

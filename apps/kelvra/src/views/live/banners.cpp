@@ -106,7 +106,7 @@ QWidget* StatusBanners::buttons(Banner banner, const theme::Palette& palette, QW
     };
     if (banner == Banner::Down) {
         add(lines ? QStringLiteral("banner-line-action:0") : QStringLiteral("banner-action:0"), "banner.down.action", 26, true,
-            [this] { calls_.run_toast_action(ToastAction{ToastAction::Kind::RestartDisplays, {}}); });
+            [this] { calls_.run_toast_action(appcore::toast_action::RestartRenderer{}); });
     } else if (banner == Banner::Recap) {
         add(lines ? QStringLiteral("banner-line-later:0") : QStringLiteral("banner-recap-later"), "banner.recap.later", 32, false,
             [this] { calls_.dismiss_recap_banner(); });

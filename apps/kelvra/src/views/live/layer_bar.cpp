@@ -514,11 +514,8 @@ void LayerBar::sync_compact(const LiveView& view, const LiveContext& context)
         return;
     PushButton present(QStringLiteral("strip-present"), tr_key("layer.go_present"), palette_);
     present.height = 26;
-    const bool blocked = context.setup_open || context.practising;
-    present.on_click = [this, blocked] {
-        if (!blocked)
-            calls_.go_present();
-    };
+    // Navigating does nothing while setting up or practising.
+    present.on_click = [this] { calls_.navigate(Navigation::phase(true)); };
     strip_present_.button->sync(present);
     strip_present_.tip->setToolTip(shortcut_tip(PresentRow).toHtmlEscaped());
     if (mode_ != 1)
@@ -562,7 +559,7 @@ void LayerBar::sync_save(PillWidget& line, const LiveContext& context)
     if (save.retry) {
         pill.tooltip = tr_filled("save.failed_help_retry", {{"reason", reason}});
         pill.hover_opacity = 0.85;
-        pill.on_click = [this] { calls_.run_toast_action(ToastAction{ToastAction::Kind::Retry, {}}); };
+        pill.on_click = [this] { calls_.run_toast_action(appcore::toast_action::Retry{}); };
     } else {
         pill.tooltip = tr_filled("save.failed_help", {{"reason", reason}});
     }

@@ -234,7 +234,7 @@ void GridList::lay_out(bool resync)
             const std::size_t entry = *next;
             up_next_->sync((*view_->program_rows)[entry], palette_, [this, editing_text, in_bible, entry] {
                 if (in_bible)
-                    calls_.leave_bible_view();
+                    calls_.navigate(Navigation::to_tab(1));
                 act_then_focus(calls_, command::FocusEntry{entry}, editing_text);
             });
             up_next_->setGeometry(static_cast<int>(grid_padding), top + 12, std::max(0, viewport()->width() - 2 * static_cast<int>(grid_padding)), 52);
