@@ -211,45 +211,61 @@ void GridList::lay_out(bool resync)
     if (!view_)
         return;
     const int offset = scroll();
-    const int height = viewport()->height();
+    std::size_t first = 1;
+    std::size_t last = 0;
+    if (rows_ > 0 && row_height_ > 0) {
+        const auto top = std::max(0.0f, std::floor((offset - grid_overdraw) / row_height_));
+        const auto bottom = std::max(0.0f, std::floor((offset + viewport()->height() + grid_overdraw) / row_height_));
+        first = static_cast<std::size_t>(top);
+        last = std::min(rows_ - 1, static_cast<std::size_t>(bottom));
+    }
+    // Tiles of rows that left the view are handed to the rows that came in.
+    const std::size_t first_slide = first * columns_.columns;
+    const std::size_t end_slide = first <= last ? (last + 1) * columns_.columns : 0;
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (it->first >= first_slide && it->first < end_slide && it->first < view_->slides.size()) {
+            ++it;
+            continue;
+        }
+        ringed(*it->second, false, palette_);
+        it->second->hide();
+        spare_.push_back(it->second);
+        it = shown_.erase(it);
+    }
     std::map<std::size_t, SlideTile*> kept;
     bool up_next_shown = false;
-    if (rows_ > 0 && row_height_ > 0) {
-        const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor((offset - grid_overdraw) / row_height_)));
-        const auto last = std::min(rows_ - 1, static_cast<std::size_t>(std::max(0.0f, std::floor((offset + height + grid_overdraw) / row_height_))));
-        const std::size_t slide_rows = rows_ - 1;
-        for (std::size_t row = first; row <= last; ++row) {
-            const int top = static_cast<int>(std::lround(static_cast<float>(row) * row_height_)) - offset;
-            if (row < slide_rows) {
-                place_row(row, top, resync, kept);
-                continue;
-            }
-            const auto next = up_next_row(view_->program_rows);
-            if (!next)
-                continue;
-            if (!up_next_)
-                up_next_ = new UpNextCard(viewport());
-            const bool editing_text = view_->editing_text;
-            const bool in_bible = context_.main_view == 2;
-            const std::size_t entry = *next;
-            up_next_->sync((*view_->program_rows)[entry], palette_, [this, editing_text, in_bible, entry] {
-                if (in_bible)
-                    calls_.navigate(Navigation::to_tab(1));
-                act_then_focus(calls_, command::FocusEntry{entry}, editing_text);
-            });
-            up_next_->setGeometry(static_cast<int>(grid_padding), top + 12, std::max(0, viewport()->width() - 2 * static_cast<int>(grid_padding)), 52);
-            up_next_->show();
-            up_next_shown = true;
-        }
-    }
-    for (auto& [index, tile] : shown_) {
-        ringed(*tile, false, palette_);
-        tile->hide();
-        spare_.push_back(tile);
+    const std::size_t slide_rows = rows_ > 0 ? rows_ - 1 : 0;
+    for (std::size_t row = first; row <= last; ++row) {
+        const int top = static_cast<int>(std::lround(static_cast<float>(row) * row_height_)) - offset;
+        if (row < slide_rows)
+            place_row(row, top, resync, kept);
+        else
+            up_next_shown = place_up_next(top);
     }
     shown_ = std::move(kept);
     if (up_next_ && !up_next_shown)
         up_next_->hide();
+}
+
+bool GridList::place_up_next(int top)
+{
+    const auto next = up_next_row(view_->program_rows);
+    if (!next)
+        return false;
+    if (!up_next_)
+        up_next_ = new UpNextCard(viewport());
+    const bool editing_text = view_->editing_text;
+    const bool in_bible = context_.main_view == 2;
+    const std::size_t entry = *next;
+    up_next_->sync((*view_->program_rows)[entry], palette_, [this, editing_text, in_bible, entry] {
+        if (in_bible)
+            calls_.navigate(Navigation::to_tab(1));
+        act_then_focus(calls_, command::FocusEntry{entry}, editing_text);
+    });
+    const int padding = static_cast<int>(grid_padding);
+    up_next_->setGeometry(padding, top + 12, std::max(0, viewport()->width() - 2 * padding), 52);
+    up_next_->show();
+    return true;
 }
 
 SlideGrid::SlideGrid(PictureSource& pictures, OperatorCalls& calls, QWidget* parent)
@@ -307,7 +323,8 @@ SlideGrid::SlideGrid(PictureSource& pictures, OperatorCalls& calls, QWidget* par
     auto* note_card = new Card(operator_note_);
     note_card->setObjectName(QStringLiteral("operator-note"));
     note_card->setMaximumWidth(760);
-    note_outer->addWidget(note_card, 1, Qt::AlignLeft);
+    note_outer->addWidget(note_card, 1);
+    note_outer->addStretch(0);
     auto* note_column = new QVBoxLayout(note_card);
     note_column->setContentsMargins(3 + 12, 9, 14, 9);
     note_column->setSpacing(2);

@@ -55,6 +55,7 @@ protected:
 private:
     void lay_out(bool resync);
     void place_row(std::size_t row, int top, bool resync, std::map<std::size_t, SlideTile*>& kept);
+    bool place_up_next(int top);
     TileInput tile_input(std::size_t index) const;
     SlideTile* take_tile();
 
