@@ -209,12 +209,17 @@ public:
         live_label_ = new PillWidget(live_now_);
         live_detail_ = new PillWidget(live_now_);
         row_of(live_now_)->addWidget(live_label_);
+        live_detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         row_of(live_now_)->addWidget(live_detail_, 1);
         screen_ = new PillWidget(this);
+        // The override and practice texts keep their size; the live-now
+        // detail and the screen status give way when the bar is short of room.
         for (auto* part : {override_, practice_})
-            row->addWidget(part);
-        row->addWidget(live_now_, 1);
-        row->addWidget(screen_, 1);
+            part->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        row->addWidget(override_);
+        row->addWidget(practice_);
+        row->addWidget(live_now_);
+        row->addWidget(screen_);
     }
 
     void sync(const LiveView& view, const LiveContext& context, const theme::Palette& palette, bool compact)
@@ -290,12 +295,16 @@ public:
         row->setAlignment(Qt::AlignHCenter);
         text_ = new PillWidget(this);
         undo_ = new PushButtonWidget(this);
+        undo_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         refresh_tip_ = row_widget(this, 0);
         refresh_tip_->setObjectName(QStringLiteral("refresh-live-tip"));
         refresh_ = new PushButtonWidget(refresh_tip_);
         row_of(refresh_tip_)->addWidget(refresh_);
         typing_ = new PillWidget(this);
+        typing_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         finish_ = new PushButtonWidget(this);
+        finish_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         row->addWidget(text_, 1);
         for (auto* part : {static_cast<QWidget*>(undo_), refresh_tip_, static_cast<QWidget*>(typing_), static_cast<QWidget*>(finish_)})
             row->addWidget(part);
@@ -410,9 +419,13 @@ LayerBar::LayerBar(OperatorCalls& calls, QWidget* parent)
     strip_present_ = layer(QStringLiteral("strip-present"), compact_);
     strip_black_ = layer(QStringLiteral("strip-black"), compact_);
     strip_next_ = new PushButtonWidget(compact_);
+    strip_next_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* compact_row = row_of(compact_);
     compact_row->addWidget(compact_status_);
     compact_row->addWidget(compact_notice_, 1);
+    compact_space_ = new QWidget(compact_);
+    compact_space_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    compact_row->addWidget(compact_space_, 1);
     compact_row->addWidget(compact_save_);
     compact_row->addWidget(strip_present_.tip);
     compact_row->addWidget(strip_black_.tip);
@@ -425,6 +438,8 @@ LayerBar::Layer LayerBar::layer(const QString& id, QWidget* parent)
     Layer layer;
     layer.tip = row_widget(parent, 0);
     layer.tip->setObjectName(id + QStringLiteral("-tip"));
+    // Buttons keep their size; texts give way when the bar is short of room.
+    layer.tip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     layer.button = new PushButtonWidget(layer.tip);
     row_of(layer.tip)->addWidget(layer.button);
     if (auto* row = qobject_cast<QHBoxLayout*>(parent->layout()))
@@ -464,6 +479,7 @@ void LayerBar::sync(const LiveView& view, const LiveContext& context, const them
         setFixedHeight(mode_ == 1 ? 44 : 36);
         sync_compact(view, context);
     }
+    settle_layouts(*this);
     update();
 }
 
@@ -502,6 +518,7 @@ void LayerBar::sync_compact(const LiveView& view, const LiveContext& context)
 {
     compact_status_->sync(view, context, palette_, true);
     compact_notice_->setVisible(mode_ == 1);
+    compact_space_->setVisible(mode_ != 1);
     if (mode_ == 1)
         compact_notice_->sync(view, context, palette_);
     sync_save(*compact_save_, context);

@@ -85,6 +85,7 @@ private:
     QWidget* compact_;
     StatusSlot* compact_status_;
     NoticeSlot* compact_notice_;
+    QWidget* compact_space_;
     PillWidget* compact_save_;
     Layer strip_present_, strip_black_;
     PushButtonWidget* strip_next_;

@@ -3,6 +3,7 @@
 #include "window/kit/painting.hpp"
 #include "window/kit/text.hpp"
 
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -114,6 +115,21 @@ void FlowRow::arrange()
 void FlowRow::resizeEvent(QResizeEvent*)
 {
     place(width(), true);
+}
+
+void settle_layouts(QWidget& root)
+{
+    const auto widgets = root.findChildren<QWidget*>();
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        if (auto* layout = (*it)->layout(); layout && !(*it)->isHidden()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+    if (auto* layout = root.layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
 }
 
 void act_then_focus(OperatorCalls& calls, const appcore::Command& command, bool editing_text)

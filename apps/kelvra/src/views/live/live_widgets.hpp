@@ -54,6 +54,11 @@ private:
     int gap_;
 };
 
+// Lays out `root` at once after a sync changed the sizes its parts want:
+// inner layouts first, so each outer one sees its parts' new sizes. Left to
+// the event loop, every level of nesting would cost a frame.
+void settle_layouts(QWidget& root);
+
 // The click's end: the command through `act` (or `dispatch`), then the main
 // focus back unless text is being edited in place.
 void act_then_focus(OperatorCalls& calls, const appcore::Command& command, bool editing_text);

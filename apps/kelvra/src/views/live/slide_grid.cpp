@@ -393,6 +393,8 @@ void SlideGrid::sync(std::shared_ptr<const LiveView> view, const LiveContext& co
     sync_strips(v, context);
     sync_chips(v, context);
     sync_notes(v);
+    for (auto* part : {header_, operator_note_, loop_line_, notes_})
+        settle_layouts(*part);
 
     if (v.slides.empty()) {
         placeholder_->setText(empty_grid_text(v));

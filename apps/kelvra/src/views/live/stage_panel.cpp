@@ -381,6 +381,7 @@ void StagePanel::sync(const LiveView& view, const LiveContext& context, const th
     sync_cues(view);
     ringed(*stage_wrapper_, context.ring && context.ring->kind == CoachTarget::StageMessage, palette);
     sync_timers(view);
+    settle_layouts(*this);
     update();
 }
 

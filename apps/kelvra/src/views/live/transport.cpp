@@ -300,6 +300,7 @@ void BottomStrip::sync(const std::optional<appcore::TransportView>& video, const
     if (audio)
         audio_->sync(*audio, editing_text, palette);
     set_text_colour(*this, palette.text);
+    settle_layouts(*this);
     update();
 }
 
