@@ -24,3 +24,72 @@ model::Theme AppCore::song_theme(const model::ItemId& theme, const model::Song& 
 }
 
 }
+
+namespace kelvra::appcore {
+
+namespace {
+
+const model::Theme* find_theme(const std::vector<model::Theme>& list, const model::ItemId& id)
+{
+    const auto found = std::find_if(list.begin(), list.end(), [&](const model::Theme& t) { return t.id == id; });
+    return found != list.end() ? &*found : nullptr;
+}
+
+}
+
+model::Theme AppCore::picture_theme(const std::optional<model::ItemId>& id) const
+{
+    if (id) {
+        if (const model::Theme* theme = find_theme(themes, *id))
+            return *theme;
+        if (const model::Theme* theme = find_theme(styled_themes, *id))
+            return *theme;
+    }
+    return themes.empty() ? model::bundled_themes().front() : themes.front();
+}
+
+std::optional<std::string> AppCore::default_theme_name() const
+{
+    if (themes.empty())
+        return std::nullopt;
+    const model::Theme* theme
+        = library_settings.default_theme ? find_theme(themes, *library_settings.default_theme) : nullptr;
+    return theme ? theme->name : themes.front().name;
+}
+
+std::optional<CanvasLook> AppCore::canvas_look(const model::ItemId& presentation)
+{
+    const model::Presentation* shown = presentations.get(presentation);
+    if (!shown || themes.empty())
+        return std::nullopt;
+    CanvasLook result;
+    result.look = look(*find_theme(themes, theme_or_default(shown->theme)));
+    for (const model::CanvasSlide& slide : shown->slides) {
+        for (const model::Element& element : slide.elements) {
+            const auto* text = std::get_if<model::CanvasText>(&element.kind.value);
+            if (!text)
+                continue;
+            result.fits.insert_or_assign(element.id,
+                fitter.fit_box(text->text, text->style, text->autofit, element.frame.w, element.frame.h));
+        }
+    }
+    return result;
+}
+
+std::vector<show::AudienceState> AppCore::audience_states(std::vector<show::SlideContent> slides,
+    const model::ItemId& theme, std::optional<std::string> copyright) const
+{
+    std::vector<show::AudienceState> states;
+    states.reserve(slides.size());
+    for (show::SlideContent& slide : slides) {
+        show::AudienceState state;
+        state.slide = std::move(slide);
+        state.theme = theme;
+        state.copyright = copyright;
+        state.background = show.state().audience.background;
+        states.push_back(std::move(state));
+    }
+    return states;
+}
+
+}
