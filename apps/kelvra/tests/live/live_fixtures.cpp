@@ -39,7 +39,7 @@ LiveView live_song_view(std::size_t count, std::size_t live)
     view.anything_on_air = true;
     (*view.program_rows)[1].live = true;
     for (std::size_t i = 0; i < view.jump_chips.size(); ++i) {
-        if (view.jump_chips[i].start <= live)
+        if (view.jump_chips[i].first_slide <= live)
             view.current_chip = i;
     }
     return view;

@@ -173,11 +173,11 @@ TEST(LiveRules, TileMarksAndFrames)
 
 TEST(LiveRules, JumpChipsCarryKeysForTheFirstNineAndChoruses)
 {
-    const GridChip verse{"Verse", 0, false};
-    const GridChip chorus{"Chorus", 4, true};
+    const appcore::JumpChip verse{"Verse", 0, false};
+    const appcore::JumpChip chorus{"Chorus", 4, true};
     const struct {
         std::size_t index;
-        GridChip chip;
+        appcore::JumpChip chip;
         std::optional<QString> key;
         int right_padding;
         const char* tooltip;

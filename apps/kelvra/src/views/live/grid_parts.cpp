@@ -25,7 +25,7 @@ std::uint8_t chip_number(std::size_t index)
     return static_cast<std::uint8_t>(std::min<std::size_t>(index + 1, 255));
 }
 
-Pill jump_chip(std::size_t index, const GridChip& chip, std::optional<std::size_t> current_chip, const theme::Palette& palette)
+Pill jump_chip(std::size_t index, const appcore::JumpChip& chip, std::optional<std::size_t> current_chip, const theme::Palette& palette)
 {
     const auto n = chip_number(index);
     Pill pill;

@@ -19,7 +19,7 @@ namespace kelvra::views {
 std::uint8_t chip_number(std::size_t index);
 
 // Chip `index` of `chips`; `on_click` is given the section number.
-Pill jump_chip(std::size_t index, const GridChip& chip, std::optional<std::size_t> current_chip, const theme::Palette& palette);
+Pill jump_chip(std::size_t index, const appcore::JumpChip& chip, std::optional<std::size_t> current_chip, const theme::Palette& palette);
 
 // Whether the ring asks for chip `index`.
 bool chip_ringed(std::size_t index, const std::optional<CoachTarget>& ring);

@@ -9,7 +9,9 @@
 #include "kelvra/appcore/core/status.hpp"
 #include "kelvra/appcore/media/desk.hpp"
 #include "kelvra/appcore/saving/save_status.hpp"
+#include "kelvra/appcore/slides/focused.hpp"
 #include "kelvra/appcore/slides/slide_images.hpp"
+#include "kelvra/appcore/core/view_state.hpp"
 #include "kelvra/model/ids.hpp"
 #include "kelvra/show/state.hpp"
 #include "kelvra/show/timers.hpp"
@@ -23,13 +25,6 @@
 #include <vector>
 
 namespace kelvra::views {
-
-struct GridChip {
-    std::string label;
-    std::size_t start = 0;
-    bool chorus = false;
-    bool operator==(const GridChip&) const = default;
-};
 
 struct LiveItem {
     std::string title;
@@ -68,15 +63,6 @@ struct AutoAdvanceInfo {
     bool operator==(const AutoAdvanceInfo&) const = default;
 };
 
-struct TimerLine {
-    std::string name;
-    std::int64_t remaining_ms = 0;
-    show::TimerId id;
-    bool running = false;
-    bool at_start = false;
-    bool operator==(const TimerLine&) const = default;
-};
-
 // The active core's view model, as far as the panels read it.
 struct LiveView {
     // The slide grid.
@@ -93,7 +79,7 @@ struct LiveView {
     std::optional<AutoAdvanceInfo> auto_advance;
     std::optional<std::size_t> live_slide;
     std::optional<std::size_t> next_slide;
-    std::vector<GridChip> jump_chips;
+    std::vector<appcore::JumpChip> jump_chips;
     std::optional<std::size_t> current_chip;
     std::optional<std::vector<ProgramRow>> program_rows;
     std::optional<std::string> no_slides_text;
@@ -123,7 +109,7 @@ struct LiveView {
     // The stage panel.
     show::StageLayout stage_layout = show::StageLayout::Lyrics;
     std::optional<std::string> stage_notice;
-    std::vector<TimerLine> timers;
+    std::vector<appcore::TimerRow> timers;
 
     bool editing() const { return song_editor || canvas_editor; }
     bool is_deck() const { return deck.has_value(); }
@@ -145,5 +131,8 @@ struct LiveContext {
     bool preview_video = false;
     QImage preview_video_frame;
 };
+
+// The panels' view of the active core: its view model and its output.
+LiveView live_view_of(const appcore::ViewState& view, const show::OutputState& output);
 
 } // namespace kelvra::views

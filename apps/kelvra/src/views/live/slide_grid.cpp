@@ -164,7 +164,7 @@ TileInput GridList::tile_input(std::size_t index) const
         if (index < view.pictures.size())
             input.picture = &view.pictures[index];
         const bool starts_section = std::any_of(view.jump_chips.begin(), view.jump_chips.end(),
-            [index](const GridChip& chip) { return chip.start == index; });
+            [index](const appcore::JumpChip& chip) { return chip.first_slide == index; });
         if (input.slide.label && starts_section)
             input.section_label = input.slide.label;
     }

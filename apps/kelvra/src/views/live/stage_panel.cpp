@@ -214,7 +214,7 @@ TimerRowWidget::TimerRowWidget(OperatorCalls& calls, QWidget* parent)
         row->addWidget(part);
 }
 
-void TimerRowWidget::sync(const TimerLine& timer, bool editing_text, const theme::Palette& palette)
+void TimerRowWidget::sync(const appcore::TimerRow& timer, bool editing_text, const theme::Palette& palette)
 {
     palette_ = palette;
     setObjectName(QStringLiteral("timer:%1").arg(timer.id.value));

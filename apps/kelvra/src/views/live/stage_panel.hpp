@@ -64,7 +64,7 @@ class TimerRowWidget : public QWidget {
 public:
     TimerRowWidget(OperatorCalls& calls, QWidget* parent = nullptr);
 
-    void sync(const TimerLine& timer, bool editing_text, const theme::Palette& palette);
+    void sync(const appcore::TimerRow& timer, bool editing_text, const theme::Palette& palette);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
