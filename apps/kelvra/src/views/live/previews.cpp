@@ -188,8 +188,6 @@ void AudiencePreview::sync(const LiveView& view, const LiveContext& context, con
         auto title = line(from_utf8(view.live_item->title), 11, 400, palette.text_muted);
         title.id = QStringLiteral("audience-live-title");
         live_title_->sync(title);
-        live_title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        live_title_->setMaximumWidth(title.natural_width());
         auto position = line(position_text(*view.live_item), 11, 600, palette.text);
         position.id = QStringLiteral("audience-position");
         position_->sync(position);
