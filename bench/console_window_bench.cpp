@@ -1,85 +1,79 @@
-// The console window's drawing: a 1320 x 820 window with the keyboard help
-// sheet open, built and painted, and the same window switched from the light
-// to the dark scheme. The frame log calls a frame slow above 8 ms.
+// The console window's drawing: the 1320 x 820 window shell with the
+// keyboard help sheet open and two toasts, synced and painted, and the same
+// window switched from the light to the dark scheme. The frame log calls a
+// frame slow above 8 ms.
 
+#include "recording_operator.hpp"
 #include "window/kit/appearance.hpp"
-#include "window/sheets/keyboard_help.hpp"
-#include "window/kit/palette.hpp"
-#include "window/toasts.hpp"
+#include "window/window_shell.hpp"
 
 #include <QApplication>
 #include <QImage>
-#include <QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
 using namespace kelvra;
 
-class IdleOperator : public views::OperatorCalls {
-public:
-    void run_toast_action(const views::ToastAction&) override {}
-    void close_sticky_toast() override {}
-    void close_keyboard_help() override {}
-};
-
-const views::ToastSlots toasts{views::Toast{QStringLiteral("Could not save"),
-                                   views::ToastAction{views::ToastAction::Kind::Retry, QStringLiteral("song:4")}, true},
-    views::Toast{QStringLiteral("Song exported"), std::nullopt, false}};
-
-// A shown 1320 x 820 window with the toast stack, and the picture it paints into.
+// A shown window on a stand-in Operator, and the picture it paints into.
 struct Window {
-    IdleOperator calls;
-    QWidget root;
-    views::ToastStack* stack = new views::ToastStack(calls, &root);
+    QObject owner;
+    views::testing::RecordingOperator calls;
+    std::uint8_t appearance = 0;
+    std::unique_ptr<app::WindowShell> shell;
     QImage target;
 
     Window()
     {
-        root.resize(1320, 820);
-        root.show();
-        target = QImage(root.size(), QImage::Format_ARGB32_Premultiplied);
+        calls.state.presenting = true;
+        calls.state.sheets.keyboard_help = true;
+        appcore::LibraryRow song;
+        song.title = "Amazing Grace";
+        calls.state.view.library_rows.rows = std::make_shared<const std::vector<appcore::LibraryRow>>(std::vector{song});
+        calls.state.toasts.sticky = appcore::Toast{"Could not save", appcore::toast_action::Retry{}, true};
+        calls.state.toasts.transient = appcore::Toast::from("Song exported");
+        shell = std::make_unique<app::WindowShell>(owner, calls, [this] { return appearance; }, false);
+        shell->resize(1320, 820);
+        shell->show();
+        QCoreApplication::processEvents();
+        target = QImage(shell->size(), QImage::Format_ARGB32_Premultiplied);
     }
 
-    // Builds the sheet and the toasts for `palette` and paints the whole window.
-    void sync_and_paint(const theme::Palette& palette)
+    void sync_and_paint()
     {
-        qDeleteAll(root.findChildren<QWidget*>(QStringLiteral("keyboard-help-scrim"), Qt::FindDirectChildrenOnly));
-        stack->sync(toasts, {}, palette);
-        views::keyboard_help::render(root, palette, calls);
-        target.fill(palette.bg.color());
-        root.render(&target);
+        shell->sync();
+        shell->render(&target);
     }
 };
 
 void window_with_sheet(benchmark::State& state)
 {
     Window window;
-    const auto palette = theme::Palette::for_appearance(0);
     for (auto _ : state)
-        window.sync_and_paint(palette);
+        window.sync_and_paint();
 }
 BENCHMARK(window_with_sheet)->Unit(benchmark::kMillisecond);
 
-// The paint alone, for telling building from drawing.
+// The paint alone, for telling syncing from drawing.
 void paint_with_sheet(benchmark::State& state)
 {
     Window window;
-    window.sync_and_paint(theme::Palette::for_appearance(0));
+    window.sync_and_paint();
     for (auto _ : state)
-        window.root.render(&window.target);
+        window.shell->render(&window.target);
 }
 BENCHMARK(paint_with_sheet)->Unit(benchmark::kMillisecond);
 
 void light_to_dark(benchmark::State& state)
 {
     Window window;
-    std::uint8_t appearance = 0;
     for (auto _ : state) {
-        appearance = appearance == 0 ? 2 : 0;
-        theme::sync_appearance(appearance);
-        window.sync_and_paint(theme::Palette::for_appearance(appearance));
+        window.appearance = window.appearance == 0 ? 2 : 0;
+        theme::sync_appearance(window.appearance);
+        window.sync_and_paint();
     }
 }
 BENCHMARK(light_to_dark)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,15 @@
 // and the open sheets, and the requests that move between them. Plain values,
 // so the key routing, the menus and the views share them without a window.
 
+#include "kelvra/appcore/core/commands.hpp"
+#include "kelvra/appcore/core/effects.hpp"
+#include "kelvra/appcore/view/library_rows.hpp"
+
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kelvra::shell {
 
@@ -71,5 +79,61 @@ struct Sheets {
 
 // The page practice mode shows.
 enum class LearnPage : std::uint8_t { Home, Practice, Quiz, Ready };
+
+// The Operator's navigation flags.
+struct NavigationState {
+    bool presenting = false;
+    std::uint8_t sidebar_tab = 1;
+    // The sidebar follows the show: it shows the running order.
+    bool sidebar_follow = false;
+    // The operator picked the sidebar by hand while on air, so going on air
+    // leaves it alone.
+    bool sidebar_chosen = false;
+
+    bool operator==(const NavigationState&) const = default;
+};
+
+// What navigation reads of the rest of the window.
+struct NavigationFacts {
+    bool setup_open = false;
+    bool practising = false;
+    bool was_on_air = false;
+    bool item_open_for_editing = false;
+    bool song_editor_open = false;
+    // An editor holds the keyboard (the view model's editing flag).
+    bool editing = false;
+    // `library_looks_empty` of the view model.
+    bool library_empty = false;
+};
+
+enum class FocusTarget : std::uint8_t { Unchanged, Main, LibrarySearch, BibleSearch };
+
+// What the Operator does after a move: where the keyboard goes, and whether
+// to redraw.
+struct Moved {
+    FocusTarget focus = FocusTarget::Unchanged;
+    bool redraw = false;
+
+    bool operator==(const Moved&) const = default;
+};
+
+Moved navigate(NavigationState& state, const Navigation& request, const NavigationFacts& facts);
+// The library search (`quick` is Ctrl+K); on the Bible tab Find searches the Bible.
+Moved find(NavigationState& state, bool quick, const NavigationFacts& facts);
+
+// Every row is a service (or there is none) and the search is blank.
+bool library_looks_empty(const std::vector<appcore::LibraryRow>& rows, std::string_view search);
+Screen screen(const NavigationState& state, bool item_open_for_editing, bool library_empty);
+
+// What a toast's button asks of the Operator, in this order.
+struct ToastSteps {
+    bool drop_sticky = false;
+    bool drop_transient = false;
+    bool flush_saves = false; // AppCore::flush, then apply its effects
+    std::optional<std::string> open_file; // the system opens it, never a shell
+    std::optional<appcore::Command> command; // dispatched
+};
+
+ToastSteps toast_steps(const appcore::ToastAction& action);
 
 } // namespace kelvra::shell

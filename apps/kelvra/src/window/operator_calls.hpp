@@ -6,6 +6,15 @@
 //
 // Everything runs on the UI thread. "Redraws" means the Operator is notified
 // and re-renders on the next turn of the event loop.
+//
+// The Operator wires the window once: an `app::WindowShell` as the window's
+// content (its `main_focus()` is the focus handle, `notify()` runs on every
+// change, `regions()` take the views' render functions), a `shell::KeyFilter`
+// on the top-level window, `app::install_menus` on its menu bar (again after a
+// change of language), `app::install_panic_fallbacks`, and the two
+// `shell::library_search` / `shell::bible_search` fields. `shell::navigate`,
+// `shell::find`, `shell::screen` and `shell::toast_steps` hold the rules its
+// own methods follow.
 
 #include "shell/navigation.hpp"
 
@@ -47,6 +56,8 @@ public:
     virtual bool setup_open() const = 0;
     // The page of practice mode; none while not practising.
     virtual std::optional<LearnPage> practice_page() const = 0;
+    // A running order is open.
+    virtual bool service_open() const = 0;
     // The song editor or the designed-slide editor is open.
     virtual bool song_editor_open() const = 0;
     virtual bool canvas_editor_open() const = 0;
@@ -58,6 +69,13 @@ public:
     virtual bool recap_search_focused() const = 0;
     // The finished import offers its single imported item for the running order.
     virtual bool finished_import_offers_item() const = 0;
+    // How many hits the Bible search has.
+    virtual std::size_t bible_hit_count() const = 0;
+    // The focus is a scripture passage with at least one slide, so it can go
+    // live at once.
+    virtual bool show_now_ready() const = 0;
+    // The toasts on screen.
+    virtual const appcore::Toasts& toasts() const = 0;
     // The status banners above the main area, in the core's order.
     virtual std::vector<appcore::Banner> banners() const = 0;
     // The checklist belongs on today's prepare screen.

@@ -155,8 +155,12 @@ void ToastStack::sync(const appcore::Toasts& toasts, const ToastPlacement& place
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     int index = 0;
     for (const auto* toast : {&toasts.sticky, &toasts.transient}) {
-        if (*toast)
-            static_cast<QVBoxLayout*>(layout())->addWidget(pill(**toast, index++, palette), 0, Qt::AlignHCenter);
+        if (!*toast)
+            continue;
+        auto* shown = pill(**toast, index++, palette);
+        static_cast<QVBoxLayout*>(layout())->addWidget(shown, 0, Qt::AlignHCenter);
+        // A stack that is already showing does not show new children by itself.
+        shown->show();
     }
     setVisible(index > 0);
     place();

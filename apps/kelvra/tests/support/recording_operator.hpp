@@ -23,12 +23,16 @@ public:
         Sheets sheets;
         bool setup_open = false;
         std::optional<LearnPage> practice_page;
+        bool service_open = false;
         bool song_editor_open = false;
         bool canvas_editor_open = false;
         bool main_has_focus = true;
         bool focus_elsewhere = false;
         bool recap_search_focused = false;
         bool finished_import_offers_item = false;
+        std::size_t bible_hit_count = 0;
+        bool show_now_ready = false;
+        appcore::Toasts toasts;
         std::vector<appcore::Banner> banners;
         bool checklist_in_prepare = false;
         bool practice_takes_keys = false;
@@ -60,12 +64,16 @@ public:
     Sheets sheets() const override { return state.sheets; }
     bool setup_open() const override { return state.setup_open; }
     std::optional<LearnPage> practice_page() const override { return state.practice_page; }
+    bool service_open() const override { return state.service_open; }
     bool song_editor_open() const override { return state.song_editor_open; }
     bool canvas_editor_open() const override { return state.canvas_editor_open; }
     bool main_has_focus() const override { return state.main_has_focus; }
     bool focus_elsewhere() const override { return state.focus_elsewhere; }
     bool recap_search_focused() const override { return state.recap_search_focused; }
     bool finished_import_offers_item() const override { return state.finished_import_offers_item; }
+    std::size_t bible_hit_count() const override { return state.bible_hit_count; }
+    bool show_now_ready() const override { return state.show_now_ready; }
+    const appcore::Toasts& toasts() const override { return state.toasts; }
     std::vector<appcore::Banner> banners() const override { return state.banners; }
     bool checklist_in_prepare() const override { return state.checklist_in_prepare; }
 

@@ -115,6 +115,18 @@ TEST(Toasts, ButtonsCallTheOperator)
         (std::vector<appcore::ToastAction>{toast_action::Retry{song_four}, toast_action::UndoRemoveEntry{}}));
 }
 
+TEST(Toasts, ANewToastShowsWhileTheStackIsShowing)
+{
+    ToastWindow w(toast_slots(std::nullopt, exported));
+    w.stack->sync(toast_slots(save_failed, exported), {}, light);
+    for (const auto* id : {"toast:0", "toast:1"}) {
+        auto* pill = w.find(QString::fromLatin1(id));
+        ASSERT_TRUE(pill);
+        EXPECT_TRUE(pill->isVisible()) << id;
+        EXPECT_GT(pill->height(), 0) << id;
+    }
+}
+
 TEST(Toasts, NoToastsHideTheStackAndItNeverTakesClicksBesideThePills)
 {
     ToastWindow w(Toasts{});

@@ -1,0 +1,113 @@
+#include "shell/key_filter.hpp"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace kelvra::shell {
+namespace {
+
+std::optional<std::string> named_key(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+        return "space";
+    case Qt::Key_Left:
+        return "left";
+    case Qt::Key_Right:
+        return "right";
+    case Qt::Key_Up:
+        return "up";
+    case Qt::Key_Down:
+        return "down";
+    case Qt::Key_PageUp:
+        return "pageup";
+    case Qt::Key_PageDown:
+        return "pagedown";
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return "enter";
+    case Qt::Key_Escape:
+        return "escape";
+    case Qt::Key_Backspace:
+        return "backspace";
+    case Qt::Key_Delete:
+        return "delete";
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<KeyPress> key_press(const QKeyEvent& event)
+{
+    KeyPress press;
+    const int key = event.key();
+    if (auto named = named_key(key)) {
+        press.key = *named;
+    } else if (key > 0x20 && key < 0x7f) {
+        // Qt names printable keys by their upper-case Latin-1 code.
+        press.key = std::string(1, static_cast<char>(QChar(key).toLower().unicode()));
+    } else {
+        return std::nullopt;
+    }
+    const QString text = event.text();
+    if (text.size() == 1 && text.at(0).isPrint())
+        press.key_char = text.toStdString();
+    const auto modifiers = event.modifiers();
+    press.modifiers.command = modifiers.testFlag(Qt::ControlModifier);
+    press.modifiers.control = modifiers.testFlag(Qt::MetaModifier);
+    press.modifiers.alt = modifiers.testFlag(Qt::AltModifier);
+    press.modifiers.shift = modifiers.testFlag(Qt::ShiftModifier);
+    press.held = event.isAutoRepeat();
+    return press;
+}
+
+KeyFilter::KeyFilter(QWidget& window, views::OperatorCalls& calls)
+    : QObject(&window)
+    , window_(&window)
+    , calls_(calls)
+{
+    qApp->installEventFilter(this);
+}
+
+KeyFilter::~KeyFilter()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool KeyFilter::first_receiver(QObject* watched) const
+{
+    // A key the focused widget ignores travels to its parents; the filter
+    // sees each step, and routes only the first.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !window_ || widget->window() != window_)
+        return false;
+    auto* focused = QApplication::focusWidget();
+    return focused ? widget == focused : widget == window_;
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    if (!first_receiver(watched))
+        return false;
+    const auto press = key_press(*static_cast<QKeyEvent*>(event));
+    if (!press)
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Claim the chords of the table; the key press that follows runs them.
+        const auto action = appcore::decode(press->key,
+            press->key_char ? std::optional<std::string_view>(*press->key_char) : std::nullopt, press->modifiers);
+        if (action && appcore::for_key(*action)) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    return on_key_down(calls_, *press);
+}
+
+} // namespace kelvra::shell

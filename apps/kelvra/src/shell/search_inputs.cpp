@@ -1,0 +1,119 @@
+#include "shell/search_inputs.hpp"
+
+#include "window/kit/text.hpp"
+#include "window/main_area.hpp"
+
+#include "kelvra/appcore/text/i18n.hpp"
+
+#include <QKeyEvent>
+
+namespace kelvra::shell {
+namespace {
+
+using Of = appcore::LibraryKind::Of;
+
+const appcore::LibraryRow* first_of(const std::vector<appcore::LibraryRow>& rows, std::initializer_list<Of> kinds)
+{
+    for (const auto& row : rows) {
+        for (const auto kind : kinds) {
+            if (row.kind.of == kind)
+                return &row;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+SearchInput::SearchInput(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+void SearchInput::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && on_return) {
+        event->accept();
+        on_return(event->modifiers().testFlag(Qt::ControlModifier));
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void SearchInput::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (on_focus)
+        on_focus(true);
+}
+
+void SearchInput::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (on_focus)
+        on_focus(false);
+}
+
+SearchInput* library_search(views::OperatorCalls& calls, QWidget* parent)
+{
+    auto* field = new SearchInput(parent);
+    field->setObjectName(QStringLiteral("library-search"));
+    field->setPlaceholderText(views::tr_key("library.search_placeholder"));
+    QObject::connect(field, &QLineEdit::textChanged, field, [&calls](const QString& text) {
+        calls.dispatch(appcore::command::SetSearch{text.toStdString()});
+    });
+    field->on_return = [&calls, field](bool command) { library_search_return(calls, *field, command); };
+    field->on_focus = [&calls](bool focused) { calls.set_search_focused(focused); };
+    return field;
+}
+
+SearchInput* bible_search(views::OperatorCalls& calls, QWidget* parent)
+{
+    auto* field = new SearchInput(parent);
+    field->setObjectName(QStringLiteral("bible-search"));
+    field->setPlaceholderText(views::tr_key("bible.search_label"));
+    QObject::connect(field, &QLineEdit::textEdited, field, [&calls](const QString& text) {
+        calls.dispatch(appcore::command::SetBibleQuery{text.toStdString()});
+    });
+    field->on_return = [&calls](bool command) { bible_search_return(calls, command); };
+    return field;
+}
+
+void library_search_return(views::OperatorCalls& calls, QLineEdit& field, bool)
+{
+    // A recognised Bible reference is shown or added here once the core
+    // recognises references in the library search.
+    if (app::blank(field.text().toStdString())) {
+        calls.focus_main();
+        return;
+    }
+    const auto& rows = *calls.view().library_rows.rows;
+    const auto* row = first_of(rows, {Of::Song});
+    if (!row)
+        row = first_of(rows, {Of::Deck, Of::Presentation});
+    if (!row)
+        row = first_of(rows, {Of::Media});
+    if (!row) {
+        calls.focus_main();
+        return;
+    }
+    const auto title = row->title;
+    calls.dispatch(appcore::command::AddToService{row->id});
+    calls.show_toast(appcore::i18n::tf("toast.added_to_program", {{"title", title}}));
+    // The keyboard stays in the field for the next search.
+    field.clear();
+}
+
+void bible_search_return(views::OperatorCalls& calls, bool command)
+{
+    if (calls.bible_hit_count() > 0) {
+        calls.dispatch(appcore::command::OpenBibleHit{0});
+        if (command)
+            calls.dispatch(appcore::command::AddScriptureToService{});
+        else if (calls.presenting() && calls.show_now_ready())
+            calls.dispatch(appcore::command::Trigger{0});
+    }
+    calls.focus_main();
+}
+
+} // namespace kelvra::shell
