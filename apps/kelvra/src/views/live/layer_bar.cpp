@@ -85,17 +85,6 @@ QHBoxLayout* row_of(QWidget* widget)
     return static_cast<QHBoxLayout*>(widget->layout());
 }
 
-Pill small_text(const QString& text, const theme::Hsla& colour, int weight = 400)
-{
-    Pill pill;
-    pill.text = text;
-    pill.text_colour = colour;
-    pill.weight = weight;
-    pill.height = 20;
-    pill.pad_left = pill.pad_right = 0;
-    return pill;
-}
-
 theme::Hsla dot_colour(ScreenStatus::Tone tone, const theme::Palette& palette)
 {
     switch (tone) {
@@ -244,25 +233,25 @@ public:
             override_->sync(pill);
         }
         if (context.practising) {
-            auto pill = small_text(tr_key("practice.status"), palette.accent_text, 600);
+            auto pill = text_line(tr_key("practice.status"), 11, 600, palette.accent_text);
             pill.id = QStringLiteral("practice-status");
             practice_->sync(pill);
         }
         if (live_now) {
-            auto label = small_text(tr_key("editor.live_now"), palette.text, 600);
+            auto label = text_line(tr_key("editor.live_now"), 11, 600, palette.text);
             label.id = QStringLiteral("live-now");
             label.dot = palette.live;
             live_label_->sync(label);
             const auto& live = *view.live_item;
-            auto detail = small_text(tr_filled("editor.live_detail",
-                                         {{"title", from_utf8(live.title)}, {"n", QString::number(live.n)}, {"total", QString::number(live.total)}}),
-                palette.text_muted);
+            const QString text = tr_filled("editor.live_detail",
+                {{"title", from_utf8(live.title)}, {"n", QString::number(live.n)}, {"total", QString::number(live.total)}});
+            auto detail = text_line(text, 11, 400, palette.text_muted);
             detail.id = QStringLiteral("live-now-detail");
             live_detail_->sync(detail);
         }
         const auto tone = view.screen.tone;
         const bool strong = tone == ScreenStatus::Tone::Warning || tone == ScreenStatus::Tone::Error;
-        auto screen = small_text(tr_key(view.screen.key), strong ? palette.text : palette.text_muted, strong ? 600 : 400);
+        auto screen = text_line(tr_key(view.screen.key), 11, strong ? 600 : 400, strong ? palette.text : palette.text_muted);
         screen.id = QStringLiteral("screen-status");
         screen.dot = dot_colour(tone, palette);
         if (tone == ScreenStatus::Tone::Error || view.screen_problem) {
@@ -324,7 +313,7 @@ public:
         case NoticeKind::None:
             return;
         case NoticeKind::Undo: {
-            text_->sync(small_text(tr_key("toast.cleared"), palette.text_muted));
+            text_->sync(text_line(tr_key("toast.cleared"), 11, 400, palette.text_muted));
             PushButton button(QStringLiteral("undo-clear"), tr_key("layer.undo_clear"), palette);
             button.hint = context.practising ? first_key_label(UndoClearRow) : menu_chord_label(UndoClearRow);
             button.on_click = [this, editing_text] { act_then_focus(calls_, command::UndoClear{}, editing_text); };
@@ -354,10 +343,10 @@ public:
             return;
         }
         case NoticeKind::EditNote:
-            text_->sync(small_text(tr_key("editor.edit_not_live"), palette.text_muted));
+            text_->sync(text_line(tr_key("editor.edit_not_live"), 11, 400, palette.text_muted));
             return;
         case NoticeKind::Finished: {
-            text_->sync(small_text(tr_key("layer.finished"), palette.text_muted));
+            text_->sync(text_line(tr_key("layer.finished"), 11, 400, palette.text_muted));
             PushButton button(QStringLiteral("finish-logo"), tr_key("layer.finish_logo"), palette);
             button.hint = QStringLiteral("L");
             button.on_click = [this, editing_text] { act_then_focus(calls_, command::Logo{}, editing_text); };
@@ -557,7 +546,7 @@ void LayerBar::sync_save(PillWidget& line, const LiveContext& context)
     Pill pill;
     pill.id = QStringLiteral("save-status");
     if (save.kind != appcore::SaveStatus::Kind::Failed) {
-        pill = small_text(tr_key(save.kind == appcore::SaveStatus::Kind::Saved ? "save.saved" : "save.saving"), palette_.text_muted);
+        pill = text_line(tr_key(save.kind == appcore::SaveStatus::Kind::Saved ? "save.saved" : "save.saving"), 11, 400, palette_.text_muted);
         pill.id = QStringLiteral("save-status");
         line.sync(pill);
         return;

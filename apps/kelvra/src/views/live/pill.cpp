@@ -75,6 +75,19 @@ int Pill::natural_width() const
     return width;
 }
 
+Pill text_line(const QString& text, int pixel_size, int weight, const theme::Hsla& colour)
+{
+    Pill pill;
+    pill.text = text;
+    pill.font_px = pixel_size;
+    pill.weight = weight;
+    pill.text_colour = colour;
+    pill.height = pixel_size + 8;
+    pill.pad_left = pill.pad_right = 0;
+    pill.gap = 6;
+    return pill;
+}
+
 PillWidget::PillWidget(QWidget* parent)
     : Control(parent)
 {

@@ -63,6 +63,9 @@ struct Pill {
     int natural_width() const;
 };
 
+// A line of text without a box: no paddings, 8 px taller than its text.
+Pill text_line(const QString& text, int pixel_size, int weight, const theme::Hsla& colour);
+
 class PillWidget : public Control {
 public:
     explicit PillWidget(QWidget* parent = nullptr);

@@ -21,19 +21,6 @@ QString position_text(const LiveItem& live)
     return tr_filled("preview.position", {{"n", QString::number(live.n)}, {"total", QString::number(live.total)}});
 }
 
-Pill line(const QString& text, int px, int weight, const theme::Hsla& colour)
-{
-    Pill pill;
-    pill.text = text;
-    pill.font_px = px;
-    pill.weight = weight;
-    pill.text_colour = colour;
-    pill.height = px + 6;
-    pill.pad_left = pill.pad_right = 0;
-    pill.gap = 6;
-    return pill;
-}
-
 } // namespace
 
 QString video_pill_text(const appcore::TransportView& video)
@@ -175,7 +162,7 @@ AudiencePreview::AudiencePreview(QWidget* parent)
 
 void AudiencePreview::sync(const LiveView& view, const LiveContext& context, const theme::Palette& palette)
 {
-    auto heading = line(tr_key("preview.audience"), 13, 600, palette.text);
+    auto heading = text_line(tr_key("preview.audience"), 13, 600, palette.text);
     heading.id = QStringLiteral("audience-heading");
     if (view.live_item && !view.override_layer) {
         heading.dot = palette.live;
@@ -185,10 +172,10 @@ void AudiencePreview::sync(const LiveView& view, const LiveContext& context, con
     live_title_->setVisible(view.live_item.has_value());
     position_->setVisible(view.live_item.has_value());
     if (view.live_item) {
-        auto title = line(from_utf8(view.live_item->title), 11, 400, palette.text_muted);
+        auto title = text_line(from_utf8(view.live_item->title), 11, 400, palette.text_muted);
         title.id = QStringLiteral("audience-live-title");
         live_title_->sync(title);
-        auto position = line(position_text(*view.live_item), 11, 600, palette.text);
+        auto position = text_line(position_text(*view.live_item), 11, 600, palette.text);
         position.id = QStringLiteral("audience-position");
         position_->sync(position);
     }

@@ -31,20 +31,6 @@ bool has_text(const std::optional<std::string>& text)
     return text && !from_utf8(*text).trimmed().isEmpty();
 }
 
-Pill text_pill(const QString& text, int px, int weight, const theme::Hsla& colour)
-{
-    Pill pill;
-    pill.text = text;
-    pill.font_px = px;
-    pill.weight = weight;
-    pill.text_colour = colour;
-    pill.height = px + 8;
-    pill.pad_left = 0;
-    pill.pad_right = 0;
-    pill.gap = 6;
-    return pill;
-}
-
 QString meta_line(const LiveView& view)
 {
     QStringList parts;
@@ -415,10 +401,10 @@ void SlideGrid::sync(std::shared_ptr<const LiveView> view, const LiveContext& co
 void SlideGrid::sync_header(const LiveView& view, const LiveContext& context)
 {
     header_->show();
-    auto title = text_pill(from_utf8(*view.focused_title), 17, 600, palette_.text);
+    auto title = text_line(from_utf8(*view.focused_title), 17, 600, palette_.text);
     title.id = QStringLiteral("grid-title");
     title_->sync(title);
-    auto meta = text_pill(meta_line(view), 11, 400, palette_.text_muted);
+    auto meta = text_line(meta_line(view), 11, 400, palette_.text_muted);
     meta.id = QStringLiteral("grid-meta");
     meta_->sync(meta);
 
@@ -497,7 +483,7 @@ void SlideGrid::sync_strips(const LiveView& view, const LiveContext& context)
         return;
     const auto& advance = *view.auto_advance;
     const QString secs = tr_filled("grid.loop_secs", {{"secs", QString::number(*advance.interval_secs)}});
-    auto text = text_pill(tr_key("grid.loop") + QStringLiteral(": ") + secs, 11, 400, palette_.text_muted);
+    auto text = text_line(tr_key("grid.loop") + QStringLiteral(": ") + secs, 11, 400, palette_.text_muted);
     text.id = QStringLiteral("loop-text");
     text.hint = QStringLiteral("\u00B7");
     text.hint_colour = palette_.text_faint;
@@ -508,7 +494,7 @@ void SlideGrid::sync_strips(const LiveView& view, const LiveContext& context)
         status = tr_key("grid.loop_running");
     else
         status = view.live_slide ? tr_key("grid.loop_stopped") : tr_key("grid.loop_ready");
-    auto state = text_pill(status, 11, 400, colour);
+    auto state = text_line(status, 11, 400, colour);
     state.id = QStringLiteral("loop-status");
     if (advance.running) {
         state.dot = colour;
