@@ -51,8 +51,15 @@ void draw_text(QPainter& painter, const QRect& rect, int alignment, const TextRu
     if (!run.tabular) {
         // A label wider than its place ends in an ellipsis rather than being
         // cut at both edges when centred.
-        const QString shown = QFontMetrics(painter.font()).elidedText(run.text, Qt::ElideRight, rect.width());
-        painter.drawText(rect, alignment | Qt::TextSingleLine, shown);
+        // Widths are measured for the screen; a picture of the window may
+        // measure the same text a pixel wider, which is no reason to cut it.
+        constexpr int measuring_slack = 2;
+        const QFontMetrics metrics(painter.font());
+        if (metrics.horizontalAdvance(run.text) <= rect.width() + measuring_slack) {
+            painter.drawText(rect.adjusted(0, 0, measuring_slack, 0), alignment | Qt::TextSingleLine, run.text);
+            return;
+        }
+        painter.drawText(rect, alignment | Qt::TextSingleLine, metrics.elidedText(run.text, Qt::ElideRight, rect.width()));
         return;
     }
     const QFontMetrics metrics(painter.font());

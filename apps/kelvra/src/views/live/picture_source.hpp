@@ -1,0 +1,36 @@
+#pragma once
+
+// Where tiles and previews get their pictures: the slide-picture cache and the
+// deck thumbnails. Both answer at once with what is ready, and queue what is
+// not; until the caches are built the stand-in answers "not ready" and tiles
+// show their dark box with the marks.
+
+#include "kelvra/appcore/slides/slide_images.hpp"
+
+#include <QImage>
+#include <QSize>
+
+#include <cstddef>
+#include <string>
+
+namespace kelvra::views {
+
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+
+    // The cached picture of `spec` at `size`, or a null image after asking
+    // for it; `strip` and `index` say where it shows, so visible pictures
+    // come first.
+    virtual QImage picture(const appcore::PictureSpec& spec, QSize size, int strip, std::size_t index) = 0;
+    // The decoded thumbnail of an image file, or a null image after queuing it.
+    virtual QImage thumbnail(const std::string& path) = 0;
+};
+
+class NoPicturesYet : public PictureSource {
+public:
+    QImage picture(const appcore::PictureSpec&, QSize, int, std::size_t) override { return {}; }
+    QImage thumbnail(const std::string&) override { return {}; }
+};
+
+} // namespace kelvra::views
