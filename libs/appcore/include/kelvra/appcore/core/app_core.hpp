@@ -176,6 +176,8 @@ public:
     // The presentation's look and the fit of every text element; none for
     // an unknown presentation or without themes.
     std::optional<CanvasLook> canvas_look(const model::ItemId& presentation);
+    // The fit of every text element of the slides, by element id.
+    std::map<model::CanvasId, BoxFit> text_fits(std::span<const model::CanvasSlide> slides);
     // One audience state per slide, over what is on air now.
     std::vector<show::AudienceState> audience_states(std::vector<show::SlideContent> slides, const model::ItemId& theme,
         std::optional<std::string> copyright) const;
