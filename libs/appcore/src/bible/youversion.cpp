@@ -453,12 +453,12 @@ YouVersionView view(const YouVersionState& state, const LibrarySettings& setting
     if (std::holds_alternative<picker::Loading>(*state.picker)) {
         picker.loading = true;
     } else if (const auto* failed = std::get_if<picker::Failed>(&*state.picker)) {
-        picker.error = failed->message;
+        picker.message = failed->message;
         picker.no_key = !state.available;
     } else {
         const auto& ready = std::get<picker::Ready>(*state.picker);
         if (ready.versions.empty())
-            picker.error = text_of("youversion.picker.none");
+            picker.message = text_of("youversion.picker.none");
         for (const Version& version : ready.versions)
             picker.rows.push_back({ version, version.name(), version.abbrev(), language_label(version.language_tag),
                                     added_version(settings, version.id) != nullptr });

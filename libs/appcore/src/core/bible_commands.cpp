@@ -213,6 +213,39 @@ Effects AppCore::youversion_tick(const show::Now& now)
     return youversion_effects(std::move(outcome), now);
 }
 
+void AppCore::view_bible(ViewState& next)
+{
+    next.search_scripture = search_scripture;
+    BibleView& shown = next.bible;
+    for (const kelvra::bible::Translation& translation : bibles.installed()) {
+        TranslationRow row { false, translation.id, translation.name, translation.abbrev, std::nullopt };
+        row.builtin = std::ranges::find(bibles.builtin_ids(), translation.id) != bibles.builtin_ids().end();
+        if (bibles.is_remote(translation.id))
+            row.source = std::string(i18n::t_in(i18n::current_language(), "bible.youversion.source"));
+        shown.translations.push_back(std::move(row));
+    }
+    shown.active = active_bible();
+    shown.default_bible = library_settings.default_bible;
+    shown.query = bible_query;
+    for (const bible::BibleEntry& hit : bible_hits)
+        shown.hits.push_back(hit.first);
+    shown.hits_open = !shown.hits.empty();
+    const model::Theme* look = nullptr;
+    for (const std::optional<model::ItemId>& wanted : { library_settings.scripture_theme, library_settings.default_theme }) {
+        if (look || !wanted)
+            continue;
+        const auto found = std::ranges::find(themes, *wanted, &model::Theme::id);
+        if (found != themes.end())
+            look = &*found;
+    }
+    if (!look && !themes.empty())
+        look = &themes.front();
+    // No passage takes the focus yet, so the screen shows none.
+    shown.screen = bible_view::screen(bibles, library_settings, std::nullopt,
+        { songs.list().size(), decks.list().size(), services.list().size(), bibles.installed().size() }, look);
+    shown.youversion = youversion::view(youversion_state, library_settings);
+}
+
 Effects AppCore::handle_bible(Command& command, const show::Now& now, bool& handled)
 {
     Effects effects;

@@ -83,7 +83,7 @@ TEST_F(YouVersionTest, PickerStates)
     state.available = false;
     EXPECT_FALSE(open_picker(scope()).load_versions);
     YouVersionView shown = view(state, settings);
-    EXPECT_EQ(shown.picker->error, "Kelvra has no YouVersion key.");
+    EXPECT_EQ(shown.picker->message, "Kelvra has no YouVersion key.");
     EXPECT_TRUE(shown.picker->no_key);
     EXPECT_TRUE(shown.status);
 
@@ -97,9 +97,9 @@ TEST_F(YouVersionTest, PickerStates)
     EXPECT_TRUE(view(state, settings).picker->rows.empty());
 
     listed(scope(), std::vector<Version> {});
-    EXPECT_EQ(view(state, settings).picker->error, "The key gives access to no Norwegian or English translations.");
+    EXPECT_EQ(view(state, settings).picker->message, "The key gives access to no Norwegian or English translations.");
     listed(scope(), std::unexpected(Error::offline("down")));
-    EXPECT_EQ(view(state, settings).picker->error, "No network. Try again when this computer is online.");
+    EXPECT_EQ(view(state, settings).picker->message, "No network. Try again when this computer is online.");
 
     close_picker(scope());
     listed(scope(), std::vector<Version> { version(1) });

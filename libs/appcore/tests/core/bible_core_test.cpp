@@ -30,7 +30,7 @@ protected:
         loader_.reset();
     }
 
-    static LoadedBibles builtins_and(std::vector<bible::Translation> installed)
+    static LoadedBibles builtins_and(std::vector<kelvra::bible::Translation> installed)
     {
         LoadedBibles loaded;
         loaded.installed = std::move(installed);

@@ -10,6 +10,7 @@
 
 #include "kelvra/appcore/bible/bibles.hpp"
 #include "kelvra/appcore/core/items.hpp"
+#include "kelvra/appcore/view/scripture_view.hpp"
 #include "kelvra/bible/version.hpp"
 #include "kelvra/bible/youversion.hpp"
 #include "kelvra/model/ids.hpp"
@@ -79,39 +80,6 @@ struct YouVersionFetch {
 
 enum class TextState : std::uint8_t { Fetching, Missing };
 
-struct VersionRow {
-    Version version;
-    std::string name;
-    std::string abbrev;
-    std::string language;
-    bool added = false;
-
-    friend bool operator==(const VersionRow&, const VersionRow&) = default;
-};
-
-struct PickerView {
-    std::vector<VersionRow> rows;
-    std::optional<std::string> error;
-    bool loading = false;
-    bool no_key = false;
-
-    friend bool operator==(const PickerView&, const PickerView&) = default;
-};
-
-struct YouVersionView {
-    std::optional<std::string> status;
-    std::optional<PickerView> picker;
-
-    friend bool operator==(const YouVersionView&, const YouVersionView&) = default;
-};
-
-struct PendingText {
-    std::string text;
-    bool fetching = false;
-
-    friend bool operator==(const PendingText&, const PendingText&) = default;
-};
-
 // What a change asks of the core beyond the state it changed.
 struct Outcome {
     bool save_settings = false;
@@ -175,6 +143,8 @@ std::optional<TextState> text_state(Scope scope, std::string_view translation, c
 // The tick's part: drops expired texts and starts the fetches that are due.
 Outcome periodic(Scope scope, const show::Now& now);
 
+// The Bible-service part of the Bible panel, and the notice shown in place
+// of a passage whose text is missing.
 YouVersionView view(const YouVersionState& state, const LibrarySettings& settings);
 PendingText pending_text(const YouVersionState& state, TextState text);
 
