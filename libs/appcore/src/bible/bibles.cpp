@@ -1,6 +1,7 @@
 #include "kelvra/appcore/bible/bibles.hpp"
 
 #include "bible/index_handover.hpp"
+#include "text/utf8.hpp"
 
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/base/log.hpp"
@@ -10,9 +11,7 @@
 #include "kelvra/songformats/export.hpp"
 
 #include <fmt/format.h>
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -48,14 +47,6 @@ std::string collapse_white_space(std::string_view text)
     return out;
 }
 
-std::string lower_case(std::string_view text)
-{
-    std::string out;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-        .toLower(icu::Locale::getRoot())
-        .toUTF8String(out);
-    return out;
-}
 
 // The verse text, or none when the book, chapter or verse is missing or empty.
 const std::string* probe_text(const std::vector<kelvra::bible::Book>& books, kelvra::bible::VerseRef at)

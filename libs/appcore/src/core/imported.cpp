@@ -5,13 +5,12 @@
 #include "kelvra/appcore/core/app_core.hpp"
 
 #include "core/times.hpp"
+#include "text/utf8.hpp"
 
 #include "kelvra/base/overloaded.hpp"
 #include "kelvra/lyrics/normalize.hpp"
 
 #include <fmt/format.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 
@@ -24,14 +23,6 @@ bool is_ascii(std::string_view text)
     return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::string lower_case(std::string_view text)
-{
-    std::string out;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-        .toLower(icu::Locale::getRoot())
-        .toUTF8String(out);
-    return out;
-}
 
 bool same_title(std::string_view a, std::string_view b)
 {

@@ -125,6 +125,37 @@ TEST_F(BibleCore, DefaultTranslation)
     EXPECT_TRUE(dispatch(command::SetDefaultBible { "no1930" }).saves.empty());
 }
 
+TEST_F(BibleCore, TheViewCarriesTheBiblePanel)
+{
+    AppCore& core = open_waiting();
+    deliver(builtins_and({}));
+    core.take_loaded_bibles();
+    core.youversion_state.available = true;
+    kelvra::bible::Version version;
+    version.id = 7;
+    version.title = "Remote";
+    dispatch(command::AddYouVersion { version });
+    dispatch(command::SetBibleQuery { "shepherd" });
+    dispatch(command::SetSearch { "John 3:16" });
+
+    const BibleView& shown = core.view.bible;
+    ASSERT_EQ(shown.translations.size(), 3u);
+    const auto row = [&](std::string_view id) {
+        return *std::ranges::find(shown.translations, id, &TranslationRow::id);
+    };
+    EXPECT_TRUE(row("web").builtin);
+    EXPECT_FALSE(row("web").source);
+    EXPECT_EQ(row("youversion-7").source, "YouVersion");
+    EXPECT_EQ(shown.active, "web");
+    EXPECT_EQ(shown.query, "shepherd");
+    ASSERT_EQ(shown.hits.size(), 1u);
+    EXPECT_TRUE(shown.hits_open);
+    EXPECT_EQ(shown.screen.counts.translations, 3u);
+    EXPECT_FALSE(shown.youversion.status);
+    ASSERT_TRUE(core.view.search_scripture);
+    EXPECT_EQ(core.view.search_scripture->label, "John 3:16 (WEB)");
+}
+
 TEST_F(BibleCore, BibleServiceCommands)
 {
     AppCore& core = open_waiting();
