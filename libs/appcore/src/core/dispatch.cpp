@@ -42,6 +42,7 @@ void Effects::merge(Effects other)
     std::move(other.saves.begin(), other.saves.end(), std::back_inserter(saves));
     std::move(other.renderer.begin(), other.renderer.end(), std::back_inserter(renderer));
     std::move(other.spotify.begin(), other.spotify.end(), std::back_inserter(spotify));
+    std::move(other.fetches.begin(), other.fetches.end(), std::back_inserter(fetches));
     if (other.toast && (other.toast->sticky || !toast || !toast->sticky))
         toast = std::move(other.toast);
     load_versions = load_versions || other.load_versions;
@@ -131,7 +132,9 @@ Effects AppCore::handle(Command command, const show::Now& now)
         effects = handle_program(command, now, handled);
     if (!handled)
         effects = handle_settings(command, now, handled);
-    // The scripture arms change nothing until they are built.
+    if (!handled)
+        effects = handle_bible(command, now, handled);
+    // The arms that need a focused passage change nothing until they are built.
     return effects;
 }
 

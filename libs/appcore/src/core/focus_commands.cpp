@@ -126,7 +126,10 @@ Effects AppCore::handle_focus(Command& command, const show::Now& now, bool& hand
                 if (focus)
                     focus->entry.reset();
             },
-            [&](command::SetSearch& set) { search = std::move(set.text); },
+            [&](command::SetSearch& set) {
+                search = std::move(set.text);
+                refresh_search_scripture();
+            },
             [&](command::EnterEdit&) {
                 if (!focus)
                     return;

@@ -40,6 +40,12 @@ void note_disk_times(const std::filesystem::path& root, const Items<T>& items, S
 std::expected<AppCore, CoreError> AppCore::open_with(std::filesystem::path profile, std::filesystem::path library,
                                                      const show::Now& now, bool record_usage)
 {
+    return open_with(std::move(profile), std::move(library), now, record_usage, BibleLoading::Background);
+}
+
+std::expected<AppCore, CoreError> AppCore::open_with(std::filesystem::path profile, std::filesystem::path library,
+                                                     const show::Now& now, bool record_usage, BibleLoading loading)
+{
     std::expected<std::optional<MachineSettings>, CoreError> loaded = MachineSettings::load(profile);
     if (!loaded)
         return std::unexpected(std::move(loaded.error()));
@@ -105,6 +111,11 @@ std::expected<AppCore, CoreError> AppCore::open_with(std::filesystem::path profi
     }
     core.timers_saves = LiveTimersSaves(std::move(timers));
     core.show.tick(now);
+    core.start_bible_loader(loading);
+    if (loading == BibleLoading::Foreground)
+        core.take_loaded_bibles();
+    else
+        core.refresh_remote_bibles();
     core.rebuild_view(now);
     return core;
 }

@@ -88,9 +88,10 @@ Effects AppCore::pump(ipc::OutputLink& link, const show::Now& now)
 {
     const std::uint64_t revision = show.state().revision;
     std::vector<ipc::RendererEvent> events = link.poll();
-    if (events.empty() && !themes_dirty)
+    const bool bibles_arrived = take_loaded_bibles();
+    if (events.empty() && !themes_dirty && !bibles_arrived)
         return {};
-    const bool may_be_quiet = !themes_dirty && !audio_check && std::all_of(events.begin(), events.end(), quiet_event);
+    const bool may_be_quiet = !themes_dirty && !bibles_arrived && !audio_check && std::all_of(events.begin(), events.end(), quiet_event);
 
     const show::MediaStatus media_before = without_positions(media_desk.status());
     Effects effects;

@@ -206,6 +206,7 @@ Effects AppCore::saved(SaveOutcome outcome, const show::Now& now)
             },
         },
         outcome.result);
+    take_loaded_bibles();
     effects = settle(revision, std::move(effects), now);
     rebuild_view(now);
     return effects;

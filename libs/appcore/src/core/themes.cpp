@@ -7,26 +7,6 @@
 
 namespace kelvra::appcore {
 
-model::Theme AppCore::song_theme(const model::ItemId& theme, const model::Song& song)
-{
-    const auto found = std::find_if(themes.begin(), themes.end(), [&](const model::Theme& t) { return t.id == theme; });
-    const model::Theme base = found != themes.end() ? *found
-                            : !themes.empty()       ? themes.front()
-                                                    : model::bundled_themes().front();
-    model::Theme styled = styled_theme(base, song.style);
-    const bool known = std::any_of(styled_themes.begin(), styled_themes.end(),
-                                   [&](const model::Theme& t) { return t.id == styled.id; });
-    if (styled.id != base.id && !known) {
-        styled_themes.push_back(styled);
-        themes_dirty = true;
-    }
-    return styled;
-}
-
-}
-
-namespace kelvra::appcore {
-
 namespace {
 
 const model::Theme* find_theme(const std::vector<model::Theme>& list, const model::ItemId& id)
@@ -35,6 +15,20 @@ const model::Theme* find_theme(const std::vector<model::Theme>& list, const mode
     return found != list.end() ? &*found : nullptr;
 }
 
+}
+
+model::Theme AppCore::song_theme(const model::ItemId& theme, const model::Song& song)
+{
+    const model::Theme* found = find_theme(themes, theme);
+    const model::Theme base = found ? *found : !themes.empty() ? themes.front() : model::bundled_themes().front();
+    model::Theme styled = styled_theme(base, song.style);
+    const bool known = std::any_of(styled_themes.begin(), styled_themes.end(),
+                                   [&](const model::Theme& t) { return t.id == styled.id; });
+    if (styled.id != base.id && !known) {
+        styled_themes.push_back(styled);
+        themes_dirty = true;
+    }
+    return styled;
 }
 
 model::Theme AppCore::picture_theme(const std::optional<model::ItemId>& id) const
@@ -62,18 +56,23 @@ std::optional<CanvasLook> AppCore::canvas_look(const model::ItemId& presentation
     const model::Presentation* shown = presentations.get(presentation);
     if (!shown || themes.empty())
         return std::nullopt;
-    CanvasLook result;
-    result.look = look(*find_theme(themes, theme_or_default(shown->theme)));
-    for (const model::CanvasSlide& slide : shown->slides) {
+    return CanvasLook { look(*find_theme(themes, theme_or_default(shown->theme))), text_fits(shown->slides) };
+}
+
+std::map<model::CanvasId, BoxFit> AppCore::text_fits(std::span<const model::CanvasSlide> slides)
+{
+    std::map<model::CanvasId, BoxFit> fits;
+    for (const model::CanvasSlide& slide : slides) {
         for (const model::Element& element : slide.elements) {
             const auto* text = std::get_if<model::CanvasText>(&element.kind.value);
             if (!text)
                 continue;
-            result.fits.insert_or_assign(element.id,
+            // A later element with the same id wins.
+            fits.insert_or_assign(element.id,
                 fitter.fit_box(text->text, text->style, text->autofit, element.frame.w, element.frame.h));
         }
     }
-    return result;
+    return fits;
 }
 
 std::vector<show::AudienceState> AppCore::audience_states(std::vector<show::SlideContent> slides,

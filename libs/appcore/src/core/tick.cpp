@@ -82,8 +82,12 @@ Effects AppCore::tick(const show::Now& now)
         && now.instant - audio_check->started > audio_check_wait)
         audio_check->state = AudioCheckState { AudioCheckState::Case::Failed, std::nullopt, "audio_check.not_played" };
 
+    const std::uint64_t services_before = services.version();
+    effects.merge(youversion_tick(now));
+    const bool bibles_changed = take_loaded_bibles() || services.version() != services_before;
+
     const bool undo_lapsed = undo_clear_until && *undo_clear_until < now.instant;
-    const bool quiet = auto_advance == auto_before && audio_check == check_before && !saving && !undo_lapsed
+    const bool quiet = !bibles_changed && auto_advance == auto_before && audio_check == check_before && !saving && !undo_lapsed
         && minute_of(now.instant) == view_minute;
     effects = settle(revision, std::move(effects), now);
     if (quiet) {

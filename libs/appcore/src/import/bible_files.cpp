@@ -7,9 +7,9 @@ namespace kelvra::appcore {
 
 namespace {
 
-using Reader = std::expected<bible::Translation, bible::import::ImportError> (*)(std::istream&);
+using Reader = std::expected<kelvra::bible::Translation, kelvra::bible::import::ImportError> (*)(std::istream&);
 
-std::expected<bible::Translation, std::string> read_xml(const std::filesystem::path& path, Reader reader)
+std::expected<kelvra::bible::Translation, std::string> read_xml(const std::filesystem::path& path, Reader reader)
 {
     auto in = open_reader(path);
     if (!in)
@@ -22,29 +22,29 @@ std::expected<bible::Translation, std::string> read_xml(const std::filesystem::p
 
 }
 
-std::expected<bible::Translation, std::string> import_kbib(const std::filesystem::path& path)
+std::expected<kelvra::bible::Translation, std::string> import_kbib(const std::filesystem::path& path)
 {
-    auto translation = bible::Translation::load(path);
+    auto translation = kelvra::bible::Translation::load(path);
     if (!translation)
-        return std::unexpected(bible::to_string(translation.error()));
+        return std::unexpected(kelvra::bible::to_string(translation.error()));
     return std::move(*translation);
 }
 
-std::expected<bible::Translation, std::string> import_osis(const std::filesystem::path& path)
+std::expected<kelvra::bible::Translation, std::string> import_osis(const std::filesystem::path& path)
 {
-    return read_xml(path, &bible::import::read_osis);
+    return read_xml(path, &kelvra::bible::import::read_osis);
 }
 
-std::expected<bible::Translation, std::string> import_zefania(const std::filesystem::path& path)
+std::expected<kelvra::bible::Translation, std::string> import_zefania(const std::filesystem::path& path)
 {
-    return read_xml(path, &bible::import::read_zefania);
+    return read_xml(path, &kelvra::bible::import::read_zefania);
 }
 
-std::string bible_error(const bible::import::ImportError& error)
+std::string bible_error(const kelvra::bible::import::ImportError& error)
 {
-    if (error.kind == bible::import::ImportError::Kind::NoVerses)
+    if (error.kind == kelvra::bible::import::ImportError::Kind::NoVerses)
         return std::string(i18n::t_in(i18n::current_language(), "import.error.no_verses"));
-    return i18n::tf("import.error.bible_unreadable", { { "error", bible::import::to_string(error) } });
+    return i18n::tf("import.error.bible_unreadable", { { "error", kelvra::bible::import::to_string(error) } });
 }
 
 }

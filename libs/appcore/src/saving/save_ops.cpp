@@ -1,5 +1,6 @@
 #include "kelvra/appcore/saving/save_ops.hpp"
 
+#include "kelvra/appcore/bible/bibles.hpp"
 #include "kelvra/appcore/saving/atomic_file.hpp"
 #include "kelvra/appcore/live/live_timers.hpp"
 #include "kelvra/base/json_write.hpp"
@@ -122,6 +123,17 @@ SaveOutcome apply(const model::Library& library, SaveOp job)
             if (!saved)
                 base::log("[timers] cannot save: {}", to_string(saved.error()));
             return { Outcome::Timers { std::move(op.snapshot), saved.has_value() } };
+        }
+        Outcome operator()(SaveOp::Translation& op)
+        {
+            const std::filesystem::path path = bible::bible_path(op.library, op.translation.id);
+            std::error_code error;
+            std::filesystem::create_directories(path.parent_path(), error);
+            if (error)
+                return { Outcome::Failed { std::nullopt, error.message() } };
+            if (const auto saved = op.translation.save(path); !saved)
+                return { Outcome::Failed { std::nullopt, kelvra::bible::to_string(saved.error()) } };
+            return { Outcome::Done {} };
         }
     };
     return std::visit(Visitor { library }, job.job);

@@ -115,8 +115,8 @@ void write_settings(json::Writer& writer, const LibrarySettings& settings)
     if (!settings.youversion.empty()) {
         writer.key("youversion");
         writer.begin_array();
-        for (const bible::Version& version : settings.youversion)
-            bible::write(writer, version);
+        for (const kelvra::bible::Version& version : settings.youversion)
+            kelvra::bible::write(writer, version);
         writer.end_array();
     }
     for (const json::Member& member : settings.extra.members) {

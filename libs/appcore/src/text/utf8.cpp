@@ -1,5 +1,8 @@
 #include "text/utf8.hpp"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -94,6 +97,15 @@ std::string_view trim_white_space(std::string_view line)
         end = previous;
     }
     return line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+std::string lower_case(std::string_view text)
+{
+    std::string out;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
+        .toLower(icu::Locale::getRoot())
+        .toUTF8String(out);
+    return out;
 }
 
 }

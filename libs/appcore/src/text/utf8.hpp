@@ -18,6 +18,9 @@ inline char32_t ascii_lower(char32_t c)
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
+// Unicode's lower case of the text, the same in every locale.
+std::string lower_case(std::string_view text);
+
 // The text without Unicode white space at either end.
 std::string_view trim_white_space(std::string_view text);
 

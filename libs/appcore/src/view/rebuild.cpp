@@ -125,6 +125,7 @@ void AppCore::rebuild_view(const show::Now& now)
     next.first_run = first_run;
     next.operator_display = operator_display;
     next.media = media_view();
+    view_bible(next);
     next.save_status = save_health.status(!autosave.pending.empty() || !autosave.in_flight.empty());
 
     view_minute = minute_of(now.instant);

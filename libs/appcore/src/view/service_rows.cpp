@@ -36,16 +36,16 @@ std::optional<std::string> operator_note(const model::EntryNotes& notes)
 // program does not know are left out.
 std::string reference_text(const std::vector<model::ScriptureRange>& ranges)
 {
-    std::vector<bible::RefRange> known;
+    std::vector<kelvra::bible::RefRange> known;
     for (const model::ScriptureRange& range : ranges) {
-        const auto books = bible::all_books();
+        const auto books = kelvra::bible::all_books();
         const auto book = std::find_if(books.begin(), books.end(),
-            [&](bible::BookId id) { return bible::osis_code(id) == range.book; });
+            [&](kelvra::bible::BookId id) { return kelvra::bible::osis_code(id) == range.book; });
         if (book != books.end())
             known.push_back({ *book, range.start, range.end });
     }
-    const bible::Lang lang = i18n::current_language() == i18n::Lang::En ? bible::Lang::En : bible::Lang::Nb;
-    return bible::format_references(known, lang, false);
+    const kelvra::bible::Lang lang = i18n::current_language() == i18n::Lang::En ? kelvra::bible::Lang::En : kelvra::bible::Lang::Nb;
+    return kelvra::bible::format_references(known, lang, false);
 }
 
 }

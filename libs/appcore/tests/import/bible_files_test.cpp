@@ -64,7 +64,7 @@ TEST_F(BibleFiles, ReadsEachFormatIntoOneTranslation)
     for (const auto& result : results) {
         ASSERT_TRUE(result.result.has_value()) << result.path;
         ASSERT_EQ(result.result->size(), 1u);
-        EXPECT_TRUE(std::holds_alternative<bible::Translation>(result.result->front()));
+        EXPECT_TRUE(std::holds_alternative<kelvra::bible::Translation>(result.result->front()));
     }
 }
 

@@ -52,9 +52,9 @@ model::ItemId item(int n)
     return id;
 }
 
-bible::Version version(std::uint32_t id, const char* abbreviation)
+kelvra::bible::Version version(std::uint32_t id, const char* abbreviation)
 {
-    bible::Version out;
+    kelvra::bible::Version out;
     out.id = id;
     out.abbreviation = abbreviation;
     return out;

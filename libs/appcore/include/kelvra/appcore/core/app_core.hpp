@@ -6,6 +6,8 @@
 // `tick`, the renderer events (`pump`) and the save outcomes (`saved`) move
 // it on. Each returns the Effects the console applies. UI thread only.
 
+#include "kelvra/appcore/bible/bibles.hpp"
+#include "kelvra/appcore/bible/youversion.hpp"
 #include "kelvra/appcore/canvas/canvas_history.hpp"
 #include "kelvra/appcore/core/commands.hpp"
 #include "kelvra/appcore/core/core_error.hpp"
@@ -13,6 +15,8 @@
 #include "kelvra/appcore/core/items.hpp"
 #include "kelvra/appcore/core/status.hpp"
 #include "kelvra/appcore/core/view_state.hpp"
+#include "kelvra/appcore/import/file_import.hpp"
+#include "kelvra/appcore/import/import_summary.hpp"
 #include "kelvra/appcore/live/audio_check.hpp"
 #include "kelvra/appcore/live/live_timers.hpp"
 #include "kelvra/appcore/media/desk.hpp"
@@ -28,6 +32,7 @@
 #include "kelvra/appcore/view/media_view.hpp"
 #include "kelvra/appcore/view/overflow_check.hpp"
 #include "kelvra/appcore/view/service_view.hpp"
+#include "kelvra/ipc/channel.hpp"
 #include "kelvra/ipc/output_link.hpp"
 #include "kelvra/model/canvas.hpp"
 #include "kelvra/model/deck.hpp"
@@ -105,6 +110,16 @@ struct ChangedSinceOpen {
     bool seen(const model::ItemId& item) { return items.erase(item) > 0; }
 };
 
+// What the "bibles" thread read: the library's translation files and the
+// built-in translations that loaded.
+struct LoadedBibles {
+    std::vector<kelvra::bible::Translation> installed;
+    std::vector<kelvra::bible::Translation> builtin;
+};
+
+// Whether `open_with` reads the translations before it returns.
+enum class BibleLoading : std::uint8_t { Background, Foreground };
+
 class AppCore {
 public:
     // Opens the machine profile and the library folder (creating the item
@@ -112,6 +127,8 @@ public:
     // first view.
     static std::expected<AppCore, CoreError> open_with(std::filesystem::path profile, std::filesystem::path library,
                                                        const show::Now& now, bool record_usage);
+    static std::expected<AppCore, CoreError> open_with(std::filesystem::path profile, std::filesystem::path library,
+                                                       const show::Now& now, bool record_usage, BibleLoading bibles);
 
     // One command: handled, followed up, settled and the view rebuilt.
     Effects dispatch(Command command, const show::Now& now);
@@ -188,6 +205,8 @@ public:
     // The presentation's look and the fit of every text element; none for
     // an unknown presentation or without themes.
     std::optional<CanvasLook> canvas_look(const model::ItemId& presentation);
+    // The fit of every text element of the slides, by element id.
+    std::map<model::CanvasId, BoxFit> text_fits(std::span<const model::CanvasSlide> slides);
     // One audience state per slide, over what is on air now.
     std::vector<show::AudienceState> audience_states(std::vector<show::SlideContent> slides, const model::ItemId& theme,
         std::optional<std::string> copyright) const;
@@ -219,6 +238,43 @@ public:
     std::optional<canvas_edit::Snapshot> canvas_snapshot() const;
     void canvas_edit(const canvas_edit::CanvasEdit& edit, const show::Now& now);
     void canvas_history(bool undo, const show::Now& now);
+
+    // Bibles: the set, its loader, the Bible panel's search and the Bible
+    // service.
+    bool take_loaded_bibles();
+    void add_builtin_bibles(std::vector<kelvra::bible::Translation> translations, const show::Now& now);
+    std::optional<std::string> active_bible() const;
+    void refresh_bible_hits();
+    void refresh_search_scripture();
+    // Starts the search indexes of the translations.
+    void warm_up();
+    Effects open_youversion_picker();
+    void close_youversion_picker();
+    Effects add_youversion(const kelvra::bible::Version& version);
+    Effects remove_youversion(std::uint32_t id);
+    std::optional<youversion::YouVersionFetch> youversion_fetch(const std::optional<model::ItemId>& service,
+        std::string_view translation, const std::vector<kelvra::bible::RefRange>& ranges, bool by_user);
+    Effects youversion_listed(std::expected<std::vector<kelvra::bible::Version>, youversion::Error> result,
+                              const show::Now& now);
+    Effects youversion_fetched(const youversion::YouVersionFetch& job,
+        std::expected<kelvra::bible::youversion::PassageText, youversion::Error> result, const show::Now& now);
+    std::optional<model::StoredScripture> stored_text(std::string_view translation,
+        const std::vector<kelvra::bible::RefRange>& ranges, model::Date date);
+    void refresh_remote_bibles();
+    std::optional<youversion::TextState> youversion_text_state(std::string_view translation,
+        const std::vector<kelvra::bible::RefRange>& ranges);
+
+    // Imported files: adopted, Bibles taken, settled and the view rebuilt.
+    std::pair<Effects, ImportSummary> add_imported(std::vector<FileImport> files, const show::Now& now);
+    // The adoption alone.
+    std::pair<Effects, ImportSummary> take_imported(std::vector<FileImport> files, Timestamp now);
+
+    bible::Bibles bibles;
+    std::optional<ipc::Channel<LoadedBibles>::Receiver> bible_loader;
+    std::string bible_query;
+    std::vector<bible::BibleEntry> bible_hits;
+    std::optional<SearchScripture> search_scripture;
+    youversion::YouVersionState youversion_state;
 
     // Settings and folders.
     std::filesystem::path profile_dir;
@@ -302,6 +358,14 @@ private:
     Effects handle_canvas(Command& command, const show::Now& now, bool& handled);
     Effects handle_program(Command& command, const show::Now& now, bool& handled);
     Effects handle_settings(Command& command, const show::Now& now, bool& handled);
+    Effects handle_bible(Command& command, const show::Now& now, bool& handled);
+    youversion::Scope youversion_scope();
+    Effects youversion_effects(youversion::Outcome outcome, const show::Now& now);
+    Effects youversion_tick(const show::Now& now);
+    void start_bible_loader(BibleLoading loading);
+    void view_bible(ViewState& next);
+    std::string unique_title(const model::Song& song) const;
+    void adopt_deck(model::Deck deck, Timestamp now);
     model::MediaCueSettings cue_settings(const model::MediaItem& item, std::optional<std::size_t> entry) const;
     void media_status(const show::MediaStatus& status);
     Effects media_ended(const show::CueEnded& ended, const show::Now& now);

@@ -6,7 +6,7 @@
 // the order of the full command set. Commands are plain values: copied
 // deeply, compared field by field.
 
-#include "kelvra/appcore/bible/bible_records.hpp"
+#include "kelvra/appcore/bible/bible_view.hpp"
 #include "kelvra/appcore/canvas/canvas_edit.hpp"
 #include "kelvra/appcore/live/countdown.hpp"
 #include "kelvra/appcore/media/desk.hpp"
@@ -363,7 +363,7 @@ struct SetDefaultBible {
     bool operator==(const SetDefaultBible&) const = default;
 };
 struct AddYouVersion {
-    bible::Version version;
+    kelvra::bible::Version version;
     bool operator==(const AddYouVersion&) const = default;
 };
 struct RemoveYouVersion {

@@ -4,6 +4,7 @@
 // outside world to do: publish an output state, run save jobs, command the
 // renderer, drive Spotify, and show the operator one toast.
 
+#include "kelvra/appcore/bible/youversion.hpp"
 #include "kelvra/appcore/media/spotify.hpp"
 #include "kelvra/appcore/saving/autosave.hpp"
 #include "kelvra/appcore/saving/save_ops.hpp"
@@ -57,6 +58,8 @@ struct Effects {
     std::vector<ipc::RendererCommand> renderer;
     // Run in order on the "spotify" thread.
     std::vector<SpotifyAction> spotify;
+    // Passage texts to fetch from the Bible service, each on its own thread.
+    std::vector<youversion::YouVersionFetch> fetches;
     std::optional<Toast> toast;
     // Ask for the Bible service's list of versions in the background.
     bool load_versions = false;

@@ -13,12 +13,12 @@
 namespace kelvra::appcore {
 
 // A stored translation file; a failure gives the load error's own text.
-std::expected<bible::Translation, std::string> import_kbib(const std::filesystem::path& path);
+std::expected<kelvra::bible::Translation, std::string> import_kbib(const std::filesystem::path& path);
 
-std::expected<bible::Translation, std::string> import_osis(const std::filesystem::path& path);
-std::expected<bible::Translation, std::string> import_zefania(const std::filesystem::path& path);
+std::expected<kelvra::bible::Translation, std::string> import_osis(const std::filesystem::path& path);
+std::expected<kelvra::bible::Translation, std::string> import_zefania(const std::filesystem::path& path);
 
 // "No Bible verses found", or "Could not read the Bible: {error}".
-std::string bible_error(const bible::import::ImportError& error);
+std::string bible_error(const kelvra::bible::import::ImportError& error);
 
 }

@@ -29,7 +29,7 @@
 namespace kelvra::appcore {
 
 // One new library item.
-using Imported = std::variant<model::Song, bible::Translation, model::Deck, model::MediaItem, model::Presentation>;
+using Imported = std::variant<model::Song, kelvra::bible::Translation, model::Deck, model::MediaItem, model::Presentation>;
 
 // A file's items, or the user text of why it gave none.
 using ImportResult = std::expected<std::vector<Imported>, std::string>;

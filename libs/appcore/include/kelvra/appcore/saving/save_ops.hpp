@@ -8,6 +8,7 @@
 #include "kelvra/appcore/saving/autosave.hpp"
 #include "kelvra/appcore/settings/library_settings.hpp"
 #include "kelvra/appcore/settings/settings.hpp"
+#include "kelvra/bible/model.hpp"
 #include "kelvra/model/canvas.hpp"
 #include "kelvra/model/deck.hpp"
 #include "kelvra/model/media.hpp"
@@ -60,7 +61,14 @@ struct SaveOp {
         show::TimersSnapshot snapshot;
     };
 
-    std::variant<Song, Service, Presentation, Deck, MachineSettings, LibrarySettings, MediaItem, LiveTimers> job;
+    // An imported Bible translation, written to its file in "bibles/".
+    struct Translation {
+        std::filesystem::path library;
+        kelvra::bible::Translation translation;
+    };
+
+    std::variant<Song, Service, Presentation, Deck, MachineSettings, LibrarySettings, MediaItem, LiveTimers,
+                 Translation> job;
 };
 
 struct SaveOutcome {

@@ -5,7 +5,7 @@
 // so the record keeps every top-level key it does not know and is normally
 // saved by a three-way merge with what the file holds at that moment.
 
-#include "kelvra/appcore/bible/bible_records.hpp"
+#include "kelvra/appcore/bible/bible_view.hpp"
 #include "kelvra/appcore/core/core_error.hpp"
 #include "kelvra/base/json.hpp"
 #include "kelvra/model/ids.hpp"
@@ -46,7 +46,7 @@ struct LibrarySettings {
     bool verse_numbers = true;
     PlanAi plan_ai = PlanAi::Auto;
     bool plan_ai_disclosed = false;
-    std::vector<bible::Version> youversion;
+    std::vector<kelvra::bible::Version> youversion;
     ExtraKeys extra;
 
     friend bool operator==(const LibrarySettings&, const LibrarySettings&) = default;

@@ -2,6 +2,8 @@
 
 // The Bible panel and the scripture notices as the window draws them.
 
+#include "kelvra/appcore/bible/bible_view.hpp"
+#include "kelvra/appcore/bible/bibles.hpp"
 #include "kelvra/bible/reference.hpp"
 #include "kelvra/bible/version.hpp"
 
@@ -16,7 +18,7 @@ namespace kelvra::appcore {
 struct SearchScripture {
     std::string label;
     std::string translation;
-    std::vector<bible::RefRange> ranges;
+    std::vector<kelvra::bible::RefRange> ranges;
 
     friend bool operator==(const SearchScripture&, const SearchScripture&) = default;
 };
@@ -24,7 +26,7 @@ struct SearchScripture {
 // The notice shown instead of a focused passage's slides.
 struct PendingText {
     std::string text;
-    std::uint8_t state = 0; // 0 being fetched, 1 missing
+    bool fetching = false; // else missing
 
     friend bool operator==(const PendingText&, const PendingText&) = default;
 };
@@ -40,7 +42,7 @@ struct TranslationRow {
 };
 
 struct VersionRow {
-    bible::Version version;
+    kelvra::bible::Version version;
     std::string name;
     std::string abbreviation;
     std::string language;
@@ -71,6 +73,8 @@ struct BibleView {
     std::optional<std::string> active;
     std::optional<std::string> default_bible;
     std::string query;
+    std::vector<bible::BibleHit> hits;
+    bible_view::BibleScreen screen;
     YouVersionView youversion;
 
     friend bool operator==(const BibleView&, const BibleView&) = default;

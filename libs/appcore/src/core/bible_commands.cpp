@@ -1,0 +1,296 @@
+// The core's Bibles: the "bibles" thread that reads the translations and the
+// pump step that takes them in, the Bible panel's typeahead, the reference
+// in the library search, the Bible-service state, and the commands of the
+// Bible panel that need no passage in focus.
+
+#include "kelvra/appcore/core/app_core.hpp"
+
+#include "kelvra/appcore/bible/bible_view.hpp"
+#include "kelvra/appcore/text/i18n.hpp"
+#include "kelvra/base/log.hpp"
+#include "kelvra/base/overloaded.hpp"
+#include "kelvra/base/thread_name.hpp"
+#include "kelvra/bible/bundled.hpp"
+
+#include <system_error>
+#include <thread>
+
+namespace kelvra::appcore {
+
+namespace {
+
+LoadedBibles read_bibles(const std::filesystem::path& library)
+{
+    return LoadedBibles { bible::Bibles::read_all(library), kelvra::bible::load_all() };
+}
+
+}
+
+void AppCore::start_bible_loader(BibleLoading loading)
+{
+    auto [sender, receiver] = ipc::Channel<LoadedBibles>::make(1);
+    bible_loader.emplace(std::move(receiver));
+    if (loading == BibleLoading::Foreground) {
+        (void)sender.try_send(read_bibles(library_dir));
+        return;
+    }
+    try {
+        std::thread([sender = std::move(sender), library = library_dir]() mutable {
+            base::set_thread_name("bibles");
+            try {
+                // A core that is gone takes nothing: the result is dropped.
+                (void)sender.try_send(read_bibles(library));
+            } catch (const std::exception&) {
+                // The core sees the channel closed without a result.
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the translations are read here instead.
+        (void)sender.try_send(read_bibles(library_dir));
+    }
+}
+
+bool AppCore::take_loaded_bibles()
+{
+    if (!bible_loader)
+        return false;
+    ipc::Channel<LoadedBibles>::Empty why = ipc::Channel<LoadedBibles>::Empty::Waiting;
+    std::optional<LoadedBibles> loaded = bible_loader->try_recv(&why);
+    if (!loaded && why == ipc::Channel<LoadedBibles>::Empty::Waiting)
+        return false;
+    if (!loaded) {
+        base::log("[bible] the background read of the translations failed");
+        loaded.emplace();
+    }
+    bible_loader.reset();
+    bibles.set_remote({}, {});
+    for (kelvra::bible::Translation& translation : loaded->installed)
+        bibles.insert(std::move(translation));
+    for (kelvra::bible::Translation& translation : loaded->builtin)
+        bibles.insert_builtin(std::move(translation));
+    refresh_remote_bibles();
+    refresh_bible_hits();
+    return true;
+}
+
+void AppCore::add_builtin_bibles(std::vector<kelvra::bible::Translation> translations, const show::Now& now)
+{
+    for (kelvra::bible::Translation& translation : translations)
+        bibles.insert_builtin(std::move(translation));
+    refresh_bible_hits();
+    rebuild_view(now);
+}
+
+std::optional<std::string> AppCore::active_bible() const
+{
+    const kelvra::bible::Translation* active = bibles.active(library_settings.default_bible);
+    if (!active)
+        return std::nullopt;
+    return active->id;
+}
+
+void AppCore::refresh_bible_hits()
+{
+    const std::optional<std::string> active = active_bible();
+    bible_hits = active ? bibles.typeahead(*active, bible_query, 40) : std::vector<bible::BibleEntry> {};
+}
+
+void AppCore::refresh_search_scripture()
+{
+    const std::optional<std::string> active = active_bible();
+    std::optional<bible::BibleEntry> found = active ? bibles.parse_reference(*active, search) : std::nullopt;
+    if (!found) {
+        search_scripture.reset();
+        return;
+    }
+    search_scripture = SearchScripture { std::move(found->first.label), *active, std::move(found->second) };
+}
+
+void AppCore::warm_up()
+{
+    bibles.warm_up();
+}
+
+youversion::Scope AppCore::youversion_scope()
+{
+    return youversion::Scope { youversion_state, library_settings, bibles, services, open_service };
+}
+
+Effects AppCore::youversion_effects(youversion::Outcome outcome, const show::Now& now)
+{
+    Effects effects;
+    if (outcome.save_settings)
+        effects.saves.push_back(library_settings_op());
+    for (const model::ItemId& service : outcome.save_services) {
+        std::vector<SaveOp> jobs = save_now(SaveKey { SaveKey::Kind::Service, service }, now);
+        std::move(jobs.begin(), jobs.end(), std::back_inserter(effects.saves));
+    }
+    effects.fetches = std::move(outcome.fetches);
+    effects.load_versions = outcome.load_versions;
+    if (outcome.toast)
+        effects.toast = Toast::from(std::move(*outcome.toast));
+    if (outcome.refocus)
+        refocus();
+    return effects;
+}
+
+Effects AppCore::open_youversion_picker()
+{
+    return youversion_effects(youversion::open_picker(youversion_scope()), show::Now {});
+}
+
+void AppCore::close_youversion_picker()
+{
+    youversion::close_picker(youversion_scope());
+}
+
+Effects AppCore::add_youversion(const kelvra::bible::Version& version)
+{
+    Effects effects = youversion_effects(youversion::add_version(youversion_scope(), version), show::Now {});
+    refresh_bible_hits();
+    return effects;
+}
+
+Effects AppCore::remove_youversion(std::uint32_t id)
+{
+    Effects effects = youversion_effects(youversion::remove_version(youversion_scope(), id), show::Now {});
+    refresh_bible_hits();
+    return effects;
+}
+
+std::optional<youversion::YouVersionFetch> AppCore::youversion_fetch(const std::optional<model::ItemId>& service,
+    std::string_view translation, const std::vector<kelvra::bible::RefRange>& ranges, bool by_user)
+{
+    return youversion::start_fetch(youversion_scope(), service, translation, ranges, by_user);
+}
+
+Effects AppCore::youversion_listed(std::expected<std::vector<kelvra::bible::Version>, youversion::Error> result,
+                                   const show::Now& now)
+{
+    const std::uint64_t revision = show.state().revision;
+    Effects effects = youversion_effects(youversion::listed(youversion_scope(), result), now);
+    take_loaded_bibles();
+    effects = settle(revision, std::move(effects), now);
+    rebuild_view(now);
+    return effects;
+}
+
+Effects AppCore::youversion_fetched(const youversion::YouVersionFetch& job,
+    std::expected<kelvra::bible::youversion::PassageText, youversion::Error> result, const show::Now& now)
+{
+    const std::uint64_t revision = show.state().revision;
+    Effects effects = youversion_effects(youversion::fetched(youversion_scope(), job, result, now), now);
+    if (result)
+        refresh_bible_hits();
+    take_loaded_bibles();
+    effects = settle(revision, std::move(effects), now);
+    rebuild_view(now);
+    return effects;
+}
+
+std::optional<model::StoredScripture> AppCore::stored_text(std::string_view translation,
+    const std::vector<kelvra::bible::RefRange>& ranges, model::Date date)
+{
+    return youversion::stored_text(youversion_scope(), translation, ranges, date);
+}
+
+void AppCore::refresh_remote_bibles()
+{
+    youversion::refresh_remote(youversion_scope());
+}
+
+std::optional<youversion::TextState> AppCore::youversion_text_state(std::string_view translation,
+    const std::vector<kelvra::bible::RefRange>& ranges)
+{
+    return youversion::text_state(youversion_scope(), translation, ranges);
+}
+
+Effects AppCore::youversion_tick(const show::Now& now)
+{
+    youversion::Outcome outcome = youversion::periodic(youversion_scope(), now);
+    if (!outcome.fetches.empty() || !outcome.save_services.empty())
+        refresh_bible_hits();
+    return youversion_effects(std::move(outcome), now);
+}
+
+void AppCore::view_bible(ViewState& next)
+{
+    next.search_scripture = search_scripture;
+    BibleView& shown = next.bible;
+    for (const kelvra::bible::Translation& translation : bibles.installed()) {
+        TranslationRow row { false, translation.id, translation.name, translation.abbrev, std::nullopt };
+        row.builtin = std::ranges::find(bibles.builtin_ids(), translation.id) != bibles.builtin_ids().end();
+        if (bibles.is_remote(translation.id))
+            row.source = std::string(i18n::t_in(i18n::current_language(), "bible.youversion.source"));
+        shown.translations.push_back(std::move(row));
+    }
+    shown.active = active_bible();
+    shown.default_bible = library_settings.default_bible;
+    shown.query = bible_query;
+    for (const bible::BibleEntry& hit : bible_hits)
+        shown.hits.push_back(hit.first);
+    shown.hits_open = !shown.hits.empty();
+    const model::Theme* look = nullptr;
+    for (const std::optional<model::ItemId>& wanted : { library_settings.scripture_theme, library_settings.default_theme }) {
+        if (look || !wanted)
+            continue;
+        const auto found = std::ranges::find(themes, *wanted, &model::Theme::id);
+        if (found != themes.end())
+            look = &*found;
+    }
+    if (!look && !themes.empty())
+        look = &themes.front();
+    // No passage takes the focus yet, so the screen shows none.
+    shown.screen = bible_view::screen(bibles, library_settings, std::nullopt,
+        { songs.list().size(), decks.list().size(), services.list().size(), bibles.installed().size() }, look);
+    shown.youversion = youversion::view(youversion_state, library_settings);
+}
+
+Effects AppCore::handle_bible(Command& command, const show::Now& now, bool& handled)
+{
+    Effects effects;
+    handled = true;
+    const auto settings_save = [&] { effects.saves.push_back(library_settings_op()); };
+    std::visit(
+        base::overloaded {
+            [&](command::SetBibleQuery& query) {
+                bible_query = std::move(query.text);
+                refresh_bible_hits();
+            },
+            [&](command::SetDefaultBible& chosen) {
+                if (library_settings.default_bible == chosen.translation || !bibles.get(chosen.translation))
+                    return;
+                library_settings.default_bible = std::move(chosen.translation);
+                settings_save();
+                refresh_bible_hits();
+            },
+            [&](command::AddYouVersion& add) { effects.merge(add_youversion(add.version)); },
+            [&](command::RemoveYouVersion& remove) { effects.merge(remove_youversion(remove.version)); },
+            [&](command::OpenYouVersionPicker&) { effects.merge(open_youversion_picker()); },
+            [&](command::CloseYouVersionPicker&) { close_youversion_picker(); },
+            [&](command::SetVerseNumbers& numbers) {
+                if (library_settings.verse_numbers == numbers.on)
+                    return;
+                library_settings.verse_numbers = numbers.on;
+                settings_save();
+                refocus();
+            },
+            [&](command::SetScriptureTheme& theme) {
+                if (library_settings.scripture_theme == theme.theme)
+                    return;
+                library_settings.scripture_theme = theme.theme;
+                settings_save();
+                refocus();
+            },
+            [&](command::RemoveSavedPassage& remove) {
+                if (bible_view::remove(library_settings.saved_passages, remove.passage))
+                    settings_save();
+            },
+            [&](auto&) { handled = false; },
+        },
+        command);
+    (void)now;
+    return effects;
+}
+
+}
