@@ -4,6 +4,8 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "program/entry_parts.hpp"
+
 #include "kelvra/appcore/slides/deck.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/base/log.hpp"
@@ -132,8 +134,11 @@ void AppCore::refocus()
             show.set_cues(std::move(empty));
         }
     }
-    if (const model::EntryNotes* notes = entry_notes(*focus))
-        show.add_stage_notes(*notes);
+    const model::Service* service = open_service_record();
+    if (service && focus->entry && *focus->entry < service->entries.size()) {
+        if (const model::EntryNotes* notes = entry_notes_of(service->entries[*focus->entry]))
+            show.add_stage_notes(*notes);
+    }
 }
 
 bool AppCore::cue_slides(const model::ItemId& item)

@@ -24,18 +24,10 @@ std::optional<std::string> trimmed_note(const std::string& note)
 
 }
 
-const model::EntryNotes* AppCore::entry_notes(const Focus& at) const
-{
-    const model::Service* service = open_service_record();
-    if (!at.entry || !service || *at.entry >= service->entries.size())
-        return nullptr;
-    return notes_of(service->entries[*at.entry]);
-}
-
 std::vector<show::SlideContent> AppCore::slides_with_notes() const
 {
     std::vector<show::SlideContent> slides = focused_own_slides();
-    const model::EntryNotes* notes = focus ? entry_notes(*focus) : nullptr;
+    const std::optional<model::EntryNotes> notes = focus ? entry_notes(*focus) : std::nullopt;
     if (!notes || slides.empty() || (lyrics::trim(notes->stage).empty() && notes->sections.empty()))
         return slides;
     for (show::SlideContent& slide : slides) {
@@ -60,7 +52,7 @@ void AppCore::view_focused(ViewState& next)
             next.focused_title = clip->title;
         if (next.focused_title)
             next.focused_id = item;
-        if (const model::EntryNotes* notes = entry_notes(*focus)) {
+        if (const std::optional<model::EntryNotes> notes = entry_notes(*focus)) {
             next.focused_note = trimmed_note(notes->operator_note);
             next.focused_stage_note = trimmed_note(notes->stage);
         }
