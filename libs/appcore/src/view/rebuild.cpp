@@ -103,6 +103,8 @@ void AppCore::rebuild_view(const show::Now& now)
     view_pictures(next);
     next.timers = timer_rows();
     next.service = service_view();
+    if (next.service)
+        next.program = program_view(*next.service);
     view_live(next);
     next.live_stale = live_is_stale();
     next.library_rows.rows = library_rows();

@@ -4,6 +4,9 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "program/entry_parts.hpp"
+
+#include "kelvra/appcore/program/service_edits.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/bible/book.hpp"
 #include "kelvra/lyrics/text.hpp"
@@ -48,18 +51,6 @@ std::string reference_text(const std::vector<model::ScriptureRange>& ranges)
     return kelvra::bible::format_references(known, lang, false);
 }
 
-}
-
-const model::EntryNotes* notes_of(const model::ServiceEntry& entry)
-{
-    return std::visit(
-        [](const auto& value) -> const model::EntryNotes* {
-            if constexpr (requires { value.notes; })
-                return &value.notes;
-            else
-                return nullptr;
-        },
-        entry.value);
 }
 
 std::optional<ServiceView> AppCore::service_view() const
@@ -126,7 +117,7 @@ std::optional<ServiceView> AppCore::service_view() const
             };
             row.live = plays(media.video) || plays(media.audio);
         }
-        row.note = operator_note(*notes_of(entry));
+        row.note = operator_note(*entry_notes_of(entry));
         row.focused = focus && focus->entry == at;
         if (!media_row)
             row.live = on_air && row.item && live->item == *row.item;
@@ -135,6 +126,20 @@ std::optional<ServiceView> AppCore::service_view() const
         view.rows.push_back(std::move(row));
     }
     return view;
+}
+
+std::optional<program::ProgramView> AppCore::program_view(const ServiceView& shown) const
+{
+    const model::Service* service = open_service_record();
+    if (!service || service->id != shown.id)
+        return std::nullopt;
+    const model::Service* source = program::duplicate_source(services.list());
+    program::ProgramInput input { *service, shown.rows, songs, decks, presentations, media_items, themes,
+        theme_or_default(std::nullopt), {}, source && source->id == service->id,
+        [this](const model::Song& song, std::span<const model::SectionId> arrangement) {
+            return static_cast<std::uint64_t>(song_slide_count(song, arrangement));
+        } };
+    return program::program_view(input);
 }
 
 std::size_t AppCore::song_slide_count(const model::Song& song, std::span<const model::SectionId> arrangement) const

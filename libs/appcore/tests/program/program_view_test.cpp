@@ -57,7 +57,7 @@ protected:
     void add(model::ServiceEntry entry, EntryKind kind, std::string title = "row")
     {
         service.entries.push_back(std::move(entry));
-        rows.push_back(EntryRow { std::move(title), "detail", std::nullopt, std::nullopt, false, false, false, kind });
+        rows.push_back(EntryRow { std::move(title), "detail", std::nullopt, std::nullopt, std::nullopt, false, false, false, kind });
     }
 
     ProgramView view()

@@ -161,6 +161,7 @@ public:
     LibraryRows library_rows() const;
     MediaList media_rows() const;
     std::optional<ServiceView> service_view() const;
+    std::optional<program::ProgramView> program_view(const ServiceView& service) const;
     // The slides of the song in that arrangement, remembered until a song changes.
     std::size_t song_slide_count(const model::Song& song, std::span<const model::SectionId> arrangement) const;
 
@@ -205,6 +206,9 @@ public:
     // The presentation's look and the fit of every text element; none for
     // an unknown presentation or without themes.
     std::optional<CanvasLook> canvas_look(const model::ItemId& presentation);
+    // The cards of the templates sheet over the library's default theme,
+    // dated the coming Sunday; none without themes.
+    std::vector<TemplatePreview> template_previews(const model::Date& today);
     // The fit of every text element of the slides, by element id.
     std::map<model::CanvasId, BoxFit> text_fits(std::span<const model::CanvasSlide> slides);
     // One audience state per slide, over what is on air now.

@@ -66,6 +66,7 @@ struct ViewState {
     std::optional<SearchScripture> search_scripture;
     std::vector<model::ItemId> recent;
     std::optional<ServiceView> service;
+    std::optional<program::ProgramView> program;
     std::optional<model::ItemId> focused_id;
     std::optional<std::string> focused_title;
     std::optional<std::string> focused_note;

@@ -36,7 +36,8 @@ struct EntryRow {
     std::string title;
     std::optional<std::string> detail;
     std::optional<std::string> from; // "From {name} · {kind}" for an item from the inbox
-    std::optional<model::ItemId> item;
+    std::optional<std::string> note; // the operator note, trimmed; absent when blank
+    std::optional<model::ItemId> item; // a passage's id for scripture; absent for headings
     bool focused = false;
     bool live = false;
     bool changed = false; // changed elsewhere while not focused

@@ -2,8 +2,10 @@
 
 // The song editor and the canvas editor as the window draws them.
 
+#include "kelvra/appcore/program/program_view.hpp"
 #include "kelvra/appcore/slides/slide_fitting.hpp"
 #include "kelvra/appcore/slides/slide_images.hpp"
+#include "kelvra/appcore/slides/templates.hpp"
 #include "kelvra/model/canvas.hpp"
 #include "kelvra/model/color.hpp"
 #include "kelvra/model/ids.hpp"
@@ -17,13 +19,6 @@
 #include <vector>
 
 namespace kelvra::appcore {
-
-struct SectionChip {
-    std::string label;
-    model::SectionId id;
-
-    friend bool operator==(const SectionChip&, const SectionChip&) = default;
-};
 
 struct EditorSlide {
     SlideSource source;
@@ -98,6 +93,17 @@ struct SharedCanvas {
             return true;
         return a.view && b.view && *a.view == *b.view;
     }
+};
+
+// One card of the templates sheet.
+struct TemplatePreview {
+    Template template_ = Template::Welcome;
+    model::CanvasSlide slide;
+    SlideLook look;
+    std::map<model::CanvasId, BoxFit> fits;
+    PictureSpec picture;
+
+    friend bool operator==(const TemplatePreview&, const TemplatePreview&) = default;
 };
 
 }
