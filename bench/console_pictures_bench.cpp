@@ -112,10 +112,7 @@ void pictures_per_second(benchmark::State& state)
 {
     SlideImages& images = warm_store();
     const PictureSize size { static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)) };
-    std::uint64_t run = 1000;
-    std::size_t made = 0;
-    for (auto _ : state) {
-        const auto slides = song(8, ++run);
+    const auto request = [&](std::span<const PictureSpec> slides) {
         std::vector<PictureRequest> items;
         std::vector<PictureKey> keys;
         for (const PictureSpec& spec : slides) {
@@ -123,16 +120,29 @@ void pictures_per_second(benchmark::State& state)
             keys.push_back(PictureKey { spec.key, size.width, size.height });
         }
         images.request(Slot::Templates, items);
-        if (!pump_until(images, {}, keys)) {
+        return pump_until(images, {}, keys);
+    };
+    // The first picture of a size makes the renderer's target for it.
+    request(song(1, static_cast<std::uint64_t>(size.width)));
+    std::uint64_t run = 1000;
+    std::size_t made = 0;
+    for (auto _ : state) {
+        const auto slides = song(8, ++run);
+        if (!request(slides)) {
             state.SkipWithError("a picture failed");
             return;
         }
-        made += keys.size();
+        made += slides.size();
     }
     images.request(Slot::Templates, {});
     state.counters["pictures/s"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kIsRate);
 }
-BENCHMARK(pictures_per_second)->Args({ 576, 324 })->Args({ 1536, 864 })->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(pictures_per_second)
+    ->Args({ 576, 324 })
+    ->Args({ 1536, 864 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 void first_grid_tiles(benchmark::State& state)
 {
@@ -181,6 +191,7 @@ public:
     render::RenderTimings timings() const override { return {}; }
 };
 
+// A hundred items of 20 slides cued one after the other.
 void store_after_2000_pictures(benchmark::State& state)
 {
     application();
@@ -192,11 +203,15 @@ void store_after_2000_pictures(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         SlideImages images(blank);
-        const auto slides = song(2000, 1);
-        PictureSources sources;
-        sources.cued = slides;
-        const PictureKey last { slides.back().key, grid_size.width, grid_size.height };
-        pump_until(images, sources, std::span(&last, 1));
+        for (std::uint64_t item = 0; item < 100; ++item) {
+            const auto slides = song(20, item);
+            PictureSources sources;
+            sources.cued = slides;
+            std::vector<PictureKey> keys;
+            for (const PictureSpec& spec : slides)
+                keys.push_back(PictureKey { spec.key, grid_size.width, grid_size.height });
+            pump_until(images, sources, keys);
+        }
         bytes = images.cached_bytes();
     }
     state.counters["cached_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);

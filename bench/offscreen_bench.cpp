@@ -55,6 +55,9 @@ void render_slide_with_text_bgra(benchmark::State& state)
     const auto height = static_cast<std::uint32_t>(state.range(1));
     show::AudienceState audience;
     audience.slide = show::SlideContent {};
+    // The first render of a size makes its target and loads the fonts.
+    audience.slide->lines = { "Warm-up" };
+    (void)made->render_slide_with_text_bgra(audience, theme, width, height);
     std::uint64_t n = 0;
     render::RenderTimings total;
     for (auto _ : state) {
