@@ -4,6 +4,8 @@
 // pictures, and the first 12 thumbnails of a 300-page deck.
 // Run with an X display (tools/with-display.sh).
 
+#include "lyric_theme.hpp"
+
 #include "pictures/slide_images.hpp"
 #include "pictures/thumbs.hpp"
 
@@ -36,19 +38,7 @@ void application()
 
 std::shared_ptr<const model::Theme> theme()
 {
-    static const auto made = [] {
-        model::Theme t;
-        t.id = model::ItemId { { 1 } };
-        t.background = { model::ThemeBackground::Case::Color, { 20, 30, 60, 255 }, {} };
-        model::TextStyleSpec lyric;
-        lyric.family = "Inter";
-        lyric.size_pt = 72;
-        lyric.min_size_pt = 28;
-        lyric.line_height = 1.2f;
-        lyric.color = { 255, 255, 255, 255 };
-        t.styles[model::TextRole::Lyric] = lyric;
-        return std::make_shared<const model::Theme>(t);
-    }();
+    static const auto made = std::make_shared<const model::Theme>(bench::lyric_theme());
     return made;
 }
 

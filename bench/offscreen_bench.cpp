@@ -4,6 +4,8 @@
 // measuring the text, reading back and converting.
 // Run with an X display (tools/with-display.sh).
 
+#include "lyric_theme.hpp"
+
 #include "kelvra/render/offscreen.hpp"
 
 #include <QGuiApplication>
@@ -17,21 +19,6 @@
 namespace {
 
 using namespace kelvra;
-
-model::Theme bench_theme()
-{
-    model::Theme theme;
-    theme.id = model::ItemId { { 1 } };
-    theme.background = { model::ThemeBackground::Case::Color, { 20, 30, 60, 255 }, {} };
-    model::TextStyleSpec lyric;
-    lyric.family = "Inter";
-    lyric.size_pt = 72;
-    lyric.min_size_pt = 28;
-    lyric.line_height = 1.2f;
-    lyric.color = { 255, 255, 255, 255 };
-    theme.styles[model::TextRole::Lyric] = lyric;
-    return theme;
-}
 
 double ms(std::chrono::nanoseconds time)
 {
@@ -50,7 +37,7 @@ void render_slide_with_text_bgra(benchmark::State& state)
         state.SkipWithError(render::to_string(made.error()).c_str());
         return;
     }
-    const auto theme = bench_theme();
+    const auto theme = bench::lyric_theme();
     const auto width = static_cast<std::uint32_t>(state.range(0));
     const auto height = static_cast<std::uint32_t>(state.range(1));
     show::AudienceState audience;
