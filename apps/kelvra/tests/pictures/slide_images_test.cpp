@@ -188,6 +188,29 @@ TEST_F(StoreTest, AnotherLibraryClearsTheStoreAndStartsANewThread)
     EXPECT_EQ(fake->roots, roots);
 }
 
+TEST(StoreLog, ASummaryAfterThe1st2ndAnd4thPicture)
+{
+    auto fake = std::make_shared<FakeState>();
+    // Each reading 5 ms after the one before: every render takes 5 ms.
+    auto ticks = std::make_shared<std::atomic<int>>(0);
+    SlideImages images(testing::fake_renderers(fake),
+        [ticks] { return std::chrono::steady_clock::time_point {} + std::chrono::milliseconds(5 * (*ticks)++); });
+    const PictureSpec specs[] = { spec("a"), spec("b"), spec("c"), spec("d") };
+    ::testing::internal::CaptureStderr();
+    for (const PictureSpec& s : specs) {
+        const PictureRequest item[] = { { s, small.width, small.height } };
+        images.request(Slot::Templates, item);
+        images.pump({}, "/library");
+        ASSERT_TRUE(testing::raised(images.done()));
+        images.pump({}, "/library");
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[pictures] 1 made, 5ms each on average, 0.0 MB cached\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[pictures] 2 made, 5ms each on average, 0.0 MB cached\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[pictures] 3 made"), std::string::npos) << log;
+    EXPECT_NE(log.find("[pictures] 4 made, 5ms each on average, 0.0 MB cached\n"), std::string::npos) << log;
+}
+
 TEST_F(StoreTest, AStoreThatWantsNothingStartsNoThread)
 {
     images.pump(none, "/library");

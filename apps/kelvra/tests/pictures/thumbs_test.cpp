@@ -143,3 +143,36 @@ TEST_F(ThumbsTest, PositionsThatLeaveTheWindowAreEvicted)
 
 }
 }
+
+namespace kelvra::app::pictures {
+namespace {
+
+TEST(ThumbTiming, TheFirstScreenAndTheWindowAreTimedWithTheInjectedClock)
+{
+    base::testing::TempFolder folder;
+    QImage page(64, 36, QImage::Format_RGB32);
+    page.fill(Qt::red);
+    std::vector<std::filesystem::path> pages;
+    for (int n = 0; n < 5; ++n) {
+        pages.push_back(folder / (std::to_string(n) + ".png"));
+        ASSERT_TRUE(page.save(QString::fromStdString(pages.back().string())));
+    }
+    auto now = std::chrono::steady_clock::time_point {} + std::chrono::hours(1);
+    QThreadPool pool;
+    Thumbs thumbs(Signal {}, pool, true, [&] { return now; });
+    ::testing::internal::CaptureStderr();
+    thumbs.pump(pages);
+    pool.waitForDone();
+    now += std::chrono::microseconds(35200);
+    thumbs.pump(pages);
+    now += std::chrono::milliseconds(5);
+    thumbs.pump({});
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[thumbs] first 12 ready in 35.2ms\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[thumbs] 0..5 of 5 ready in 35.2ms\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[thumbs] first 12 ready in 0ms\n[thumbs] 0..0 of 0 ready in 0ms\n"), std::string::npos)
+        << "no deck: both lines at once; " << log;
+}
+
+}
+}
