@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <string>
 
 #include <stdlib.h>
@@ -24,7 +25,7 @@
 namespace {
 
 using namespace kelvra;
-using namespace kelvra::app::pictures;
+using namespace kelvra::console::pictures;
 using Clock = std::chrono::steady_clock;
 
 void application()
@@ -57,12 +58,16 @@ std::vector<PictureSpec> song(std::size_t slides, std::uint64_t run)
     return PictureSpec::for_slides_reusing(states, *theme(), {});
 }
 
-bool wait_done(const app::Signal& done)
+bool wait_done(const console::Signal& done)
 {
-    auto woken = std::make_shared<std::promise<void>>();
-    if (done.wait([woken] { woken->set_value(); }))
+    if (done.take())
         return true;
-    return woken->get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    auto woken = std::make_shared<std::promise<void>>();
+    auto once = std::make_shared<std::once_flag>();
+    done.set_waiter([woken, once] { std::call_once(*once, [&] { woken->set_value(); }); });
+    const bool came = woken->get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    done.set_waiter({});
+    return came && done.take();
 }
 
 // Pumps until every key is cached; false when a render failed.
@@ -235,7 +240,7 @@ void first_thumbnails(benchmark::State& state)
     application();
     const auto pages = deck_pages();
     QThreadPool pool;
-    app::Signal wake;
+    console::Signal wake;
     for (auto _ : state) {
         Thumbs thumbs(wake, pool);
         thumbs.pump(pages);

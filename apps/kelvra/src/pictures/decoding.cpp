@@ -6,7 +6,7 @@
 #include <cmath>
 #include <mutex>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 
 void allow_camera_pictures()
 {

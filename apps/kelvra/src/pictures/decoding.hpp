@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 
 // Given the picture's size, the size to read it at (the same to keep it).
 using Reduce = std::function<QSize(QSize)>;

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 namespace {
 
 struct Task {
@@ -12,20 +12,25 @@ struct Task {
     std::shared_ptr<bool> running;
 };
 
-void poll(std::shared_ptr<Task> task)
+void finish(const Task& task)
 {
-    while (task->window) {
-        // The waker runs on the raising thread; it only posts to the
-        // application, which outlives every window.
-        const bool raised = task->done.wait([task] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [task] { poll(task); }, Qt::QueuedConnection);
-        });
-        if (!raised)
-            return;
-        if (!task->window || task->step())
-            break;
+    task.done.set_waiter({});
+    *task.running = false;
+}
+
+// On the UI thread, after the waiter queued it.
+void poll(const std::shared_ptr<Task>& task)
+{
+    if (!*task->running)
+        return;
+    if (!task->window) {
+        finish(*task);
+        return;
     }
-    *task->running = false;
+    if (!task->done.take())
+        return;
+    if (!task->window || task->step())
+        finish(*task);
 }
 
 }
@@ -35,7 +40,21 @@ void Hurry::start(const Signal& done, QObject* window, std::function<bool()> ste
     if (running())
         return;
     m_running = std::make_shared<bool>(true);
-    poll(std::make_shared<Task>(Task { done, window, std::move(step), m_running }));
+    auto task = std::make_shared<Task>(Task { done, window, std::move(step), m_running });
+    // The waiter runs on the raising thread; it only queues onto the
+    // application, which outlives every window. Looking happens only after
+    // a raise: at once when `done` went up since it was last taken.
+    const std::weak_ptr<Task> weak = task;
+    done.set_waiter([weak] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak] {
+                if (const auto task = weak.lock())
+                    poll(task);
+            },
+            Qt::QueuedConnection);
+    });
+    m_task = std::move(task);
 }
 
 }

@@ -4,7 +4,7 @@
 // picture, each finished picture is taken up as soon as the thread reports
 // it, not at the next regular pump.
 
-#include "signal.hpp"
+#include "runtime/signal.hpp"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 
 class Hurry {
 public:
@@ -25,6 +25,7 @@ public:
 
 private:
     std::shared_ptr<bool> m_running;
+    std::shared_ptr<void> m_task;
 };
 
 }

@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 namespace {
 
 template <typename Number>

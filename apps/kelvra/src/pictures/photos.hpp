@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 
 struct PhotoKey {
     std::filesystem::path path;

@@ -1,6 +1,6 @@
 #include "pictures/picture.hpp"
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 
 std::shared_ptr<const QImage> bgra_image(std::vector<std::uint8_t> bgra, std::uint32_t width, std::uint32_t height)
 {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 
 using TextGeometries = std::vector<std::pair<render::TextTag, layout::TextGeometry>>;
 

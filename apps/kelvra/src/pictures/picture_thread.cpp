@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 
 struct Worker::Shared {
     std::mutex lock;
@@ -17,6 +17,9 @@ struct Worker::Shared {
     std::optional<PictureKey> current;
     std::deque<Job> jobs;
     bool stop { false };
+    // Set once the thread and its renderer are gone.
+    bool ended { false };
+    std::condition_variable gone;
 };
 
 namespace {
@@ -194,6 +197,16 @@ void Worker::stop()
     m_shared.reset();
 }
 
+bool Worker::finish(std::chrono::milliseconds limit)
+{
+    const std::shared_ptr<Shared> shared = m_shared;
+    stop();
+    if (!shared)
+        return true;
+    std::unique_lock guard(shared->lock);
+    return shared->gone.wait_for(guard, limit, [&] { return shared->ended; });
+}
+
 std::vector<Done> Worker::take_results()
 {
     std::vector<Done> results;
@@ -239,11 +252,17 @@ Worker spawn(std::filesystem::path library, RendererMaker make_renderer, Signal 
     try {
         std::thread([parts = std::move(parts)]() mutable {
             base::set_thread_name("slide-pictures");
+            const std::shared_ptr<Worker::Shared> shared = parts.shared;
             run(std::move(parts));
+            std::lock_guard guard(shared->lock);
+            shared->ended = true;
+            shared->gone.notify_all();
         }).detach();
     } catch (const std::system_error& error) {
         base::log("[pictures] cannot start the picture thread: {}", error.what());
         set_stop(*shared);
+        std::lock_guard guard(shared->lock);
+        shared->ended = true;
     }
     return Worker(std::move(receiver), std::move(library), std::move(shared));
 }

@@ -6,7 +6,7 @@
 // channel, raising the store's two signals after it.
 
 #include "pictures/picture.hpp"
-#include "signal.hpp"
+#include "runtime/signal.hpp"
 
 #include "kelvra/appcore/slides/slide_images.hpp"
 #include "kelvra/ipc/channel.hpp"
@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 
 using appcore::PictureKey;
 using appcore::PictureKeyHash;
@@ -95,6 +95,10 @@ public:
     void hand_over(std::span<const Wanted> wanted, const PictureCache& cached, const KeySet& failed);
     // Drops the waiting jobs; a render under way is finished.
     void empty_jobs();
+    // Stops the thread and waits, at most `limit`, until it and its renderer
+    // are gone: before the application object goes at quit. False when the
+    // limit passed.
+    bool finish(std::chrono::milliseconds limit);
 
     struct Shared;
 

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdlib>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 namespace {
 
 constexpr std::size_t live_limit = 256;
@@ -261,6 +261,15 @@ void SlideImages::clear()
     m_fresh.clear();
     m_last.clear();
     m_failed.clear();
+}
+
+bool SlideImages::stop(std::chrono::milliseconds limit)
+{
+    if (!m_worker)
+        return true;
+    const bool ended = m_worker->finish(limit);
+    m_worker.reset();
+    return ended;
 }
 
 bool SlideImages::live_pending() const

@@ -9,7 +9,7 @@
 
 #include "pictures/picture.hpp"
 #include "pictures/picture_thread.hpp"
-#include "signal.hpp"
+#include "runtime/signal.hpp"
 
 #include <QPainter>
 #include <QRectF>
@@ -25,7 +25,7 @@
 #include <span>
 #include <vector>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 
 // Who asked for a list of pictures; lists are served in this order. The
 // first two are the live slots, the editors while the operator types.
@@ -100,6 +100,9 @@ public:
     std::vector<PictureKey> wanted_keys(const PictureSources& sources) const;
     // Forgets every cached, remembered and failed picture.
     void clear();
+    // Stops the picture thread, waiting at most `limit` for it to end; the
+    // next pump that wants pictures starts a new one.
+    bool stop(std::chrono::milliseconds limit);
     // Some picture of the live slots is neither cached nor failed.
     bool live_pending() const;
 

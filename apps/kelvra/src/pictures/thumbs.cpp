@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <mutex>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 
 struct Thumbs::Queue {
     std::mutex lock;

@@ -5,7 +5,7 @@
 // then their nearest neighbours, by at most three tasks on the console's
 // thread pool. Views ask by path and report what they painted.
 
-#include "signal.hpp"
+#include "runtime/signal.hpp"
 
 #include "kelvra/ipc/channel.hpp"
 
@@ -25,7 +25,7 @@
 #include <span>
 #include <vector>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 
 constexpr std::size_t thumb_margin = 36;
 constexpr std::size_t thumb_workers = 3;

@@ -1,6 +1,6 @@
 #include "fake_renderer.hpp"
 
-namespace kelvra::app::pictures::testing {
+namespace kelvra::console::pictures::testing {
 
 FakeRenderer::FakeRenderer(std::shared_ptr<FakeState> state)
     : m_state(std::move(state))

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-namespace kelvra::app::pictures::testing {
+namespace kelvra::console::pictures::testing {
 
 struct FakeState {
     std::mutex lock;

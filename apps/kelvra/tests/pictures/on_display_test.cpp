@@ -18,7 +18,7 @@
 
 #include <cstdlib>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 namespace {
 
 void keep(const QImage& image, const std::string& name)
@@ -99,6 +99,8 @@ TEST(OnDisplay, ASongsGridPicturesArriveFromTheRealRenderer)
     keep(view, "pictures-grid-strip");
     EXPECT_EQ(images.visible(Strip::Grid).size(), strip.size());
     EXPECT_EQ(view.pixelColor(8 + 5 * 304 + 20, 20), QColor(120, 40, 40));
+    // The thread's GL context goes before the application does.
+    EXPECT_TRUE(images.stop(std::chrono::seconds(20)));
 }
 
 TEST(OnDisplay, ADeckThumbnailStrip)

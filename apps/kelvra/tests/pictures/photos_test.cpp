@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 namespace {
 
 TEST(PhotoSide, TwiceTheShownSizeRoundedUpToABucket)

@@ -2,16 +2,17 @@
 
 // Specs and waits shared by the picture tests.
 
-#include "signal.hpp"
+#include "runtime/signal.hpp"
 
 #include "kelvra/appcore/slides/slide_images.hpp"
 
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 
-namespace kelvra::app::pictures::testing {
+namespace kelvra::console::pictures::testing {
 
 inline std::shared_ptr<const model::Theme> plain_theme()
 {
@@ -34,16 +35,17 @@ inline appcore::PictureSpec spec(const std::string& line, bool transparent = fal
     return appcore::PictureSpec::with_hashes(state, plain_theme(), 1, appcore::hash_audience(state), transparent);
 }
 
-// Waits, within a generous limit, for the signal's next raise.
+// Takes the signal's next raise, waiting for it within a generous limit.
 inline bool raised(const Signal& signal)
 {
-    auto woken = std::make_shared<std::promise<void>>();
-    if (signal.wait([woken] { woken->set_value(); }))
+    if (signal.take())
         return true;
-    if (woken->get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready)
-        return false;
-    signal.wait([] {}); // consumes the raising that woke us
-    return true;
+    auto woken = std::make_shared<std::promise<void>>();
+    auto once = std::make_shared<std::once_flag>();
+    signal.set_waiter([woken, once] { std::call_once(*once, [&] { woken->set_value(); }); });
+    const bool came = woken->get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    signal.set_waiter({});
+    return came && signal.take();
 }
 
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 namespace {
 
 using testing::FakeState;
@@ -128,6 +128,15 @@ TEST_F(ThreadTest, DroppingTheWorkerWhileItRendersEndsTheThreadAfterThatRender)
     fake->release();
     EXPECT_TRUE(fake->wait_for([&] { return fake->alive == 0; }));
     EXPECT_EQ(fake->drawn_first_lines, (std::vector<std::string> { "a" }));
+}
+
+TEST_F(ThreadTest, FinishingWaitsUntilTheThreadAndItsRendererAreGone)
+{
+    Worker worker = start();
+    ASSERT_TRUE(fake->wait_for([&] { return fake->alive == 1; }));
+    EXPECT_TRUE(worker.finish(std::chrono::seconds(20)));
+    std::lock_guard guard(fake->lock);
+    EXPECT_EQ(fake->alive, 0);
 }
 
 TEST_F(ThreadTest, WithoutARendererNothingIsEverRendered)

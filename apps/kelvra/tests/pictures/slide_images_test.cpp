@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 namespace {
 
 using testing::FakeState;

@@ -11,7 +11,7 @@
 
 #include <fstream>
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 namespace {
 
 TEST(ThumbOrder, AroundTheVisibleRangeAfterThenBefore)
@@ -144,7 +144,7 @@ TEST_F(ThumbsTest, PositionsThatLeaveTheWindowAreEvicted)
 }
 }
 
-namespace kelvra::app::pictures {
+namespace kelvra::console::pictures {
 namespace {
 
 TEST(ThumbTiming, TheFirstScreenAndTheWindowAreTimedWithTheInjectedClock)
