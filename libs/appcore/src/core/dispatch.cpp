@@ -123,7 +123,15 @@ Effects AppCore::handle(Command command, const show::Now& now)
         effects = handle_media(command, now, handled);
     if (!handled)
         effects = handle_focus(command, now, handled);
-    // The other families' arms change nothing until they are built.
+    if (!handled)
+        effects = handle_songs(command, now, handled);
+    if (!handled)
+        effects = handle_canvas(command, now, handled);
+    if (!handled)
+        effects = handle_program(command, now, handled);
+    if (!handled)
+        effects = handle_settings(command, now, handled);
+    // The scripture arms change nothing until they are built.
     return effects;
 }
 

@@ -3,6 +3,8 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "program/entry_parts.hpp"
+
 #include "kelvra/appcore/keys/focus.hpp"
 #include "kelvra/appcore/text/song_text.hpp"
 #include "kelvra/base/overloaded.hpp"
@@ -15,18 +17,6 @@ namespace {
 // Row kinds of the running order: heading, song, deck, scripture, designed
 // slides, video, audio, missing.
 enum RowKind : std::uint8_t { Heading = 0, Song = 1, Deck = 2, Scripture = 3, Slides = 4, Video = 5, Audio = 6, Missing = 7 };
-
-std::optional<model::ItemId> entry_item(const model::ServiceEntry& entry)
-{
-    return std::visit(
-        [](const auto& value) -> std::optional<model::ItemId> {
-            if constexpr (requires { value.item; })
-                return value.item;
-            else
-                return std::nullopt;
-        },
-        entry.value);
-}
 
 std::vector<std::uint8_t> entry_kinds(const AppCore& core)
 {

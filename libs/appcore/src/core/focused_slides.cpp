@@ -102,3 +102,16 @@ std::vector<model::Theme> AppCore::renderer_themes() const
 }
 
 }
+
+namespace kelvra::appcore {
+
+std::vector<model::SectionId> AppCore::editor_arrangement(const model::ItemId& song) const
+{
+    if (std::optional<FocusedSong> built = focused_build(); built && built->song->id == song)
+        return std::move(built->arrangement);
+    if (const model::Song* stored = songs.get(song))
+        return stored->effective_arrangement();
+    return {};
+}
+
+}

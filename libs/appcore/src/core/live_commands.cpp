@@ -5,6 +5,7 @@
 #include "kelvra/appcore/core/app_core.hpp"
 
 #include "kelvra/appcore/text/i18n.hpp"
+#include "kelvra/appcore/text/song_text.hpp"
 #include "kelvra/base/overloaded.hpp"
 
 namespace kelvra::appcore {
@@ -12,16 +13,6 @@ namespace {
 
 constexpr auto undo_window = std::chrono::seconds(10);
 constexpr std::uint32_t spotify_fade_ms = 1000;
-
-// The sample slide on which themes are previewed.
-show::SlideContent look_sample()
-{
-    show::SlideContent slide;
-    const i18n::Lang lang = i18n::current_language();
-    slide.lines = { std::string(i18n::t_in(lang, "setup.theme.sample_1")),
-                    std::string(i18n::t_in(lang, "setup.theme.sample_2")) };
-    return slide;
-}
 
 }
 

@@ -4,6 +4,8 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "program/entry_parts.hpp"
+
 #include "kelvra/appcore/slides/deck.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/base/log.hpp"
@@ -16,18 +18,6 @@ namespace kelvra::appcore {
 namespace {
 
 constexpr auto presented_interval = std::chrono::seconds(3600);
-
-const model::EntryNotes* notes_of(const model::ServiceEntry& entry)
-{
-    return std::visit(
-        [](const auto& value) -> const model::EntryNotes* {
-            if constexpr (requires { value.notes; })
-                return &value.notes;
-            else
-                return nullptr;
-        },
-        entry.value);
-}
 
 }
 
@@ -146,7 +136,7 @@ void AppCore::refocus()
     }
     const model::Service* service = open_service_record();
     if (service && focus->entry && *focus->entry < service->entries.size()) {
-        if (const model::EntryNotes* notes = notes_of(service->entries[*focus->entry]))
+        if (const model::EntryNotes* notes = entry_notes_of(service->entries[*focus->entry]))
             show.add_stage_notes(*notes);
     }
 }

@@ -6,6 +6,7 @@
 #include "kelvra/appcore/core/app_core.hpp"
 
 #include "core/times.hpp"
+#include "program/entry_parts.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/appcore/text/song_text.hpp"
 #include "kelvra/base/overloaded.hpp"
@@ -75,16 +76,8 @@ void AppCore::mark_changed(const model::ItemId& item)
     const model::Service* service = open_service_record();
     if (!service || service->entries.empty())
         return;
-    const bool referred = std::any_of(service->entries.begin(), service->entries.end(), [&](const auto& entry) {
-        return std::visit(
-            [&](const auto& value) {
-                if constexpr (requires { value.item; })
-                    return value.item == item;
-                else
-                    return false;
-            },
-            entry.value);
-    });
+    const bool referred = std::any_of(service->entries.begin(), service->entries.end(),
+                                      [&](const model::ServiceEntry& entry) { return entry_item(entry) == item; });
     if (!referred)
         return;
     if (changed.service != service->id) {

@@ -5,6 +5,7 @@
 #include "kelvra/appcore/core/app_core.hpp"
 
 #include "core/times.hpp"
+#include "program/entry_parts.hpp"
 #include "kelvra/appcore/slides/deck.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 
@@ -41,12 +42,8 @@ void AppCore::advance_auto(const show::Now& now)
         if (live_focus && live_focus->item == item && live_focus->entry && service
             && *live_focus->entry < service->entries.size()) {
             const model::ServiceEntry& entry = service->entries[*live_focus->entry];
-            std::visit(
-                [&](const auto& value) {
-                    if constexpr (requires { value.notes; })
-                        show.add_stage_notes(value.notes);
-                },
-                entry.value);
+            if (const model::EntryNotes* notes = entry_notes_of(entry))
+                show.add_stage_notes(*notes);
         }
         show.trigger(next, now);
         live = LivePosition { item, next };

@@ -4,17 +4,21 @@
 
 namespace kelvra::appcore {
 
+std::vector<model::SectionId> known_sections(const model::Song& song, std::span<const model::SectionId> ids)
+{
+    std::vector<model::SectionId> kept;
+    for (const model::SectionId& id : ids) {
+        if (std::ranges::find(song.sections, id, &model::Section::id) != song.sections.end())
+            kept.push_back(id);
+    }
+    return kept;
+}
+
 std::vector<model::SectionId> effective_arrangement(const model::Song& song,
                                                     const std::optional<std::vector<model::SectionId>>& override_)
 {
     if (override_) {
-        std::vector<model::SectionId> kept;
-        for (const model::SectionId& id : *override_) {
-            const bool exists = std::any_of(song.sections.begin(), song.sections.end(),
-                                            [&](const model::Section& section) { return section.id == id; });
-            if (exists)
-                kept.push_back(id);
-        }
+        std::vector<model::SectionId> kept = known_sections(song, *override_);
         if (!kept.empty())
             return kept;
     }

@@ -196,5 +196,76 @@ TEST_F(Scenario, RunsAServiceThroughCommandsTicksRendererEventsAndSaves)
     EXPECT_EQ(audience_lines(core), (std::vector<std::string> { "slide 0" }));
 }
 
+TEST_F(Scenario, PreparesAServiceByCommandsAndReopensIt)
+{
+    AppCore& core = open();
+    i18n::set_current_language(i18n::Lang::En);
+    const auto run = [&](Command command) {
+        for (const SaveOp& job : step(std::move(command)).saves)
+            save(job);
+    };
+
+    run(command::NewService {});
+    const model::ItemId id = *core.open_service;
+    run(command::PasteSongIntoService { "Morning Has Broken\n\n[Verse 1]\nmorning has broken\nlike the first morning\n\n"
+                                        "[Chorus]\npraise for the singing\npraise for the morning" });
+    const model::ItemId first = core.focus->item;
+    run(command::PasteSongIntoService { "Evening\n\n[Verse]\nday is done\ngone the sun" });
+    const model::ItemId evening = core.focus->item;
+    run(command::AddHeader { "Gathering" });
+    run(command::MoveEntry { 2, 0 });
+    run(command::NewFromTemplateIntoService { Template::Welcome });
+    const model::ItemId welcome = core.focus->item;
+    run(command::ExitEdit {});
+    run(command::AddHeader { "Sending" });
+    run(command::RemoveEntry { 2 }); // the evening song
+    run(command::UndoRemoveEntry {});
+    run(command::SetInsertPoint { 1 });
+    run(command::AddToService { second.id });
+
+    const model::Song& morning = *core.songs.get(first);
+    ASSERT_EQ(morning.sections.size(), 2u);
+    const std::vector<model::SectionId> order { morning.sections[1].id, morning.sections[0].id, morning.sections[1].id };
+    run(command::SetEntryArrangement { 2, order });
+    const model::ItemId look = core.themes.at(1).id;
+    run(command::SetEntryThemeAt { 2, look });
+    run(command::SetServiceDate { model::Date { 2027, 1, 17 } });
+    run(command::RenameService { "  Winter gathering " });
+
+    const model::Service built = *core.open_service_record();
+    ASSERT_EQ(built.entries.size(), 6u);
+    EXPECT_EQ(built.name, "Winter gathering");
+    EXPECT_EQ(built.date, (model::Date { 2027, 1, 17 }));
+    EXPECT_EQ(std::get<model::HeaderEntry>(built.entries[0].value).title, "Gathering");
+    EXPECT_EQ(std::get<model::ItemEntry>(built.entries[1].value).item, second.id);
+    const auto& arranged = std::get<model::ItemEntry>(built.entries[2].value);
+    EXPECT_EQ(arranged.item, first);
+    EXPECT_EQ(arranged.arrangement_override, order);
+    EXPECT_EQ(arranged.theme_override, look);
+    EXPECT_EQ(std::get<model::ItemEntry>(built.entries[3].value).item, evening);
+    EXPECT_EQ(std::get<model::ItemEntry>(built.entries[4].value).item, welcome);
+    EXPECT_EQ(std::get<model::HeaderEntry>(built.entries[5].value).title, "Sending");
+
+    Effects flushed = core.flush();
+    EXPECT_FALSE(flushed.saves.empty());
+    for (const SaveOp& job : flushed.saves)
+        save(job);
+    EXPECT_TRUE(core.autosave.pending.empty());
+    EXPECT_TRUE(core.flush().saves.empty());
+
+    // A second core on the same folders finds the same things.
+    auto reopened = AppCore::open_with(profile_.path(), library_.path(), now(), false);
+    ASSERT_TRUE(reopened.has_value());
+    ASSERT_TRUE(reopened->services.get(id));
+    EXPECT_EQ(*reopened->services.get(id), built);
+    for (const model::ItemId& song_id : { first, evening }) {
+        ASSERT_TRUE(reopened->songs.get(song_id));
+        EXPECT_EQ(*reopened->songs.get(song_id), *core.songs.get(song_id));
+    }
+    ASSERT_TRUE(reopened->presentations.get(welcome));
+    EXPECT_EQ(*reopened->presentations.get(welcome), *core.presentations.get(welcome));
+    EXPECT_EQ(reopened->presentations.get(welcome)->title, "Welcome");
+}
+
 }
 }

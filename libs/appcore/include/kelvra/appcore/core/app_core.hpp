@@ -79,6 +79,16 @@ struct CanvasSession {
     canvas_edit::History history;
 };
 
+// The last removed running-order entry, kept for its undo.
+struct RemovedEntry {
+    model::ServiceEntry entry;
+    model::ItemId service;
+    std::size_t index = 0;
+    std::optional<model::ItemId> item; // the removed row's item
+
+    friend bool operator==(const RemovedEntry&, const RemovedEntry&) = default;
+};
+
 // Library items of the open service that were replaced from disk while the
 // operator was not looking at them.
 struct ChangedSinceOpen {
@@ -163,6 +173,9 @@ public:
     std::vector<show::SlideContent> focused_own_slides() const;
     std::size_t focused_slide_count() const;
     std::vector<JumpChip> focused_jump_chips() const;
+    // The order the song editor shows: the focused entry's when it is this
+    // song's, else the song's own.
+    std::vector<model::SectionId> editor_arrangement(const model::ItemId& song) const;
 
     // Themes: an optional id turned into an existing theme's id.
     model::ItemId theme_or_default(const std::optional<model::ItemId>& id) const;
@@ -176,6 +189,26 @@ public:
     MediaRow media_row(const model::MediaItem& item) const;
     const model::Service* open_service_record() const;
     bool slide_on_air() const { return show.state().stage.current.has_value(); }
+
+    // The open service: each change marks it for saving. False, and
+    // `change` not run, when no stored service is open; `edit_service_if`
+    // marks it only when `change` reports a change.
+    bool edit_service(const show::Now& now, const std::function<void(model::Service&)>& change);
+    bool edit_service_if(const show::Now& now, const std::function<bool(model::Service&)>& change);
+    // Adds at the insertion point of the open service, else at its end.
+    std::optional<std::size_t> add_entry(const show::Now& now, model::ServiceEntry entry);
+    model::ServiceEntry entry_of(const model::ItemId& item) const;
+    model::Service blank_service(const model::Date& date) const;
+    // Stores, opens and writes a new service at once.
+    Effects new_service(std::vector<model::ServiceEntry> entries, std::optional<std::string> name,
+                        const show::Now& now);
+    Effects add_service(model::Service service, const show::Now& now);
+    std::optional<model::EntryNotes> entry_notes(const Focus& focus) const;
+
+    // The canvas session's presentation, edits and undo.
+    std::optional<canvas_edit::Snapshot> canvas_snapshot() const;
+    void canvas_edit(const canvas_edit::CanvasEdit& edit, const show::Now& now);
+    void canvas_history(bool undo, const show::Now& now);
 
     // Settings and folders.
     std::filesystem::path profile_dir;
@@ -220,6 +253,8 @@ public:
     std::optional<model::ItemId> speaker_seen;
     bool speaker_auto = false;
     std::optional<model::ItemId> open_service;
+    std::optional<std::pair<model::ItemId, std::size_t>> insert_point; // service and index
+    std::optional<RemovedEntry> removed_entry;
 
     // Editing and search.
     bool editing = false;
@@ -247,6 +282,10 @@ private:
     Effects handle_live(Command& command, const show::Now& now, bool& handled);
     Effects handle_focus(Command& command, const show::Now& now, bool& handled);
     Effects handle_media(Command& command, const show::Now& now, bool& handled);
+    Effects handle_songs(Command& command, const show::Now& now, bool& handled);
+    Effects handle_canvas(Command& command, const show::Now& now, bool& handled);
+    Effects handle_program(Command& command, const show::Now& now, bool& handled);
+    Effects handle_settings(Command& command, const show::Now& now, bool& handled);
     model::MediaCueSettings cue_settings(const model::MediaItem& item, std::optional<std::size_t> entry) const;
     void media_status(const show::MediaStatus& status);
     Effects media_ended(const show::CueEnded& ended, const show::Now& now);

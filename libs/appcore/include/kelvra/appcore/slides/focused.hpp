@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct JumpChip {
 
     friend bool operator==(const JumpChip&, const JumpChip&) = default;
 };
+
+// The ids that name a section of the song, in order, repeats kept.
+std::vector<model::SectionId> known_sections(const model::Song& song, std::span<const model::SectionId> ids);
 
 // The override's section ids that name a section of the song, in the
 // override's order, when at least one does; otherwise the song's own.

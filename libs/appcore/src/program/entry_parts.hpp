@@ -1,0 +1,42 @@
+#pragma once
+
+// The library item and the notes of a running-order entry: headings have
+// neither, passages have notes but no library item.
+
+#include "kelvra/model/service.hpp"
+
+#include <optional>
+#include <variant>
+
+namespace kelvra::appcore {
+
+inline std::optional<model::ItemId> entry_item(const model::ServiceEntry& entry)
+{
+    return std::visit(
+        [](const auto& value) -> std::optional<model::ItemId> {
+            if constexpr (requires { value.item; })
+                return value.item;
+            else
+                return std::nullopt;
+        },
+        entry.value);
+}
+
+inline model::EntryNotes* entry_notes_of(model::ServiceEntry& entry)
+{
+    return std::visit(
+        [](auto& value) -> model::EntryNotes* {
+            if constexpr (requires { value.notes; })
+                return &value.notes;
+            else
+                return nullptr;
+        },
+        entry.value);
+}
+
+inline const model::EntryNotes* entry_notes_of(const model::ServiceEntry& entry)
+{
+    return entry_notes_of(const_cast<model::ServiceEntry&>(entry));
+}
+
+}
