@@ -10,6 +10,7 @@
 
 #include "kelvra/base/testing/temp_folder.hpp"
 #include "kelvra/model/builtin_themes.hpp"
+#include "kelvra/render/offscreen.hpp"
 
 #include <QImage>
 #include <QPainter>
@@ -101,6 +102,41 @@ TEST(OnDisplay, ASongsGridPicturesArriveFromTheRealRenderer)
     EXPECT_EQ(view.pixelColor(8 + 5 * 304 + 20, 20), QColor(120, 40, 40));
     // The thread's GL context goes before the application does.
     EXPECT_TRUE(images.stop(std::chrono::seconds(20)));
+}
+
+// Every built-in theme by its three samples, opaque and transparent, large
+// and small, for a person to look at.
+TEST(OnDisplay, TheSamplesOfEveryBuiltInTheme)
+{
+    auto renderer = render::OffscreenRenderer::with_fonts({}, std::filesystem::temp_directory_path(),
+        layout::system_fonts());
+    ASSERT_TRUE(renderer) << render::to_string(renderer.error());
+    const char* names[] = { "lyric", "scripture", "template" };
+    for (const model::Theme& theme : model::bundled_themes()) {
+        const auto samples = appcore::theme_samples(theme, { "Amazing grace, how sweet the sound", "That saved a wretch like me" },
+            "Amazing Grace · John Newton · Allemannseie", "For God so loved the world, that he gave his only begotten Son",
+            "John 3:16", { 2026, 12, 20 });
+        ASSERT_EQ(samples.size(), 3u);
+        for (std::size_t n = 0; n < samples.size(); ++n) {
+            for (const auto& [width, height] : { std::pair { 1920u, 1080u }, { 320u, 180u } }) {
+                const std::string name = "theme-" + theme.name + "-" + names[n] + "-" + std::to_string(width);
+                const auto opaque = renderer->render_slide_with_text_bgra(samples[n].state, theme, width, height);
+                ASSERT_TRUE(opaque) << name << ": " << render::to_string(opaque.error());
+                const render::Bitmap& bgra = opaque->bitmap;
+                keep(QImage(bgra.pixels.data(), static_cast<int>(width), static_cast<int>(height),
+                         static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32),
+                    name);
+                const auto clear = renderer->render_slide_transparent(samples[n].state, theme, width, height);
+                ASSERT_TRUE(clear) << name << ": " << render::to_string(clear.error());
+                keep(QImage(clear->pixels.data(), static_cast<int>(width), static_cast<int>(height),
+                         static_cast<qsizetype>(width) * 4, QImage::Format_RGBA8888),
+                    name + "-transparent");
+                if (n < 2) {
+                    EXPECT_EQ(clear->pixels[3], 0) << name << ": the corner shows nothing but background";
+                }
+            }
+        }
+    }
 }
 
 TEST(OnDisplay, ADeckThumbnailStrip)

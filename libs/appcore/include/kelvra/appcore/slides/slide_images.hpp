@@ -5,6 +5,7 @@
 // in, and the upkeep of the console's picture cache.
 
 #include "kelvra/model/canvas.hpp"
+#include "kelvra/model/date.hpp"
 #include "kelvra/model/theme.hpp"
 #include "kelvra/show/state.hpp"
 
@@ -72,6 +73,13 @@ struct PictureKeyHash {
 // rings around them (or around the current slide, or the first).
 std::vector<std::size_t> strip_order(std::size_t count, std::span<const std::size_t> visible,
     std::optional<std::size_t> current);
+
+// The three pictures a theme is shown by: a lyric slide with the lines and
+// the copyright, a scripture slide with its reference, and the first
+// built-in template dated with `date`, with fixed ids so that its key stays
+// the same between calls.
+std::vector<PictureSpec> theme_samples(const model::Theme& theme, std::vector<std::string> lines,
+    std::string copyright, std::string scripture, std::string reference, const model::Date& date);
 
 // Trims the queue (oldest first) to `keep` keys; returns, oldest first, the
 // keys that fell out and that nothing wants any more.
