@@ -1,6 +1,10 @@
 // A four-line lyric slide drawn off screen with new lines each time, read
-// back in BGRA: the work behind every slide picture the console shows.
+// back in BGRA with the geometry of its text: the work behind every slide
+// picture the console shows. The counters split the time between drawing,
+// measuring the text, reading back and converting.
 // Run with an X display (tools/with-display.sh).
+
+#include "lyric_theme.hpp"
 
 #include "kelvra/render/offscreen.hpp"
 
@@ -8,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -15,22 +20,12 @@ namespace {
 
 using namespace kelvra;
 
-model::Theme bench_theme()
+double ms(std::chrono::nanoseconds time)
 {
-    model::Theme theme;
-    theme.id = model::ItemId { { 1 } };
-    theme.background = { model::ThemeBackground::Case::Color, { 20, 30, 60, 255 }, {} };
-    model::TextStyleSpec lyric;
-    lyric.family = "Inter";
-    lyric.size_pt = 72;
-    lyric.min_size_pt = 28;
-    lyric.line_height = 1.2f;
-    lyric.color = { 255, 255, 255, 255 };
-    theme.styles[model::TextRole::Lyric] = lyric;
-    return theme;
+    return std::chrono::duration<double, std::milli>(time).count();
 }
 
-void render_slide_bgra(benchmark::State& state)
+void render_slide_with_text_bgra(benchmark::State& state)
 {
     static int argc = 1;
     static char name[] = "offscreen_bench";
@@ -42,22 +37,38 @@ void render_slide_bgra(benchmark::State& state)
         state.SkipWithError(render::to_string(made.error()).c_str());
         return;
     }
-    const auto theme = bench_theme();
-    made->use_theme(theme);
+    const auto theme = bench::lyric_theme();
     const auto width = static_cast<std::uint32_t>(state.range(0));
     const auto height = static_cast<std::uint32_t>(state.range(1));
-    show::OutputState output;
-    output.audience.theme = theme.id;
-    output.audience.slide = show::SlideContent {};
+    show::AudienceState audience;
+    audience.slide = show::SlideContent {};
+    // The first render of a size makes its target and loads the fonts.
+    audience.slide->lines = { "Warm-up" };
+    (void)made->render_slide_with_text_bgra(audience, theme, width, height);
     std::uint64_t n = 0;
+    render::RenderTimings total;
     for (auto _ : state) {
         const std::string tag = std::to_string(n++);
-        output.audience.slide->lines = { "Amazing grace, how sweet " + tag, "That saved a wretch like me",
+        audience.slide->lines = { "Amazing grace, how sweet " + tag, "That saved a wretch like me",
             "I once was lost, but now " + tag, "Was blind, but now I see" };
-        benchmark::DoNotOptimize(made->render_bgra(output, render::OutputKind::Audience, width, height));
+        benchmark::DoNotOptimize(made->render_slide_with_text_bgra(audience, theme, width, height));
+        const render::RenderTimings& t = made->timings();
+        total.draw += t.draw;
+        total.text += t.text;
+        total.readback += t.readback;
+        total.convert += t.convert;
     }
+    const double runs = static_cast<double>(std::max<std::uint64_t>(n, 1));
+    state.counters["draw_ms"] = ms(total.draw) / runs;
+    state.counters["text_ms"] = ms(total.text) / runs;
+    state.counters["readback_ms"] = ms(total.readback) / runs;
+    state.counters["convert_ms"] = ms(total.convert) / runs;
 }
-BENCHMARK(render_slide_bgra)->Args({ 1920, 1080 })->Args({ 320, 180 })->Unit(benchmark::kMillisecond);
+BENCHMARK(render_slide_with_text_bgra)
+    ->Args({ 1920, 1080 })
+    ->Args({ 320, 180 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }
 

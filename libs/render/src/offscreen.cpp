@@ -10,6 +10,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QThread>
 
 #include <fmt/format.h>
 
@@ -51,25 +52,9 @@ struct OffscreenTarget {
     }
 };
 
-std::array<float, 256> linear_table()
-{
-    std::array<float, 256> table {};
-    for (int v = 0; v < 256; ++v) {
-        const float c = static_cast<float>(v) / 255.0f;
-        table[static_cast<std::size_t>(v)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-    }
-    return table;
-}
-
 std::uint8_t to_byte(float value)
 {
     return static_cast<std::uint8_t>(std::clamp(std::round(value * 255.0f), 0.0f, 255.0f));
-}
-
-std::uint8_t encoded(float linear)
-{
-    const float x = std::clamp(linear, 0.0f, 1.0f);
-    return to_byte(x <= 0.0031308f ? 12.92f * x : 1.055f * std::pow(x, 1.0f / 2.4f) - 0.055f);
 }
 
 // Geometry comes in design units; the console's editors place their carets
@@ -107,14 +92,71 @@ std::uint32_t bytes_per_row(std::uint32_t width)
     return (width + 63) / 64 * 256;
 }
 
-struct OffscreenRenderer::Parts {
+namespace {
+
+QSurfaceFormat core_format()
+{
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    return format;
+}
+
+using Nanos = std::chrono::nanoseconds;
+
+Nanos since(std::chrono::steady_clock::time_point start)
+{
+    return std::max(Nanos { 0 }, std::chrono::steady_clock::now() - start);
+}
+
+}
+
+struct OffscreenSurface::Parts {
     std::unique_ptr<QOffscreenSurface> surface;
+
+    ~Parts()
+    {
+        // A surface belongs to the GUI thread, which deletes it there.
+        if (surface && surface->thread() != QThread::currentThread())
+            surface.release()->deleteLater();
+    }
+};
+
+OffscreenSurface::OffscreenSurface(std::unique_ptr<Parts> parts)
+    : m_parts(std::move(parts))
+{
+}
+
+OffscreenSurface::OffscreenSurface(OffscreenSurface&&) noexcept = default;
+OffscreenSurface& OffscreenSurface::operator=(OffscreenSurface&&) noexcept = default;
+OffscreenSurface::~OffscreenSurface() = default;
+
+OffscreenSurface OffscreenSurface::make()
+{
+    auto parts = std::make_unique<Parts>();
+    if (QGuiApplication::instance()) {
+        parts->surface = std::make_unique<QOffscreenSurface>();
+        parts->surface->setFormat(core_format());
+        parts->surface->create();
+    }
+    return OffscreenSurface(std::move(parts));
+}
+
+struct OffscreenRenderer::Parts {
+    OffscreenSurface surface;
     std::unique_ptr<QOpenGLContext> context;
     std::unique_ptr<Compositor> compositor;
     std::vector<model::Theme> themes;
     std::list<OffscreenTarget> targets; // most recently used first
+    RenderTimings timings;
 
-    void make_current() { context->makeCurrent(surface.get()); }
+    explicit Parts(OffscreenSurface made)
+        : surface(std::move(made))
+    {
+    }
+
+    QOffscreenSurface* qt_surface() const { return surface.m_parts->surface.get(); }
+    void make_current() { context->makeCurrent(qt_surface()); }
 
     ~Parts()
     {
@@ -167,18 +209,19 @@ OffscreenRenderer::~OffscreenRenderer() = default;
 std::expected<OffscreenRenderer, OffscreenError> OffscreenRenderer::with_fonts(std::vector<model::Theme> themes,
     std::filesystem::path library, layout::FontDatabase fonts)
 {
+    return with_fonts(std::move(themes), std::move(library), std::move(fonts), OffscreenSurface::make());
+}
+
+std::expected<OffscreenRenderer, OffscreenError> OffscreenRenderer::with_fonts(std::vector<model::Theme> themes,
+    std::filesystem::path library, layout::FontDatabase fonts, OffscreenSurface surface)
+{
     if (!QGuiApplication::instance())
         return std::unexpected(OffscreenError { OffscreenError::Case::NoAdapter, "no Qt application", 0, 0 });
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    auto parts = std::make_unique<Parts>();
-    parts->surface = std::make_unique<QOffscreenSurface>();
-    parts->surface->setFormat(format);
-    parts->surface->create();
+    auto parts = std::make_unique<Parts>(std::move(surface));
+    QOffscreenSurface* qt_surface = parts->qt_surface();
     auto context = std::make_unique<QOpenGLContext>();
-    context->setFormat(format);
-    if (!parts->surface->isValid() || !context->create() || !context->makeCurrent(parts->surface.get())) {
+    context->setFormat(core_format());
+    if (!qt_surface || !qt_surface->isValid() || !context->create() || !context->makeCurrent(qt_surface)) {
         return std::unexpected(
             OffscreenError { OffscreenError::Case::NoAdapter, "no OpenGL 3.3 core context", 0, 0 });
     }
@@ -207,6 +250,11 @@ void OffscreenRenderer::use_theme(const model::Theme& theme)
     m_parts->compositor->set_themes(m_parts->themes);
 }
 
+const RenderTimings& OffscreenRenderer::timings() const
+{
+    return m_parts->timings;
+}
+
 std::vector<std::pair<std::uint32_t, std::uint32_t>> OffscreenRenderer::target_sizes() const
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
@@ -220,6 +268,8 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_bgra(const show:
 {
     if (width == 0 || height == 0 || width > max_offscreen_side || height > max_offscreen_side)
         return std::unexpected(OffscreenError { OffscreenError::Case::BadSize, {}, width, height });
+    m_parts->timings = {};
+    const auto started = std::chrono::steady_clock::now();
     m_parts->make_current();
     OffscreenTarget& target = m_parts->target(width, height);
     Compositor& compositor = *m_parts->compositor;
@@ -235,7 +285,9 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_bgra(const show:
         compositor.render_stage(Target::of(target.tex), settled);
     else
         compositor.render_live(Surface::Audience, Target::of(target.tex), settled);
+    m_parts->timings.draw = since(started);
 
+    const auto reading = std::chrono::steady_clock::now();
     auto& f = gl();
     const std::uint32_t row = bytes_per_row(width);
     f.glBindFramebuffer(GL_READ_FRAMEBUFFER, target.tex.framebuffer());
@@ -270,6 +322,7 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_bgra(const show:
         }
     }
     f.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    m_parts->timings.readback = since(reading);
     return result;
 }
 
@@ -279,8 +332,10 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render(const show::Outp
     auto bitmap = render_bgra(state, output, width, height);
     if (!bitmap)
         return bitmap;
+    const auto converting = std::chrono::steady_clock::now();
     for (std::size_t at = 0; at + 3 < bitmap->pixels.size(); at += 4)
         std::swap(bitmap->pixels[at], bitmap->pixels[at + 2]);
+    m_parts->timings.convert = since(converting);
     return bitmap;
 }
 
@@ -294,25 +349,34 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_transparent(cons
     if (!black)
         return black;
     on.audience.background = show::BackgroundRef::solid({ 255, 255, 255, 255 });
+    const RenderTimings first = m_parts->timings;
     auto white = render(on, OutputKind::Audience, width, height);
     if (!white)
         return white;
+    RenderTimings& timings = m_parts->timings;
+    timings.draw += first.draw;
+    timings.readback += first.readback;
+    timings.convert += first.convert;
+    const auto unmixing = std::chrono::steady_clock::now();
 
-    static const std::array<float, 256> linear = linear_table();
+    // The targets blend the encoded values, as kelvra-output's windows do, so
+    // the two renders are un-mixed in those values: a band of alpha a over
+    // black gives a·c, over white a·c + (1 − a).
     Bitmap& out = *black;
     for (std::size_t at = 0; at + 3 < out.pixels.size(); at += 4) {
         float alpha = 0;
         for (std::size_t c = 0; c < 3; ++c)
-            alpha += linear[out.pixels[at + c]] - linear[white->pixels[at + c]] + 1;
+            alpha += (static_cast<float>(out.pixels[at + c]) - static_cast<float>(white->pixels[at + c])) / 255.0f + 1;
         alpha = std::clamp(alpha / 3, 0.0f, 1.0f);
         if (alpha <= 1.0f / 512) {
             std::fill_n(out.pixels.begin() + static_cast<std::ptrdiff_t>(at), 4, std::uint8_t { 0 });
             continue;
         }
         for (std::size_t c = 0; c < 3; ++c)
-            out.pixels[at + c] = encoded(linear[out.pixels[at + c]] / alpha);
+            out.pixels[at + c] = to_byte(static_cast<float>(out.pixels[at + c]) / 255.0f / alpha);
         out.pixels[at + 3] = to_byte(alpha);
     }
+    timings.convert += since(unmixing);
     return black;
 }
 
@@ -337,6 +401,7 @@ std::expected<SlideWithText, OffscreenError> OffscreenRenderer::render_slide_wit
     auto bitmap = render_bgra(slide_state(audience, theme), OutputKind::Audience, width, height);
     if (!bitmap)
         return std::unexpected(bitmap.error());
+    const auto measuring = std::chrono::steady_clock::now();
     SlideWithText slide { std::move(*bitmap), {} };
     Compositor& compositor = *m_parts->compositor;
     const Canvas cv = canvas_for(static_cast<int>(width), static_cast<int>(height));
@@ -353,6 +418,7 @@ std::expected<SlideWithText, OffscreenError> OffscreenRenderer::render_slide_wit
             slide.texts.emplace_back(*item.tag, std::move(geometry));
         }
     }
+    m_parts->timings.text = since(measuring);
     return slide;
 }
 

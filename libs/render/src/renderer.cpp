@@ -57,6 +57,13 @@ void blit_quad(std::vector<BlitVertex>& out, float W, float H, Rect r, std::arra
         out.push_back({ { c[0], c[1] }, { c[2], c[3] }, { tint[0], tint[1], tint[2], tint[3] } });
 }
 
+std::vector<BlitVertex> full_quad(float W, float H, std::array<float, 4> tint)
+{
+    std::vector<BlitVertex> quad;
+    blit_quad(quad, W, H, { 0, 0, W, H }, whole, tint);
+    return quad;
+}
+
 std::array<float, 4> cover_uv(float pa, float ta)
 {
     if (pa > ta) {
@@ -121,16 +128,10 @@ void Renderer::render(View& view, const Scene& incoming, const std::optional<Tra
     const float W = static_cast<float>(target.width);
     const float H = static_cast<float>(target.height);
     Pipelines::clear(target, 0, 0, 0, 1);
-    std::vector<BlitVertex> quad;
-    if (wo > 0) {
-        blit_quad(quad, W, H, { 0, 0, W, H }, whole, { wo, wo, wo, wo });
-        m_pipelines.blit(target, quad, view.scenes[0].texture(), Blend::Add);
-    }
-    if (wi > 0) {
-        quad.clear();
-        blit_quad(quad, W, H, { 0, 0, W, H }, whole, { wi, wi, wi, wi });
-        m_pipelines.blit(target, quad, view.scenes[1].texture(), Blend::Add);
-    }
+    if (wo > 0)
+        m_pipelines.blit(target, full_quad(W, H, { wo, wo, wo, wo }), view.scenes[0].texture(), Blend::Add);
+    if (wi > 0)
+        m_pipelines.blit(target, full_quad(W, H, { wi, wi, wi, wi }), view.scenes[1].texture(), Blend::Add);
 }
 
 void Renderer::draw_scene(const Target& target, const Scene& scene, GLuint overlay, const VideoFrames& frames)
@@ -151,15 +152,13 @@ void Renderer::draw_scene(const Target& target, const Scene& scene, GLuint overl
     }
     const float W = static_cast<float>(target.width);
     const float H = static_cast<float>(target.height);
-    std::vector<BlitVertex> quad;
     if (picture && picture->width > 0 && picture->height > 0) {
         const float pa = static_cast<float>(picture->width) / static_cast<float>(picture->height);
+        std::vector<BlitVertex> quad;
         blit_quad(quad, W, H, { 0, 0, W, H }, cover_uv(pa, W / H), opaque);
         m_pipelines.blit(target, quad, picture->texture, Blend::Over);
-        quad.clear();
     }
-    blit_quad(quad, W, H, { 0, 0, W, H }, whole, opaque);
-    m_pipelines.blit(target, quad, overlay, Blend::Over);
+    m_pipelines.blit(target, full_quad(W, H, opaque), overlay, Blend::Over);
 }
 
 void Renderer::draw_fit(const Target& target, const std::optional<FitSource>& source)
@@ -240,8 +239,7 @@ void Renderer::build_overlay(View& view, int slot, const std::vector<Layer>& lay
     const float H = static_cast<float>(view.height);
     const Canvas cv = canvas_for(view.width, view.height);
     Pipelines::clear(target, 0, 0, 0, 0);
-    std::vector<BlitVertex> full;
-    blit_quad(full, W, H, { 0, 0, W, H }, whole, opaque);
+    const std::vector<BlitVertex> full = full_quad(W, H, opaque);
 
     for (const Layer& layer : layers) {
         std::vector<RrectVertex> rrects;

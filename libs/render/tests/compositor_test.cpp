@@ -87,6 +87,22 @@ struct CompositorTest : ::testing::Test {
     Instant now = Clock::now();
 };
 
+TEST(FullQuad, TwoTrianglesCoverTheWholeTargetWithTheWholePicture)
+{
+    const std::vector<BlitVertex> quad = full_quad(1920, 1080, { 0.5f, 0.5f, 0.5f, 0.5f });
+    ASSERT_EQ(quad.size(), 6u);
+    // Clip space: the target's top left is (-1, 1), its bottom right (1, -1).
+    const float corners[6][4]
+        = { { -1, 1, 0, 0 }, { 1, 1, 1, 0 }, { -1, -1, 0, 1 }, { -1, -1, 0, 1 }, { 1, 1, 1, 0 }, { 1, -1, 1, 1 } };
+    for (std::size_t n = 0; n < 6; ++n) {
+        EXPECT_FLOAT_EQ(quad[n].pos[0], corners[n][0]) << n;
+        EXPECT_FLOAT_EQ(quad[n].pos[1], corners[n][1]) << n;
+        EXPECT_FLOAT_EQ(quad[n].uv[0], corners[n][2]) << n;
+        EXPECT_FLOAT_EQ(quad[n].uv[1], corners[n][3]) << n;
+        EXPECT_FLOAT_EQ(quad[n].tint[3], 0.5f) << n;
+    }
+}
+
 TEST(TransitionWeights, FollowTheSmoothStep)
 {
     using T = model::Transition;

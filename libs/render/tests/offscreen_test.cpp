@@ -143,6 +143,27 @@ TEST(Offscreen, TransparentRendersLeaveUncoveredPixelsClear)
     EXPECT_GT(opaque_white, 50);
 }
 
+TEST(Offscreen, AHalfTransparentBandKeepsItsAlphaAndItsOwnColour)
+{
+    model::CanvasShape band;
+    band.fill = model::Color { 255, 64, 0, 128 };
+    model::CanvasSlide designed;
+    designed.elements.push_back(model::Element::create({ 0, 400, 1920, 280 }, model::ElementKind { band }));
+    show::AudienceState audience;
+    audience.slide = show::SlideContent {};
+    audience.slide->kind = show::SlideKind::designed(designed);
+    const auto bitmap = renderer().render_slide_transparent(audience, blue_theme(), 320, 180);
+    ASSERT_TRUE(bitmap) << to_string(bitmap.error());
+    keep(*bitmap, "offscreen-band-transparent-320");
+    const auto pixel = [&](std::uint32_t x, std::uint32_t y) { return &bitmap->pixels[(y * 320 + x) * 4]; };
+    EXPECT_EQ(pixel(160, 20)[3], 0) << "above the band nothing covers";
+    const std::uint8_t* under = pixel(160, 90);
+    EXPECT_NEAR(under[3], 128, 3);
+    EXPECT_NEAR(under[0], 255, 3) << "un-premultiplied red";
+    EXPECT_NEAR(under[1], 64, 4);
+    EXPECT_NEAR(under[2], 0, 3);
+}
+
 TEST(Offscreen, TheDesignCanvasIsScaledAndCentredInTheTarget)
 {
     const struct {

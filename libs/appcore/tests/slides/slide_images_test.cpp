@@ -192,3 +192,45 @@ TEST(PictureCache, OnlyKeysWithoutASlotAreRequestedOnce)
 
 }
 }
+
+namespace kelvra::appcore {
+namespace {
+
+std::vector<PictureSpec> samples_of(const model::Theme& theme, model::Date date)
+{
+    return theme_samples(theme, { "Amazing grace", "How sweet the sound" }, "Public domain",
+        "For God so loved the world", "John 3:16", date);
+}
+
+TEST(ThemeSamples, ALyricAScriptureAndATemplateSlideWithStableKeys)
+{
+    const model::Theme dusk = theme();
+    const model::Date sunday { 2026, 12, 20 };
+    const auto samples = samples_of(dusk, sunday);
+    ASSERT_EQ(samples.size(), 3u);
+    const auto again = samples_of(dusk, sunday);
+    for (std::size_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(samples[n].key, again[n].key) << n;
+        EXPECT_EQ(samples[n].state.theme, dusk.id) << n;
+        EXPECT_FALSE(samples[n].transparent) << n;
+    }
+    EXPECT_EQ(samples[0].state.copyright, "Public domain");
+    EXPECT_EQ(samples[0].state.slide->lines, (std::vector<std::string> { "Amazing grace", "How sweet the sound" }));
+    EXPECT_EQ(samples[1].state.slide->kind, show::SlideKind::scripture());
+    EXPECT_EQ(samples[1].state.slide->label, "John 3:16");
+    EXPECT_EQ(samples[1].state.copyright, std::nullopt);
+
+    const show::SlideKind& kind = samples[2].state.slide->kind;
+    ASSERT_EQ(kind.kind, show::SlideKind::Case::Canvas);
+    model::CanvasId first;
+    first.bytes[15] = 1;
+    EXPECT_EQ(kind.canvas.id, first);
+    for (std::size_t index = 0; index < kind.canvas.elements.size(); ++index)
+        EXPECT_EQ(kind.canvas.elements[index].id.bytes[15], index + 2) << index;
+    EXPECT_EQ(samples[2].state.slide->lines, kind.canvas.text_lines());
+
+    EXPECT_NE(samples_of(dusk, { 2026, 12, 27 })[2].key, samples[2].key) << "the template shows the date";
+}
+
+}
+}

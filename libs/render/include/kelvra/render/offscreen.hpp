@@ -10,6 +10,7 @@
 #include "kelvra/render/scene.hpp"
 #include "kelvra/show/state.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -54,12 +55,44 @@ constexpr std::uint32_t max_offscreen_side = 8192;
 // multiple of 256 bytes.
 std::uint32_t bytes_per_row(std::uint32_t width);
 
+// Where the last render's time went: drawing the scene, measuring its text,
+// reading the pixels back, and reordering or un-mixing them.
+struct RenderTimings {
+    std::chrono::nanoseconds draw { 0 };
+    std::chrono::nanoseconds text { 0 };
+    std::chrono::nanoseconds readback { 0 };
+    std::chrono::nanoseconds convert { 0 };
+};
+
+// The window-system surface a renderer draws through. On X11 it must be made
+// on the GUI thread; the renderer that takes it may then live on another.
+class OffscreenSurface {
+public:
+    static OffscreenSurface make();
+
+    OffscreenSurface(OffscreenSurface&&) noexcept;
+    OffscreenSurface& operator=(OffscreenSurface&&) noexcept;
+    ~OffscreenSurface();
+
+    struct Parts;
+
+private:
+    friend class OffscreenRenderer;
+    explicit OffscreenSurface(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> m_parts;
+};
+
 class OffscreenRenderer {
 public:
     // Needs the process's Qt application; fails with NoAdapter where no
-    // OpenGL 3.3 core context can be had.
+    // OpenGL 3.3 core context can be had. Makes its surface on the calling
+    // thread.
     static std::expected<OffscreenRenderer, OffscreenError> with_fonts(std::vector<model::Theme> themes,
         std::filesystem::path library, layout::FontDatabase fonts);
+    // Over a surface made earlier on the GUI thread; may run on any thread,
+    // which then owns the renderer.
+    static std::expected<OffscreenRenderer, OffscreenError> with_fonts(std::vector<model::Theme> themes,
+        std::filesystem::path library, layout::FontDatabase fonts, OffscreenSurface surface);
 
     OffscreenRenderer(OffscreenRenderer&&) noexcept;
     OffscreenRenderer& operator=(OffscreenRenderer&&) noexcept;
@@ -80,6 +113,8 @@ public:
 
     std::expected<SlideWithText, OffscreenError> render_slide_with_text_bgra(const show::AudienceState& audience,
         const model::Theme& theme, std::uint32_t width, std::uint32_t height);
+
+    const RenderTimings& timings() const;
 
     // The sizes of the kept targets, the most recently used first.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> target_sizes() const;

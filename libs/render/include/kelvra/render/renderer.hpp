@@ -54,6 +54,8 @@ using VideoFrames = std::map<std::filesystem::path, FitSource>;
 // tint.
 void blit_quad(std::vector<BlitVertex>& out, float target_w, float target_h, Rect rect, std::array<float, 4> uv,
     std::array<float, 4> tint);
+// The six vertices of a quad covering the whole target with the whole picture.
+std::vector<BlitVertex> full_quad(float target_w, float target_h, std::array<float, 4> tint);
 
 // The uv rectangle that fills a target of aspect `ta` with a picture of
 // aspect `pa`, cropping the excess equally on both sides.

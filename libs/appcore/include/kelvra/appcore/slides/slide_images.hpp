@@ -5,6 +5,7 @@
 // in, and the upkeep of the console's picture cache.
 
 #include "kelvra/model/canvas.hpp"
+#include "kelvra/model/date.hpp"
 #include "kelvra/model/theme.hpp"
 #include "kelvra/show/state.hpp"
 
@@ -80,20 +81,34 @@ struct PictureKeyHash {
 std::vector<std::size_t> strip_order(std::size_t count, std::span<const std::size_t> visible,
     std::optional<std::size_t> current);
 
+// The three pictures a theme is shown by: a lyric slide with the lines and
+// the copyright, a scripture slide with its reference, and the first
+// built-in template dated with `date`, with fixed ids so that its key stays
+// the same between calls.
+std::vector<PictureSpec> theme_samples(const model::Theme& theme, std::vector<std::string> lines,
+    std::string copyright, std::string scripture, std::string reference, const model::Date& date);
+
 // Trims the queue (oldest first) to `keep` keys; returns, oldest first, the
 // keys that fell out and that nothing wants any more.
 std::vector<PictureKey> superseded(std::deque<PictureKey>& queue,
     const std::unordered_set<PictureKey, PictureKeyHash>& wanted, std::size_t keep);
 
-// Pictures by key; a slot without a picture has been asked for and not yet
-// delivered.
+// Pictures by key, within a byte budget: a picture that passes it evicts the
+// least recently used others. A slot without a picture has been asked for
+// and not yet delivered, and counts no bytes.
 template <typename Picture>
 class PictureCache {
 public:
     struct Slot {
         std::optional<Picture> picture;
         std::size_t bytes { 0 };
+        std::uint64_t stamp { 0 }; // the use clock at the last use
     };
+
+    explicit PictureCache(std::size_t budget = SIZE_MAX)
+        : m_budget(budget)
+    {
+    }
 
     bool contains(const PictureKey& key) const { return m_slots.contains(key); }
     void request(const PictureKey& key) { m_slots.try_emplace(key); }
@@ -111,6 +126,41 @@ public:
         const auto found = m_slots.find(key);
         return found != m_slots.end() && found->second.picture ? &*found->second.picture : nullptr;
     }
+    // A hit counts as a use.
+    const Picture* get(const PictureKey& key)
+    {
+        const auto found = m_slots.find(key);
+        if (found == m_slots.end() || !found->second.picture)
+            return nullptr;
+        found->second.stamp = ++m_clock;
+        return &*found->second.picture;
+    }
+    // Puts the picture in as the newest use; gives back what left: an earlier
+    // picture of the key, then the least recently used others while the total
+    // is over the budget (never the new one, which may stay above it alone).
+    std::vector<Picture> insert(const PictureKey& key, Picture picture, std::size_t bytes)
+    {
+        std::vector<Picture> evicted;
+        if (auto earlier = remove(key))
+            evicted.push_back(std::move(*earlier));
+        m_bytes += bytes;
+        m_slots[key] = Slot { std::move(picture), bytes, ++m_clock };
+        while (m_bytes > m_budget) {
+            auto oldest = m_slots.end();
+            for (auto at = m_slots.begin(); at != m_slots.end(); ++at) {
+                if (at->first == key || !at->second.picture)
+                    continue;
+                if (oldest == m_slots.end() || at->second.stamp < oldest->second.stamp)
+                    oldest = at;
+            }
+            if (oldest == m_slots.end())
+                break;
+            m_bytes -= oldest->second.bytes;
+            evicted.push_back(std::move(*oldest->second.picture));
+            m_slots.erase(oldest);
+        }
+        return evicted;
+    }
     // The picture held for the key; none for a key never asked for or still
     // waiting, whose slot never counted.
     std::optional<Picture> remove(const PictureKey& key)
@@ -124,11 +174,26 @@ public:
         m_slots.erase(found);
         return picture;
     }
+    // Every picture held; the use clock goes on.
+    std::vector<Picture> clear()
+    {
+        std::vector<Picture> pictures;
+        for (auto& [key, slot] : m_slots)
+            if (slot.picture)
+                pictures.push_back(std::move(*slot.picture));
+        m_slots.clear();
+        m_bytes = 0;
+        return pictures;
+    }
     std::size_t bytes() const { return m_bytes; }
+    std::size_t budget() const { return m_budget; }
+    std::size_t size() const { return m_slots.size(); }
 
 private:
     std::unordered_map<PictureKey, Slot, PictureKeyHash> m_slots;
     std::size_t m_bytes { 0 };
+    std::size_t m_budget;
+    std::uint64_t m_clock { 0 };
 };
 
 // The keys still to request, in the wanted order, each once: not the one
