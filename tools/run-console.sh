@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
-# Runs the console from the build on a profile and library of its own, so a
-# developer's own library is never touched. A first run writes a machine.json,
-# so the console seeds the demo library and opens on it; the renderer is the
-# one built beside the console.
+# Installs what is missing, builds the console and runs it on a profile and
+# library of its own, so a developer's own library is never touched. A first
+# run writes a machine.json, so the console seeds the demo library and opens
+# on it; the renderer is the one built beside the console.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELVRA_BUILD_DIR:-$top/build}"
 state="${KELVRA_RUN_DIR:-$build/run-console}"
 console="$build/apps/kelvra/kelvra"
 
-if [[ ! -x "$console" ]]; then
-  cmake -S "$top" -B "$build" -G Ninja > /dev/null
-  cmake --build "$build" --target kelvra
-fi
+"$top/tools/setup.sh"
+cmake -S "$top" -B "$build" -G Ninja > /dev/null
+cmake --build "$build" --target kelvra
 
 export KELVRA_PROFILE_DIR="$state/profile"
 export KELVRA_LIBRARY_DIR="$state/library"
