@@ -15,7 +15,7 @@ namespace kelvra::appcore {
 std::string_view kind_label_key(EntryKind kind)
 {
     switch (kind) {
-    case EntryKind::Header: return "program.kind.header";
+    case EntryKind::Heading: return "program.kind.header";
     case EntryKind::Song: return "program.kind.song";
     case EntryKind::Deck: return "program.kind.deck";
     case EntryKind::Scripture: return "program.kind.scripture";
@@ -236,7 +236,7 @@ ProgramView program_view(const ProgramInput& input)
         row.readiness = plan != input.plan_statuses.end() ? plan->second : readiness_of(row, facts);
         row.duration_secs = duration_of(row, facts);
 
-        if (row.kind != EntryKind::Header) {
+        if (row.kind != EntryKind::Heading) {
             ++view.entry_count;
             seconds += row.duration_secs;
             if (row.readiness == Readiness::Ready || row.readiness == Readiness::Found)

@@ -168,9 +168,9 @@ TEST_F(ProgramViews, CountTexts)
         std::string summary;
     };
     const Case cases[] {
-        { { EntryKind::Header }, "" },
+        { { EntryKind::Heading }, "" },
         { { EntryKind::Song }, "1 song · about 1 slides" },
-        { { EntryKind::Song, EntryKind::Header, EntryKind::Song, EntryKind::Song }, "3 songs · about 3 slides" },
+        { { EntryKind::Song, EntryKind::Heading, EntryKind::Song, EntryKind::Song }, "3 songs · about 3 slides" },
         { { EntryKind::Song, EntryKind::Song, EntryKind::Video }, "3 items · about 2 slides" },
         { { EntryKind::Song, EntryKind::Missing }, "2 items · about 1 slides" },
         { { EntryKind::Missing }, "1 item" },
@@ -180,7 +180,7 @@ TEST_F(ProgramViews, CountTexts)
         rows.clear();
         for (EntryKind kind : one.kinds) {
             switch (kind) {
-            case EntryKind::Header: add({ model::HeaderEntry { "Start" } }, kind); break;
+            case EntryKind::Heading: add({ model::HeaderEntry { "Start" } }, kind); break;
             case EntryKind::Song: add(item_entry(song.id), kind); break;
             case EntryKind::Video: add({ model::MediaEntry {} }, kind); break;
             default: add(item_entry(model::ItemId::generate()), kind); break;

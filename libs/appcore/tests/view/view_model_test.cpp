@@ -212,7 +212,7 @@ TEST_F(ViewModel, RunningOrderRowsSayWhatIsMissingAndHowLongClipsAre)
     EXPECT_EQ(view.title, "Sunday");
     EXPECT_EQ(view.date, (model::Date { 2027, 1, 17 }));
     ASSERT_EQ(view.rows.size(), 7u);
-    EXPECT_EQ(view.rows[0].kind, EntryKind::Header);
+    EXPECT_EQ(view.rows[0].kind, EntryKind::Heading);
     EXPECT_FALSE(view.rows[0].item);
     EXPECT_EQ(view.rows[1].kind, EntryKind::Song);
     EXPECT_EQ(view.rows[1].note, "capo 2");

@@ -26,7 +26,7 @@
 namespace kelvra::appcore {
 
 // The kind of a running-order row; the order is the stored value 0 to 7.
-enum class EntryKind : std::uint8_t { Header, Song, Deck, Scripture, Presentation, Video, Audio, Missing };
+enum class EntryKind : std::uint8_t { Heading, Song, Deck, Scripture, Presentation, Video, Audio, Missing };
 
 // The catalogue key of the kind's label ("program.kind.song").
 std::string_view kind_label_key(EntryKind kind);
@@ -41,7 +41,7 @@ struct EntryRow {
     bool focused = false;
     bool live = false;
     bool changed = false; // changed elsewhere while not focused
-    EntryKind kind = EntryKind::Header;
+    EntryKind kind = EntryKind::Heading;
 
     friend bool operator==(const EntryRow&, const EntryRow&) = default;
 };
@@ -84,7 +84,7 @@ struct ProgramChip {
 
 struct ProgramRow {
     std::uint64_t index = 0;
-    EntryKind kind = EntryKind::Header;
+    EntryKind kind = EntryKind::Heading;
     std::string title;
     std::optional<model::ItemId> item;
     std::optional<std::string> detail;
