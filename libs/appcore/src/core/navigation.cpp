@@ -17,18 +17,6 @@ namespace {
 
 constexpr auto presented_interval = std::chrono::seconds(3600);
 
-const model::EntryNotes* notes_of(const model::ServiceEntry& entry)
-{
-    return std::visit(
-        [](const auto& value) -> const model::EntryNotes* {
-            if constexpr (requires { value.notes; })
-                return &value.notes;
-            else
-                return nullptr;
-        },
-        entry.value);
-}
-
 }
 
 void AppCore::mark_live(std::size_t slide)
@@ -144,11 +132,8 @@ void AppCore::refocus()
             show.set_cues(std::move(empty));
         }
     }
-    const model::Service* service = open_service_record();
-    if (service && focus->entry && *focus->entry < service->entries.size()) {
-        if (const model::EntryNotes* notes = notes_of(service->entries[*focus->entry]))
-            show.add_stage_notes(*notes);
-    }
+    if (const model::EntryNotes* notes = entry_notes(*focus))
+        show.add_stage_notes(*notes);
 }
 
 bool AppCore::cue_slides(const model::ItemId& item)

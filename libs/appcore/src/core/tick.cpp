@@ -37,16 +37,9 @@ void AppCore::advance_auto(const show::Now& now)
         live = LivePosition { item, next };
     } else {
         cue_slides(item);
-        const model::Service* service = open_service_record();
-        if (live_focus && live_focus->item == item && live_focus->entry && service
-            && *live_focus->entry < service->entries.size()) {
-            const model::ServiceEntry& entry = service->entries[*live_focus->entry];
-            std::visit(
-                [&](const auto& value) {
-                    if constexpr (requires { value.notes; })
-                        show.add_stage_notes(value.notes);
-                },
-                entry.value);
+        if (live_focus && live_focus->item == item) {
+            if (const model::EntryNotes* notes = entry_notes(*live_focus))
+                show.add_stage_notes(*notes);
         }
         show.trigger(next, now);
         live = LivePosition { item, next };

@@ -74,6 +74,17 @@ const model::TextStyleSpec& lyric_style(const model::Theme& theme)
     return model::style_for(theme, model::TextRole::Lyric);
 }
 
+layout::Fitted fit_in_safe_area(const SharedLayouter& layouter, const model::Theme& theme, std::string text)
+{
+    const model::TextStyleSpec& style = lyric_style(theme);
+    const float margin = std::clamp(theme.safe_area_pct, 0.0f, 25.0f) / 100.0f;
+    const float width = canvas_width - 2 * margin * canvas_width;
+    const float height = canvas_height - 2 * margin * canvas_height;
+    if (style.uppercase)
+        text = lyrics::to_upper(text);
+    return layouter.lock()->fit_cased(text, layout::text_style(style), width, height);
+}
+
 SlideFitter::SlideFitter(SharedLayouter layouter)
     : m_layouter(std::move(layouter))
 {
@@ -86,13 +97,7 @@ SlideFit SlideFitter::fit(const model::Theme& theme, std::span<const std::string
     if (const auto found = m_slide_fits.find(key); found != m_slide_fits.end())
         return found->second;
 
-    const float margin = std::clamp(theme.safe_area_pct, 0.0f, 25.0f) / 100.0f;
-    const float width = canvas_width - 2 * margin * canvas_width;
-    const float height = canvas_height - 2 * margin * canvas_height;
-    std::string text = base::join_lines(lines);
-    if (style.uppercase)
-        text = lyrics::to_upper(text);
-    const layout::Fitted fitted = m_layouter.lock()->fit_cased(text, layout::text_style(style), width, height);
+    const layout::Fitted fitted = fit_in_safe_area(m_layouter, theme, base::join_lines(lines));
 
     SlideFit result { fitted.lines, state_of(fitted, style, lines.size()), fitted.size_pt };
     remember(m_slide_fits, key, result);

@@ -88,6 +88,12 @@ inline model::ServiceEntry media_entry(const model::ItemId& id, model::EndAction
     return { model::ServiceEntry::Media { id, cue, {} } };
 }
 
+// A catalogue text in the current language.
+inline std::string text(std::string_view key)
+{
+    return std::string(i18n::t_in(i18n::current_language(), key));
+}
+
 inline show::Instant at_seconds(double seconds)
 {
     return show::Instant(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)));

@@ -33,11 +33,6 @@ constexpr std::size_t logo_kind = 1;
 constexpr std::size_t themes_kind = 3;
 constexpr std::size_t media_kind = 5;
 
-std::string text(std::string_view key)
-{
-    return std::string(i18n::t_in(i18n::current_language(), key));
-}
-
 class Scenario : public CoreFixture {
 protected:
     void SetUp() override
@@ -62,12 +57,47 @@ protected:
     // Runs a save job as the save worker would and hands the outcome back.
     Effects save(const SaveOp& job) { return core_->saved(apply(core_->library, job), now()); }
 
+    // One command; a change on air is always a visible change of the view.
     Effects step(Command command)
     {
         const std::uint64_t before = core_->show.state().revision;
+        const std::uint64_t view_before = core_->view_revision;
         Effects effects = dispatch(std::move(command));
         expect_output_iff_moved(effects, before);
+        if (core_->show.state().revision != before) {
+            EXPECT_GT(core_->view_revision, view_before);
+        }
         return effects;
+    }
+
+    // The running order's flags: which row is focused, live and changed.
+    void expect_rows(std::optional<std::size_t> focused, std::optional<std::size_t> live)
+    {
+        ASSERT_TRUE(core_->view.service);
+        const std::vector<EntryRow>& rows = core_->view.service->rows;
+        ASSERT_EQ(rows.size(), service.entries.size());
+        for (std::size_t at = 0; at < rows.size(); ++at) {
+            EXPECT_EQ(rows[at].focused, focused == at) << at;
+            EXPECT_EQ(rows[at].live, live == at) << at;
+            EXPECT_EQ(rows[at].changed, changed_row == at) << at;
+        }
+    }
+
+    // The live region: slide, chip, next slide and the readout's position.
+    void expect_live(std::optional<std::size_t> slide, std::optional<std::size_t> chip,
+        std::optional<std::size_t> next, std::optional<std::uint64_t> shown)
+    {
+        const ViewState& view = core_->view;
+        EXPECT_EQ(view.live_slide, slide);
+        EXPECT_EQ(view.live_chip, chip);
+        EXPECT_EQ(view.next_slide, next);
+        if (shown) {
+            ASSERT_TRUE(view.live_readout);
+            EXPECT_EQ(view.live_readout->position.first, *shown);
+        } else {
+            EXPECT_FALSE(view.live_readout);
+        }
+        EXPECT_FALSE(view.live_stale);
     }
 
     model::Song song;
@@ -75,6 +105,7 @@ protected:
     model::Deck notices;
     model::MediaItem intro;
     model::Service service;
+    std::optional<std::size_t> changed_row; // replaced from disk and not looked at yet
 };
 
 TEST_F(Scenario, RunsAServiceThroughCommandsTicksRendererEventsAndSaves)
@@ -82,6 +113,12 @@ TEST_F(Scenario, RunsAServiceThroughCommandsTicksRendererEventsAndSaves)
     AppCore& core = open();
     EXPECT_TRUE(core.first_run);
     EXPECT_EQ(core.view.renderer.kind, RendererStatus::Case::Starting);
+    // The library rows: the songs and the deck, the service, the clip.
+    ASSERT_EQ(core.view.library_rows.rows->size(), 5u);
+    EXPECT_EQ(core.view.library_rows.rows->front().title, "Amazing");
+    EXPECT_FALSE(core.view.service);
+    EXPECT_TRUE(core.view.focused_slides.empty());
+    EXPECT_EQ(core.view.save_status.kind, SaveStatus::Kind::Saved);
 
     // The renderer comes up: themes, logo, screens, the state, then the
     // media desk's output device.
@@ -99,40 +136,79 @@ TEST_F(Scenario, RunsAServiceThroughCommandsTicksRendererEventsAndSaves)
     ASSERT_EQ(effects.output->stage.timers.size(), 1u);
     EXPECT_EQ(effects.output->stage.timers[0].name, text("inbox.section.sermon"));
     EXPECT_EQ(count_saves<SaveOp::LiveTimers>(effects), 1u);
+    expect_rows(std::nullopt, std::nullopt);
+    EXPECT_EQ(core.view.service->rows[1].title, "Amazing");
+
+    // The second song is replaced from disk: its row says so until focused.
+    core.mark_changed(second.id);
+    core.rebuild_view(now());
+    changed_row = 4;
+    expect_rows(std::nullopt, std::nullopt);
+    ASSERT_EQ(core.view.timers.size(), 1u);
+    EXPECT_FALSE(core.view.timers[0].running);
     for (const SaveOp& job : effects.saves)
         save(job);
 
     // Focusing changes nothing on air; going live does, and notes the time.
+    const std::uint64_t before_focus = core.view_revision;
     effects = step(command::FocusEntry { 1 });
     EXPECT_FALSE(effects.output);
+    EXPECT_GT(core.view_revision, before_focus);
+    expect_rows(1, std::nullopt);
+    EXPECT_EQ(core.view.focused_slides.size(), 4u);
+    EXPECT_EQ(core.view.focused_overflow, std::vector<bool>(4, false));
+    EXPECT_EQ(core.view.jump_chips.size(), 4u);
+    expect_live(std::nullopt, std::nullopt, 0u, std::nullopt);
     effects = step(command::Next {});
     EXPECT_EQ(audience_lines(core), (std::vector<std::string> { "v1 a", "v1 b" }));
     EXPECT_EQ(count_saves<SaveOp::MachineSettings>(effects), 1u);
     for (const SaveOp& job : effects.saves)
         save(job);
     EXPECT_FALSE(core.first_run);
-    EXPECT_EQ(core.view.live_slide, 0u);
+    EXPECT_FALSE(core.view.first_run);
+    expect_live(0u, 0u, 1u, 1u);
+    expect_rows(1, 1);
 
     effects = step(command::Next {});
     EXPECT_EQ(audience_lines(core), (std::vector<std::string> { "c a", "c b" }));
     EXPECT_EQ(count_saves<SaveOp::MachineSettings>(effects), 0u); // once an hour
+    expect_live(1u, 1u, 2u, 2u);
     step(command::JumpSection { 3 });
     EXPECT_EQ(audience_lines(core), (std::vector<std::string> { "v2 a", "v2 b" }));
+    expect_live(2u, 2u, 3u, 3u);
     EXPECT_EQ(core.live->slide, 2u);
     step(command::NextChorus {});
     EXPECT_EQ(core.live->slide, 3u);
     EXPECT_EQ(audience_lines(core), (std::vector<std::string> { "c a", "c b" }));
+    expect_live(3u, 3u, std::nullopt, 4u);
+
+    // A running timer moves only the clock.
+    step(command::StartTimer { core.view.timers[0].id });
+    EXPECT_TRUE(core.view.timers[0].running);
+    const std::uint64_t view_at_start = core.view_revision;
+    const std::uint64_t clock_at_start = core.clock_revision;
+    advance(1);
+    core.tick(now());
+    EXPECT_EQ(core.view_revision, view_at_start);
+    EXPECT_EQ(core.clock_revision, clock_at_start + 1);
+    step(command::StopTimer { core.view.timers[0].id });
 
     // Clear and undo within the window; a second clear undone too late.
     effects = step(command::Clear { ClearKind::Slide });
     EXPECT_TRUE(effects.output);
     EXPECT_TRUE(core.view.can_undo_clear);
+    expect_live(std::nullopt, std::nullopt, std::nullopt, std::nullopt); // the slide layer is clear
     advance(9.9);
     effects = step(command::UndoClear {});
     EXPECT_FALSE(effects.toast);
+    EXPECT_FALSE(core.view.can_undo_clear);
     EXPECT_EQ(audience_lines(core), (std::vector<std::string> { "c a", "c b" }));
+    expect_live(3u, 3u, std::nullopt, 4u);
     step(command::Clear { ClearKind::Slide });
+    EXPECT_TRUE(core.view.can_undo_clear);
     advance(10.5);
+    core.tick(now());
+    EXPECT_FALSE(core.view.can_undo_clear); // the button goes when the time is up
     effects = step(command::UndoClear {});
     ASSERT_TRUE(effects.toast);
     EXPECT_EQ(effects.toast->text, text("toast.undo_expired"));
@@ -153,6 +229,28 @@ TEST_F(Scenario, RunsAServiceThroughCommandsTicksRendererEventsAndSaves)
     const auto played = commands_of<ipc::renderer_command::Media>(effects.renderer);
     ASSERT_FALSE(played.empty());
     ASSERT_TRUE(core.media_desk.status().video);
+    expect_rows(2, 2);
+    ASSERT_TRUE(core.view.media.video);
+    EXPECT_EQ(core.view.media.video->title, "Intro");
+    EXPECT_TRUE(core.view.focused_slides.empty());
+    EXPECT_FALSE(core.view.next_slide);
+
+    // The clip reports its position: only the clock moves.
+    show::MediaStatus report = core.media_desk.status();
+    report.video->position_ms = 5'000;
+    report.video->duration_ms = 20'000;
+    report.seen = core.media_desk.last_seq();
+    link.events.push_back(ipc::renderer_event::Media { report });
+    const std::uint64_t view_before_report = core.view_revision;
+    core.pump(link, now());
+    report.video->position_ms = 6'000;
+    link.events.push_back(ipc::renderer_event::Media { report });
+    const std::uint64_t clock_before_report = core.clock_revision;
+    core.pump(link, now());
+    EXPECT_EQ(core.view.media.video->elapsed_ms, 6'000u);
+    EXPECT_EQ(core.view.media.video->remaining_ms, 14'000u);
+    EXPECT_EQ(core.clock_revision, clock_before_report + 1);
+    EXPECT_GE(core.view_revision, view_before_report); // the first report brings the duration
     const std::uint64_t cue = core.media_desk.status().video->cue.id;
     link.events.push_back(ipc::renderer_event::MediaEnded { show::CueEnded { cue, model::EndAction::Next } });
     const std::uint64_t before_end = core.show.state().revision;
@@ -160,21 +258,44 @@ TEST_F(Scenario, RunsAServiceThroughCommandsTicksRendererEventsAndSaves)
     expect_output_iff_moved(effects, before_end);
     EXPECT_EQ(core.focus->entry, 4u);
     EXPECT_EQ(audience_lines(core), (std::vector<std::string> { "one", "two" }));
+    changed_row.reset();
+    expect_rows(4, 4);
+    EXPECT_FALSE(core.view.media.video);
+    expect_live(0u, 0u, std::nullopt, 1u);
+
+    // The live song is edited: the view says the screen is stale, and the
+    // save indicator shows the save until it lands.
+    core.songs.get_mut(second.id)->sections[0].lines[0] = "one, again";
+    core.edited_song(second.id, now());
+    core.rebuild_view(now());
+    EXPECT_TRUE(core.view.live_stale);
+    EXPECT_EQ(core.view.save_status.kind, SaveStatus::Kind::Saving);
+    effects = step(command::RefreshLive {});
+    EXPECT_FALSE(core.view.live_stale);
+    EXPECT_EQ(audience_lines(core), (std::vector<std::string> { "one, again", "two" }));
 
     // While the song is live, Next steps the song even with the deck in
     // focus; putting the deck live starts its advance, which wraps.
     step(command::FocusEntry { 5 });
+    ASSERT_TRUE(core.view.deck);
+    EXPECT_TRUE(core.view.focused_pictures.empty());
+    expect_rows(5, 4);
+    expect_live(std::nullopt, std::nullopt, std::nullopt, 1u);
     step(command::Next {});
     EXPECT_EQ(core.live->item, second.id);
     step(command::Trigger { 0 });
     EXPECT_EQ(core.live->slide, 0u);
     ASSERT_TRUE(core.auto_advance);
+    expect_rows(5, 5);
+    ASSERT_TRUE(core.view.focused_auto_advance);
+    EXPECT_TRUE(core.view.focused_auto_advance->second);
     for (std::size_t expected : { 1u, 2u, 0u }) {
         advance(5);
         const std::uint64_t before = core.show.state().revision;
         effects = core.tick(now());
         expect_output_iff_moved(effects, before);
         EXPECT_EQ(core.live->slide, expected);
+        EXPECT_EQ(core.view.live_slide, expected);
     }
 
     // The renderer goes down and comes back: outputs re-sent in order, the

@@ -22,7 +22,12 @@
 #include "kelvra/appcore/settings/library_settings.hpp"
 #include "kelvra/appcore/settings/settings.hpp"
 #include "kelvra/appcore/slides/focused.hpp"
+#include "kelvra/appcore/slides/shared_layouter.hpp"
+#include "kelvra/appcore/slides/slide_fitting.hpp"
 #include "kelvra/appcore/usage/recorder.hpp"
+#include "kelvra/appcore/view/media_view.hpp"
+#include "kelvra/appcore/view/overflow_check.hpp"
+#include "kelvra/appcore/view/service_view.hpp"
 #include "kelvra/ipc/output_link.hpp"
 #include "kelvra/model/canvas.hpp"
 #include "kelvra/model/deck.hpp"
@@ -41,6 +46,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -89,19 +95,6 @@ struct ChangedSinceOpen {
     bool seen(const model::ItemId& item) { return items.erase(item) > 0; }
 };
 
-// One row of the media library list.
-struct MediaRow {
-    model::ItemId id;
-    std::string title;
-    // In the library's media folder; absent when the clip has none or its
-    // stored path leads out of the library.
-    std::optional<std::filesystem::path> thumbnail;
-    std::optional<std::uint64_t> duration_ms;
-    model::MediaKind kind = model::MediaKind::Video;
-
-    friend bool operator==(const MediaRow&, const MediaRow&) = default;
-};
-
 class AppCore {
 public:
     // Opens the machine profile and the library folder (creating the item
@@ -132,11 +125,17 @@ public:
     SaveOp settings_op() const;
     SaveOp library_settings_op() const;
 
+    // Derives the whole view anew; view_revision moves when anything but the
+    // ticking values changed, clock_revision when those did.
     void rebuild_view(const show::Now& now);
     // Recomputes only the ticking values of the view.
     void refresh_clock();
     std::vector<TimerRow> timer_rows() const;
     LibraryRows library_rows() const;
+    MediaList media_rows() const;
+    std::optional<ServiceView> service_view() const;
+    // The slides of the song in that arrangement, remembered until a song changes.
+    std::size_t song_slide_count(const model::Song& song, std::span<const model::SectionId> arrangement) const;
 
     // Focus and the show's cue list.
     void set_focus(Focus focus);
@@ -163,10 +162,25 @@ public:
     std::vector<show::SlideContent> focused_own_slides() const;
     std::size_t focused_slide_count() const;
     std::vector<JumpChip> focused_jump_chips() const;
+    std::vector<model::SectionId> editor_arrangement(const model::ItemId& song) const;
+    // The notes of the focused running-order entry, when it has one.
+    const model::EntryNotes* entry_notes(const Focus& focus) const;
 
     // Themes: an optional id turned into an existing theme's id.
     model::ItemId theme_or_default(const std::optional<model::ItemId>& id) const;
     model::Theme song_theme(const model::ItemId& theme, const model::Song& song);
+    // The theme a slide picture is drawn with: the one with that id (styled
+    // variants too), else the first theme, else the first built-in one.
+    model::Theme picture_theme(const std::optional<model::ItemId>& id) const;
+    std::optional<std::string> default_theme_name() const;
+    // The presentation's look and the fit of every text element; none for
+    // an unknown presentation or without themes.
+    std::optional<CanvasLook> canvas_look(const model::ItemId& presentation);
+    // The fit of every text element of the slides, by element id.
+    std::map<model::CanvasId, BoxFit> text_fits(std::span<const model::CanvasSlide> slides);
+    // One audience state per slide, over what is on air now.
+    std::vector<show::AudienceState> audience_states(std::vector<show::SlideContent> slides, const model::ItemId& theme,
+        std::optional<std::string> copyright) const;
     std::vector<model::Theme> renderer_themes() const;
 
     // Items.
@@ -228,6 +242,11 @@ public:
     std::optional<CanvasSession> canvas_session;
     std::string search;
 
+    // Text fitting, shared by everything that measures slide text.
+    SharedLayouter layouter = SharedLayouter::over_system_fonts();
+    SlideFitter fitter { layouter };
+    OverflowCheck overflow_check { layouter };
+
     // Saving.
     Autosave autosave;
     SaveHealth save_health;
@@ -239,6 +258,7 @@ public:
     std::uint64_t clock_revision = 0;
     std::int64_t view_minute = 0;
     mutable RowsCache rows_cache; // checks its own key on every use
+    mutable SlideCounts slide_counts; // emptied when the song store changed
     std::optional<show::Instant> next_cleanup;
 
 private:
@@ -257,6 +277,16 @@ private:
     void adopt_renderer_state(show::OutputState state);
     void advance_auto(const show::Now& now);
     void reload_after_conflict(const SaveKey& key);
+
+    // The regions of the view.
+    void view_editor(ViewState& next);
+    void view_canvas(ViewState& next);
+    void view_focused(ViewState& next);
+    void view_live(ViewState& next) const;
+    void view_pictures(ViewState& next);
+    std::vector<show::SlideContent> slides_with_notes() const;
+    bool live_is_stale();
+    MediaView media_view() const;
 };
 
 }

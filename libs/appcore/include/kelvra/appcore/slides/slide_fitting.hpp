@@ -45,6 +45,10 @@ struct BoxFit {
 // style, else the fallback style.
 const model::TextStyleSpec& lyric_style(const model::Theme& theme);
 
+// The text (its lines joined by line feeds) fitted in the theme's safe area
+// with its lyric style, upper-cased when the style says so.
+layout::Fitted fit_in_safe_area(const SharedLayouter& layouter, const model::Theme& theme, std::string text);
+
 // Remembers every answer under a digest of exactly the inputs that change
 // it; each cache is emptied whole when it would grow past 1024 entries.
 class SlideFitter {

@@ -47,6 +47,13 @@ struct PictureSpec {
     // The same picture with another designed slide; none when this spec
     // shows no designed slide.
     std::optional<PictureSpec> with_canvas(const model::CanvasSlide& slide) const;
+
+    // Two specs are the same picture when their hashes are.
+    friend bool operator==(const PictureSpec& a, const PictureSpec& b)
+    {
+        return a.key == b.key && a.theme_hash == b.theme_hash && a.audience_hash == b.audience_hash
+            && a.transparent == b.transparent;
+    }
 };
 
 // What a picture shows and nothing else.

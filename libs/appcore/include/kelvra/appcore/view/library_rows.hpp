@@ -6,6 +6,7 @@
 // changed the same shared list comes back.
 
 #include "kelvra/appcore/core/items.hpp"
+#include "kelvra/appcore/view/media_view.hpp"
 #include "kelvra/model/canvas.hpp"
 #include "kelvra/model/deck.hpp"
 #include "kelvra/model/ids.hpp"
@@ -92,6 +93,7 @@ struct RowsCache {
     std::optional<Haystacks> presentation_hays;
     std::optional<BaseRows> base;
     std::optional<FilteredRows> filtered;
+    MediaRowsCache media; // the media panel's rows
 };
 
 // What the rows are built from.
