@@ -1,3 +1,4 @@
+#include "views/bible/empty_state.hpp"
 #include "views/bible/import_card.hpp"
 
 #include "recording_operator.hpp"
@@ -67,6 +68,25 @@ TEST(ImportCard, Pictures)
                 QStringLiteral("import_card_%1_%2").arg(prominent ? "prominent" : "plain", scheme_name(*palette)));
         }
     }
+}
+
+TEST(EmptyState, ShowsTheBookTheTextsAndTheProminentCard)
+{
+    RecordingOperator calls;
+    for (const auto* palette : {&light, &dark}) {
+        EmptyState empty(calls);
+        empty.resize(760, 420);
+        empty.sync(*palette);
+        QStringList texts;
+        for (const auto* label : empty.findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("No Bible Installed")));
+        EXPECT_TRUE(texts.contains(
+            QStringLiteral("Add a translation your church may use, then search and show scripture here.")));
+        click(empty.card().import_button());
+        save_png(grab(empty, *palette), QStringLiteral("bible_empty_%1").arg(scheme_name(*palette)));
+    }
+    EXPECT_EQ(calls.calls.count(QStringLiteral("open_import")), 2);
 }
 
 } // namespace
