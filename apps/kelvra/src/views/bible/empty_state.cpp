@@ -1,6 +1,7 @@
 #include "views/bible/empty_state.hpp"
 
 #include "views/bible/import_card.hpp"
+#include "window/kit/layout_helpers.hpp"
 #include "window/kit/text.hpp"
 
 #include <QLabel>
@@ -28,13 +29,6 @@ protected:
         painter.drawPolygon(QPolygonF({QPointF(12, 6), QPointF(21, 4), QPointF(21, 18), QPointF(12, 20)}));
     }
 };
-
-void colour(QLabel& label, const theme::Hsla& ink)
-{
-    QPalette colours = label.palette();
-    colours.setColor(QPalette::WindowText, ink.color());
-    label.setPalette(colours);
-}
 
 } // namespace
 
@@ -71,10 +65,10 @@ void EmptyState::sync(const theme::Palette& palette)
     static_cast<BookIcon*>(book_)->colour = palette.text_muted;
     book_->update();
     title_->setText(tr_key("bible.none.title"));
-    colour(*title_, palette.text);
+    set_text_colour(*title_, palette.text);
     body_->setText(tr_key("bible.none.body"));
     body_->setFixedHeight(body_->heightForWidth(body_->width()));
-    colour(*body_, palette.text_muted);
+    set_text_colour(*body_, palette.text_muted);
     card_->sync(true, calls_.view().bible, palette);
 }
 

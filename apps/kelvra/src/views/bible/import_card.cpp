@@ -1,6 +1,7 @@
 #include "views/bible/import_card.hpp"
 
 #include "window/kit/push_button.hpp"
+#include "window/kit/layout_helpers.hpp"
 #include "window/kit/text.hpp"
 
 #include <QHBoxLayout>
@@ -20,13 +21,6 @@ QLabel* wrapped_label(int pixel_size, int weight, QWidget* parent)
     label->setFont(ui_font(pixel_size, weight));
     label->setMinimumWidth(0);
     return label;
-}
-
-void colour(QLabel& label, const theme::Hsla& ink)
-{
-    QPalette colours = label.palette();
-    colours.setColor(QPalette::WindowText, ink.color());
-    label.setPalette(colours);
 }
 
 } // namespace
@@ -63,12 +57,12 @@ void ImportCard::sync(bool prominent, const appcore::BibleView& bible, const the
 {
     palette_ = palette;
     title_->setText(tr_key("bible.import_card.title"));
-    colour(*title_, palette.text);
+    set_text_colour(*title_, palette.text);
     body_->setText(tr_key("bible.import_card.body"));
-    colour(*body_, palette.text_muted);
+    set_text_colour(*body_, palette.text_muted);
     const auto& status = bible.youversion.status;
     status_->setText(status ? QString::fromStdString(*status) : QString());
-    colour(*status_, palette.text_muted);
+    set_text_colour(*status_, palette.text_muted);
     status_->setVisible(status.has_value());
 
     PushButton import(QStringLiteral("bible-import"), tr_key("bible.import_translation"), palette);

@@ -1,5 +1,6 @@
 #include "views/media/cue_panel.hpp"
 
+#include "window/kit/layout_helpers.hpp"
 #include "window/kit/painting.hpp"
 #include "window/kit/text.hpp"
 
@@ -18,13 +19,6 @@ constexpr int max_width = 640;
 Icon kind_icon(bool audio)
 {
     return audio ? Icon::Waveform : Icon::Camera;
-}
-
-void style_label(QLabel& label, const theme::Hsla& colour)
-{
-    QPalette colours = label.palette();
-    colours.setColor(QPalette::WindowText, colour.color());
-    label.setPalette(colours);
 }
 
 QLabel* small_label(QWidget* parent)
@@ -225,15 +219,15 @@ bool CuePanel::sync(const theme::Palette& palette)
     });
 
     hint_->setText(tr_key("media.start_hint"));
-    style_label(*hint_, palette.text_muted);
+    set_text_colour(*hint_, palette.text_muted);
     hint_->setVisible(shown != CueShown::Playing);
 
     summary_->setVisible(focused.entry.has_value());
     static_cast<RuledRow*>(summary_)->rule = palette.divider;
     summary_text_->setText(cue_summary(audio, focused.cue));
-    style_label(*summary_text_, palette.text_muted);
+    set_text_colour(*summary_text_, palette.text_muted);
     change_in_prepare_->setText(tr_key("media.change_in_prepare"));
-    style_label(*change_in_prepare_, palette.text_faint);
+    set_text_colour(*change_in_prepare_, palette.text_faint);
     summary_->update();
 
     show();

@@ -95,13 +95,23 @@ void CueSettings::send(std::size_t entry, const model::MediaCueSettings& cue)
     calls_.focus_main();
 }
 
+void CueSettings::sync_fade(SegmentedWidget& picker, const QString& id, std::size_t entry,
+    const model::MediaCueSettings& cue, std::uint32_t model::MediaCueSettings::*fade, const theme::Palette& palette)
+{
+    Segmented options(id, fade_labels(), palette);
+    options.selected = fade_option(cue.*fade);
+    options.on_change = [this, entry, cue, fade](std::size_t option) {
+        auto changed = cue;
+        changed.*fade = fade_option_ms(option);
+        send(entry, changed);
+    };
+    picker.sync(std::move(options));
+}
+
 void CueSettings::sync(std::size_t entry, bool audio, const model::MediaCueSettings& cue, const theme::Palette& palette)
 {
-    for (auto* label : labels_) {
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, palette.text_muted.color());
-        label->setPalette(colours);
-    }
+    for (auto* label : labels_)
+        set_text_colour(*label, palette.text_muted);
     title_.sync(palette);
 
     Segmented end(QStringLiteral("media-end"),
@@ -116,23 +126,8 @@ void CueSettings::sync(std::size_t entry, bool audio, const model::MediaCueSetti
     };
     end_->sync(std::move(end));
 
-    Segmented fade_in(QStringLiteral("media-fade-in"), fade_labels(), palette);
-    fade_in.selected = fade_option(cue.fade_in_ms);
-    fade_in.on_change = [this, entry, cue](std::size_t option) {
-        auto changed = cue;
-        changed.fade_in_ms = fade_option_ms(option);
-        send(entry, changed);
-    };
-    fade_in_->sync(std::move(fade_in));
-
-    Segmented fade_out(QStringLiteral("media-fade-out"), fade_labels(), palette);
-    fade_out.selected = fade_option(cue.fade_out_ms);
-    fade_out.on_change = [this, entry, cue](std::size_t option) {
-        auto changed = cue;
-        changed.fade_out_ms = fade_option_ms(option);
-        send(entry, changed);
-    };
-    fade_out_->sync(std::move(fade_out));
+    sync_fade(*fade_in_, QStringLiteral("media-fade-in"), entry, cue, &model::MediaCueSettings::fade_in_ms, palette);
+    sync_fade(*fade_out_, QStringLiteral("media-fade-out"), entry, cue, &model::MediaCueSettings::fade_out_ms, palette);
 
     Switch under(QStringLiteral("media-under-slides"), cue.play_under_slides, palette);
     under.on_change = [this, entry, cue](bool on) {

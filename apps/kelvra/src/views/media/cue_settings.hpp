@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 #include <cstddef>
 #include <vector>
 
@@ -48,6 +50,10 @@ public:
 private:
     QWidget* labelled_row(const char* key, QWidget* control);
     void send(std::size_t entry, const model::MediaCueSettings& cue);
+    // One fade picker: the option of the stored fade selected, a pick sending
+    // the settings with only that fade changed.
+    void sync_fade(SegmentedWidget& picker, const QString& id, std::size_t entry, const model::MediaCueSettings& cue,
+        std::uint32_t model::MediaCueSettings::*fade, const theme::Palette& palette);
 
     OperatorCalls& calls_;
     MediaTitle& title_;
@@ -56,7 +62,7 @@ private:
     SegmentedWidget* fade_out_;
     SwitchWidget* under_slides_;
     QWidget* under_slides_row_;
-    std::vector<QWidget*> labels_;
+    std::vector<QLabel*> labels_;
 };
 
 } // namespace kelvra::views::media
