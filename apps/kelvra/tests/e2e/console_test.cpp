@@ -167,6 +167,26 @@ public:
 
     bool open() const { return display_ != nullptr; }
 
+    // Whether every pixel of the shown window of that title is black, or
+    // nothing when there is no such window.
+    std::optional<bool> all_black(const std::string& title)
+    {
+        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
+        XWindowAttributes attributes {};
+        if (!window || !XGetWindowAttributes(display_, *window, &attributes))
+            return std::nullopt;
+        XImage* image = XGetImage(display_, *window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!image)
+            return std::nullopt;
+        bool black = true;
+        for (int y = 0; y < attributes.height && black; y += 2) {
+            for (int x = 0; x < attributes.width && black; x += 2)
+                black = (XGetPixel(image, x, y) & 0xf0f0f0) == 0;
+        }
+        XDestroyImage(image);
+        return black;
+    }
+
 private:
     std::optional<Window> find(Window window, const std::string& title)
     {
@@ -258,6 +278,21 @@ TEST_F(ConsoleEndToEnd, KeysReachTheScreenTheAudienceOutlivesAKilledConsoleAndSi
         ASSERT_TRUE(first->wait_presented_above(revision)) << XKeysymToString(key) << "\n" << first->log();
         revision = first->presented();
     }
+
+    // Black covers the audience window; the slide under it stays live.
+    const std::string audience = "Kelvra \u2013 Publikum";
+    EXPECT_EQ(keyboard.all_black(audience), std::optional(false)) << "a slide on the audience";
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    keyboard.press(XK_b);
+    ASSERT_TRUE(first->wait_presented_above(revision)) << "Black\n" << first->log();
+    revision = first->presented();
+    bool black = false;
+    for (int i = 0; i < 250 && !black; ++i) {
+        black = keyboard.all_black(audience) == std::optional(true);
+        if (!black)
+            std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(black) << "Black on air";
 
     first->signal(SIGKILL);
     EXPECT_EQ(first->wait_exit(10s), 128 + SIGKILL);

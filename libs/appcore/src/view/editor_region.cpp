@@ -22,15 +22,6 @@ std::optional<SectionChip> chip_for(const model::Song& song, const model::Sectio
 
 }
 
-std::vector<model::SectionId> AppCore::editor_arrangement(const model::ItemId& song) const
-{
-    if (const std::optional<FocusedSong> built = focused_build(); built && built->song->id == song)
-        return built->arrangement;
-    if (const model::Song* stored = songs.get(song))
-        return stored->effective_arrangement();
-    return {};
-}
-
 void AppCore::view_editor(ViewState& next)
 {
     if (!editor_text)
