@@ -15,6 +15,7 @@
 #include "output/renderer_link.hpp"
 #include "runtime/saver.hpp"
 #include "runtime/signal.hpp"
+#include "views/sidebar/sidebar.hpp"
 #include "window/operator_calls.hpp"
 
 #include <QImage>
@@ -156,6 +157,9 @@ public:
     // on-air question.
     void set_window(QWidget* window, QWidget* main_focus);
 
+    // What the sidebar reads and flips between renders.
+    views::sidebar::SidebarFlags& sidebar_flags() { return sidebar_flags_; }
+
     const appcore::AppCore& core() const { return core_; }
     appcore::AppCore& core() { return core_; }
     const Navigation& navigation() const { return navigation_; }
@@ -208,6 +212,7 @@ private:
     bool keyboard_help_open_ = false;
     bool search_focused_ = false;
     std::optional<std::size_t> hovered_entry_;
+    views::sidebar::SidebarFlags sidebar_flags_;
     QPointer<QWidget> window_;
     QPointer<QWidget> main_focus_;
     bool quit_confirmed_ = false;

@@ -7,6 +7,7 @@
 #include "shell/key_filter.hpp"
 #include "shell/menus.hpp"
 #include "shell/panic_fallbacks.hpp"
+#include "startup/console_views.hpp"
 #include "startup/startup_log.hpp"
 #include "window/kit/appearance.hpp"
 #include "window/regions.hpp"
@@ -51,6 +52,7 @@ void ConsoleWindow::set_operator(Operator& controller)
     setCentralWidget(shell_);
     shell_->installEventFilter(this);
     controller.set_window(this, &shell_->main_focus());
+    install_views(*shell_, controller);
 
     connect(&controller, &Operator::changed, shell_, [shell = shell_] { shell->notify(); });
     connect(&controller, &Operator::regions_changed, shell_, [shell = shell_](unsigned regions, bool stage_panel) {

@@ -127,7 +127,7 @@ private:
     mutable std::string text_;
 };
 
-// Keys typed through the X test extension into the console's window.
+// Keys typed and clicks made through the X test extension into the console's window.
 class Keyboard {
 public:
     Keyboard() : display_(XOpenDisplay(nullptr)) { }
@@ -166,6 +166,23 @@ public:
     }
 
     bool open() const { return display_ != nullptr; }
+
+    // A left click at `x`, `y` inside the shown window of that title.
+    bool click(const std::string& title, int x, int y)
+    {
+        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
+        Window child = 0;
+        int root_x = 0;
+        int root_y = 0;
+        if (!window
+            || !XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), x, y, &root_x, &root_y, &child))
+            return false;
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        return true;
+    }
 
 private:
     std::optional<Window> find(Window window, const std::string& title)
@@ -252,12 +269,25 @@ TEST_F(ConsoleEndToEnd, KeysReachTheScreenTheAudienceOutlivesAKilledConsoleAndSi
     ASSERT_TRUE(keyboard.focus("Kelvra")) << "the console's window";
     keyboard.press(XK_5, true); // to the operate screen; the outputs stay as they are
     std::uint64_t revision = first->presented();
+    // The window opens at 1320 by 820 with the menu bar on top; on the operate
+    // screen the grid of the demo's first song has two columns, and its third
+    // tile starts the second row.
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    ASSERT_TRUE(keyboard.click("Kelvra", 450, 490));
+    ASSERT_TRUE(first->wait_presented_above(revision)) << "the third tile\n" << first->log();
+    revision = first->presented();
     for (const KeySym key : { XK_Return, XK_Right, XK_Right }) {
         ASSERT_TRUE(keyboard.focus("Kelvra"));
         keyboard.press(key);
         ASSERT_TRUE(first->wait_presented_above(revision)) << XKeysymToString(key) << "\n" << first->log();
         revision = first->presented();
     }
+
+    // Black goes to the renderer.
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    keyboard.press(XK_b);
+    ASSERT_TRUE(first->wait_presented_above(revision)) << "Black\n" << first->log();
+    revision = first->presented();
 
     first->signal(SIGKILL);
     EXPECT_EQ(first->wait_exit(10s), 128 + SIGKILL);

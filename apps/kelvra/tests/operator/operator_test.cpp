@@ -1,6 +1,10 @@
 #include "operator/operator.hpp"
 #include "startup/console_window.hpp"
 #include "startup/seed.hpp"
+#include "views/live/layer_bar.hpp"
+#include "window/kit/appearance.hpp"
+#include "window/kit/push_button.hpp"
+#include "widget_test_support.hpp"
 
 #include "kelvra/appcore/live/route.hpp"
 #include "kelvra/appcore/settings/settings.hpp"
@@ -183,6 +187,102 @@ TEST_F(OperatorTest, QuitAsksWhileTheAudienceIsOnAirAndShutsDownCleanly)
     EXPECT_FALSE(controller->has_link());
     EXPECT_NE(log.find("[app] shut down cleanly"), std::string::npos) << log;
     EXPECT_TRUE(appcore::load_last_live(profile_)) << "on air at quit: the time is kept";
+}
+
+}
+}
+
+namespace kelvra::console {
+namespace {
+
+// The console window around a real Operator, with its views drawn offscreen.
+class ConsoleWindowTest : public OperatorTest {
+protected:
+    void show(ConsoleWindow& window, Operator& controller)
+    {
+        window.set_operator(controller);
+        window.resize(1320, 820);
+        window.show();
+        settle();
+    }
+
+    // Runs the queued renders: a region renders on the turn after its notice.
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    // The shown widget of that name: the hidden phase's views keep theirs.
+    template <typename T = QWidget> static T* find(QWidget& root, const char* name)
+    {
+        for (T* widget : root.findChildren<T*>(QString::fromLatin1(name))) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+
+    static void picture(QWidget& window, const std::string& name)
+    {
+        if (const char* out = std::getenv("KELVRA_TEST_OUT")) {
+            fs::create_directories(out);
+            window.grab().save(QString::fromStdString((fs::path(out) / (name + ".png")).string()));
+        }
+    }
+};
+
+TEST_F(ConsoleWindowTest, ATileClickGoesLiveAndTheLayerBarsBlackButtonPutsBlackOnAir)
+{
+    auto controller = open();
+    ConsoleWindow window;
+    show(window, *controller);
+    controller->navigate(shell::Navigation::phase(true));
+    settle();
+
+    QWidget* tile = find(window, "slide:2");
+    ASSERT_TRUE(tile) << "the slide grid shows the focused song's slides";
+    const std::size_t sent = link_->states.size();
+    views::testing::click(*tile);
+    settle();
+    ASSERT_GT(link_->states.size(), sent) << "the click reached the renderer";
+    const show::OutputState& live = link_->states.back();
+    ASSERT_TRUE(controller->core().live);
+    EXPECT_EQ(controller->core().live->slide, 2u) << "the third slide is live";
+    EXPECT_TRUE(live.audience.slide);
+    const std::uint64_t revision = live.revision;
+
+    auto* black = find<views::PushButtonWidget>(window, "black");
+    ASSERT_TRUE(black) << "the layer bar under the window";
+    views::testing::click(*black);
+    settle();
+    ASSERT_GT(link_->states.back().revision, revision);
+    EXPECT_EQ(link_->states.back().audience.override_, std::optional(show::Override::Black));
+}
+
+TEST_F(ConsoleWindowTest, TheWindowShowsTheSidebarCentreAndRightColumnInBothPhasesLightAndDark)
+{
+    for (const auto& [choice, scheme] : { std::pair<std::uint8_t, std::string>(0, "light"), { 1, "dark" } }) {
+        theme::CHOICE = choice;
+        auto controller = open();
+        ConsoleWindow window;
+        show(window, *controller);
+        ASSERT_FALSE(controller->presenting());
+        QWidget* sidebar = find(window, "sidebar");
+        ASSERT_TRUE(sidebar);
+        EXPECT_GT(sidebar->findChildren<QWidget*>().size(), 3) << "the sidebar region holds the library";
+        EXPECT_TRUE(find(window, "program"));
+        picture(window, "console_prepare_" + scheme);
+
+        controller->navigate(shell::Navigation::phase(true));
+        settle();
+        EXPECT_TRUE(find(window, "slide-grid"));
+        EXPECT_TRUE(find(window, "audience"));
+        EXPECT_TRUE(find(window, "stage"));
+        picture(window, "console_present_" + scheme);
+        controller->shutdown();
+    }
+    theme::CHOICE = 2;
 }
 
 }

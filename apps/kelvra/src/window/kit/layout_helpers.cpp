@@ -22,11 +22,8 @@ QLabel* styled_label(const QString& text, int pixel_size, int weight, const them
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(ui_font(pixel_size, weight));
-    if (colour) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour->color());
-        label->setPalette(palette);
-    }
+    if (colour)
+        set_text_colour(*label, *colour);
     return label;
 }
 
@@ -108,6 +105,13 @@ RingLayer* ring_of(QWidget& element)
 }
 
 } // namespace
+
+void set_text_colour(QLabel& label, const theme::Hsla& colour)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, colour.color());
+    label.setPalette(palette);
+}
 
 QLabel* field_label(const QString& text, const theme::Palette& palette)
 {

@@ -28,6 +28,8 @@ QLabel* field_label(const QString& text, const theme::Palette& palette);
 QLabel* note(const QString& text, const theme::Palette& palette);
 QLabel* section_heading(const QString& text, const theme::Palette& palette);
 QLabel* sheet_title(const QString& text);
+// Draws `label`'s text in `colour` from now on.
+void set_text_colour(QLabel& label, const theme::Hsla& colour);
 
 // The chords of row `row` of the shortcut table as a tooltip: each further
 // chord in table order, then the menu chord, joined by "  ·  ".
