@@ -70,7 +70,7 @@ struct Done {
     render::RenderTimings timings;
 };
 
-// One entry of the store's wanted list; the spec lives in the store.
+// One entry of the store's wanted list; the store owns the picture description it points at.
 struct Wanted {
     PictureKey key;
     const PictureSpec* spec;
