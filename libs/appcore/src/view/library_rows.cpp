@@ -7,6 +7,7 @@
 #include "kelvra/appcore/slides/deck.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/lyrics/text.hpp"
+#include "kelvra/show/media.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -132,7 +133,7 @@ std::vector<Built> media_rows(const LibrarySources& sources)
 {
     std::vector<Built> rows;
     for (const model::MediaItem& clip : sources.media_items.list())
-        rows.push_back({ { clip.title, clip.duration_ms ? clip_duration(*clip.duration_ms) : std::string(),
+        rows.push_back({ { clip.title, clip.duration_ms ? show::format_media_time(*clip.duration_ms) : std::string(),
                            std::nullopt, clip.id, false, { LibraryKind::Of::Media, clip.kind } },
                          lyrics::to_lower(clip.title) });
     sort_by_title(rows);
@@ -244,17 +245,6 @@ std::string content_count(std::size_t count, std::string_view singular_key, std:
         return std::string(i18n::t_in(i18n::current_language(), singular_key));
     const std::string digits = std::to_string(count);
     return i18n::tf(plural_key, { { "count", digits } });
-}
-
-std::string clip_duration(std::uint64_t ms)
-{
-    const std::uint64_t hours = ms / 3'600'000;
-    const std::uint64_t minutes = (ms / 60'000) % 60;
-    const std::uint64_t seconds = (ms / 1'000) % 60;
-    const auto two = [](std::uint64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); };
-    if (ms < 3'600'000)
-        return std::to_string(minutes) + ':' + two(seconds);
-    return std::to_string(hours) + ':' + two(minutes) + ':' + two(seconds);
 }
 
 LibraryRows library_rows(const LibrarySources& sources, RowsCache& cache)

@@ -11,6 +11,7 @@
 #include "kelvra/bible/book.hpp"
 #include "kelvra/lyrics/text.hpp"
 #include "kelvra/show/build.hpp"
+#include "kelvra/show/media.hpp"
 
 #include <algorithm>
 
@@ -107,7 +108,7 @@ std::optional<ServiceView> AppCore::service_view() const
                 row.title = clip->title;
                 row.kind = clip->kind == model::MediaKind::Audio ? EntryKind::Audio : EntryKind::Video;
                 if (clip->duration_ms)
-                    row.detail = clip_duration(*clip->duration_ms);
+                    row.detail = show::format_media_time(*clip->duration_ms);
             } else {
                 row.title = missing_text();
                 row.kind = EntryKind::Missing;

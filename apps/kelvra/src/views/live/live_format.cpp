@@ -2,17 +2,15 @@
 
 #include "window/kit/text.hpp"
 
+#include "kelvra/show/media.hpp"
+
 #include <algorithm>
 
 namespace kelvra::views {
 
 QString clock_text(std::uint64_t ms)
 {
-    const std::uint64_t seconds = (ms / 1000) % 60;
-    const std::uint64_t minutes = (ms / 60000) % 60;
-    if (ms <= 3'599'999)
-        return QStringLiteral("%1:%2").arg(ms / 60000).arg(seconds, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2:%3").arg(ms / 3'600'000).arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
+    return QString::fromStdString(show::format_media_time(ms));
 }
 
 QString timer_text(std::int64_t remaining_ms)

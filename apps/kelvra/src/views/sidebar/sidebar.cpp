@@ -11,6 +11,7 @@
 
 #include "kelvra/appcore/keys/keymap.hpp"
 #include "kelvra/lyrics/text.hpp"
+#include "kelvra/show/media.hpp"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -470,7 +471,7 @@ QWidget* Sidebar::media_line(const appcore::MediaRow& media)
     row->row()->addWidget(new IconView(Icon::MusicNote, 14, palette_.text_muted));
     row->row()->addWidget(highlighted_title(media.title, calls_.view().search, palette_), 1);
     if (media.duration_ms)
-        row->row()->addWidget(meta(qt_text(appcore::clip_duration(*media.duration_ms)), palette_.text_faint));
+        row->row()->addWidget(meta(qt_text(show::format_media_time(*media.duration_ms)), palette_.text_faint));
     const model::ItemId id = media.id;
     OperatorCalls& calls = calls_;
     row->on_click([&calls, id](int) { act_from_row(calls, appcore::command::FocusItem { id }); });

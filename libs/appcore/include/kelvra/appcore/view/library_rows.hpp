@@ -116,7 +116,4 @@ std::string normalise_query(std::string_view search);
 // The singular text for a count of 1, else the plural with "{count}" filled.
 std::string content_count(std::size_t count, std::string_view singular_key, std::string_view plural_key);
 
-// "0:59", "59:59", "1:00:00".
-std::string clip_duration(std::uint64_t ms);
-
 }
