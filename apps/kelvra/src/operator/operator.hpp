@@ -37,8 +37,11 @@ namespace kelvra::console {
 
 struct Launch;
 
+class OperatorSettings;
+
 class Operator final : public QObject, public views::OperatorCalls {
     Q_OBJECT
+    friend class OperatorSettings;
 
 public:
     // What the operator is given besides the core and its workers; tests
@@ -145,7 +148,8 @@ public:
     void import_paths(const std::vector<std::filesystem::path>&) override { }
     void add_imported() override { }
     void open_package_file() override { }
-    void open_settings() override { }
+    // The settings window, one at a time (operator_settings.cpp).
+    void open_settings() override;
     void open_practice_home() override { }
     void close_practice() override { }
     void on_about() override;
@@ -218,6 +222,7 @@ private:
     bool quit_confirmed_ = false;
     bool shut_down_ = false;
     QPointer<QWidget> quit_question_;
+    OperatorSettings* settings_ = nullptr; // a child, made at the first opening
 
     QTimer pump_timer_;
     QTimer preview_timer_;
