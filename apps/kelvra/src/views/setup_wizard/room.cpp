@@ -4,7 +4,7 @@
 #include "window/kit/painting.hpp"
 #include "window/kit/text.hpp"
 
-#include "kelvra/appcore/settings/setup.hpp"
+#include "kelvra/appcore/settings/setup_pages.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 
 #include <QLinearGradient>
@@ -96,15 +96,8 @@ void projector_icon(QPainter& painter, const QRectF& box, const QColor& colour)
 
 RoomState room_roles(const ipc::ScreenAssignment& assignment, std::span<const ipc::DisplayInfo> displays)
 {
-    RoomState state{RoomState::Kind::Roles, std::nullopt, std::nullopt};
-    for (std::size_t index = 0; index < displays.size(); ++index) {
-        const appcore::Role role = appcore::Role::of(assignment, displays[index].id);
-        if (role.kind == appcore::Role::Kind::Audience && !state.audience)
-            state.audience = index + 1;
-        if (role.kind == appcore::Role::Kind::Stage && !state.stage)
-            state.stage = index + 1;
-    }
-    return state;
+    const appcore::RoleNumbers numbers = appcore::role_numbers(assignment, displays);
+    return {RoomState::Kind::Roles, numbers.audience, numbers.stage};
 }
 
 RoomDiagram::RoomDiagram(QWidget* parent)

@@ -6,6 +6,8 @@
 
 #include "kelvra/appcore/core/commands.hpp"
 #include "kelvra/appcore/core/view_state.hpp"
+#include "kelvra/model/date.hpp"
+#include "kelvra/model/theme.hpp"
 
 #include <QObject>
 #include <QPointer>
@@ -14,10 +16,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
-namespace kelvra::slide_images {
+namespace kelvra::console::pictures {
 class SlideImages;
 }
 
@@ -29,6 +32,8 @@ public:
 
     // The view model of the console's own core.
     virtual const appcore::ViewState& view() const = 0;
+    // Every theme the core knows, built-in and the library's.
+    virtual std::vector<model::Theme> themes() const = 0;
     // The core handles the command, the effects are applied and the window redraws.
     virtual void dispatch(const appcore::Command& command) = 0;
     // Every display shows its number (on) or stops (off); nothing without a
@@ -44,6 +49,8 @@ public:
     virtual void focus_main() = 0;
     virtual void redraw() = 0;
     virtual void show_toast(const std::string& text) = 0;
+    // After a change of language: the menus and the remote pages follow it.
+    virtual void language_changed() = 0;
     // Later workflows, called by name.
     virtual void open_package_file() = 0;
     virtual void open_practice() = 0;
@@ -52,7 +59,9 @@ public:
     // renderer makes display ids.
     virtual std::optional<std::string> console_display() const = 0;
     // The slide-picture cache; none where there is no picture thread.
-    virtual slide_images::SlideImages* pictures() = 0;
+    virtual console::pictures::SlideImages* pictures() = 0;
+    // Today in the machine's time zone.
+    virtual model::Date today() const = 0;
     // The window file dialogs belong to.
     virtual QWidget* window() = 0;
 };
