@@ -157,6 +157,11 @@ public:
     void on_export_library() override { }
     void add_heading() override { }
 
+    // The first-run setup (setup/apply_setup.cpp): switches to `folder` with a
+    // fresh core and save worker, seeding it when asked; then the wizard closes.
+    void apply_setup(std::filesystem::path folder, bool seed);
+    void close_setup();
+
     // The window: where the keyboard goes back to, and what hosts the
     // on-air question.
     void set_window(QWidget* window, QWidget* main_focus);

@@ -91,6 +91,20 @@ Saver::~Saver()
         worker_->detach();
 }
 
+Saver& Saver::operator=(Saver&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    ops_.reset();
+    if (worker_ && worker_->joinable())
+        worker_->detach();
+    outcomes_ = std::move(other.outcomes_);
+    ops_ = std::move(other.ops_);
+    worker_ = std::move(other.worker_);
+    worker_done_ = std::move(other.worker_done_);
+    return *this;
+}
+
 Saver::Sent Saver::send(SaveOp op)
 {
     if (!ops_)

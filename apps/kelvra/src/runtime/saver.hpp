@@ -27,7 +27,8 @@ public:
     static Saver start(model::Library library, Signal signal, Write write = appcore::apply);
 
     Saver(Saver&&) noexcept = default;
-    Saver& operator=(Saver&&) = delete;
+    // A worker still running on the left side is let go as the destructor does.
+    Saver& operator=(Saver&& other) noexcept;
     ~Saver();
 
     enum class Sent {

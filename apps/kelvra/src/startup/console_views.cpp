@@ -1,6 +1,7 @@
 #include "startup/console_views.hpp"
 
 #include "operator/operator.hpp"
+#include "setup/operator_setup.hpp"
 #include "views/live/banners.hpp"
 #include "views/live/layer_bar.hpp"
 #include "views/live/live_view.hpp"
@@ -184,6 +185,7 @@ private:
 void install_views(app::WindowShell& shell, Operator& controller)
 {
     new ConsoleViews(shell, controller);
+    install_setup_wizard(shell, controller);
 }
 
 }

@@ -150,28 +150,29 @@ void sort_titles(std::vector<std::string>& titles)
     std::ranges::stable_sort(titles, {}, [](const std::string& title) { return lyrics::to_lower(title); });
 }
 
-LibraryPreview preview_library(const std::filesystem::path& folder)
+std::optional<LibraryPreview> preview_library(const std::filesystem::path& folder)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(folder / "songs", error))
-        return {};
+        return std::nullopt;
     const std::expected<model::Library, model::StoreError> library = model::Library::open(folder);
     if (!library)
-        return {};
+        return std::nullopt;
 
     LibraryPreview preview;
     if (auto songs = library->list_songs()) {
         preview.song_count = songs->items.size();
+        preview.songs.reserve(songs->items.size());
         for (const model::Song& song : songs->items)
-            preview.titles.push_back(song.meta.title);
-        sort_titles(preview.titles);
-        if (preview.titles.size() > 4)
-            preview.titles.resize(4);
+            preview.songs.push_back(song.meta.title);
+        sort_titles(preview.songs);
+        if (preview.songs.size() > 4)
+            preview.songs.resize(4);
     }
     if (auto services = library->list_items<model::Service>(model::services_folder)) {
         for (const model::Service& service : services->items) {
-            if (service.date && (!preview.latest_service || *service.date > *preview.latest_service))
-                preview.latest_service = service.date;
+            if (service.date && (!preview.latest_program || *service.date > *preview.latest_program))
+                preview.latest_program = service.date;
         }
     }
     return preview;

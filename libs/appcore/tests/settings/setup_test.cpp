@@ -76,7 +76,7 @@ TEST(Displays, SwappingMovesTheAudienceOn)
 TEST(LibraryPreview, AFolderWithoutSongsIsLeftAlone)
 {
     TempFolder folder;
-    EXPECT_EQ(preview_library(folder.path()), LibraryPreview {});
+    EXPECT_EQ(preview_library(folder.path()), std::nullopt);
     EXPECT_TRUE(testing::names_in(folder.path()).empty());
 }
 
@@ -98,10 +98,11 @@ TEST(LibraryPreview, ShowsFourTitlesTheCountAndTheNewestService)
         service.date = date;
         ASSERT_TRUE(library->save_item(model::services_folder, service));
     }
-    const LibraryPreview preview = preview_library(folder.path());
-    EXPECT_EQ(preview.song_count, 6u);
-    EXPECT_EQ(preview.titles, (std::vector<std::string> { "Abide", "amazing grace", "Be Thou My Vision", "Zion" }));
-    EXPECT_EQ(preview.latest_service, (model::Date { 2026, 1, 4 }));
+    const std::optional<LibraryPreview> preview = preview_library(folder.path());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->song_count, 6u);
+    EXPECT_EQ(preview->songs, (std::vector<std::string> { "Abide", "amazing grace", "Be Thou My Vision", "Zion" }));
+    EXPECT_EQ(preview->latest_program, (model::Date { 2026, 1, 4 }));
 }
 
 TEST(LibraryPreview, TitlesSortByTheirLowerCaseFormAndKeepTiesInOrder)

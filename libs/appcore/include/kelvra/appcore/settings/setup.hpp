@@ -58,16 +58,16 @@ ipc::ScreenAssignment swap_audience(const ipc::ScreenAssignment& assignment,
 
 // What a proposed library folder holds.
 struct LibraryPreview {
-    std::vector<std::string> titles; // at most four, by their lower-case form
+    std::vector<std::string> songs; // the first four titles by their lower-case form
     std::size_t song_count = 0;
-    std::optional<model::Date> latest_service;
+    std::optional<model::Date> latest_program; // the latest dated service
 
     friend bool operator==(const LibraryPreview&, const LibraryPreview&) = default;
 };
 
-// Reads the disk: run it off the UI thread. A folder without "songs" is left
-// untouched and gives the empty preview.
-LibraryPreview preview_library(const std::filesystem::path& folder);
+// Reads the disk. A folder without a "songs" folder is left untouched and
+// gives none; a library there is completed to the full folder layout.
+std::optional<LibraryPreview> preview_library(const std::filesystem::path& folder);
 
 // Song titles sorted by their full Unicode lower-case form, byte by byte;
 // titles equal there keep their order.
