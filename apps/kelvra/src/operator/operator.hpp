@@ -153,6 +153,10 @@ public:
     void on_export_library() override { }
     void add_heading() override { }
 
+    // Asked at quit, before the last save: the commands typed into the song
+    // editor and not yet sent.
+    void set_unsent_commands(std::function<std::vector<appcore::Command>()> unsent) { unsent_ = std::move(unsent); }
+
     // The window: where the keyboard goes back to, and what hosts the
     // on-air question.
     void set_window(QWidget* window, QWidget* main_focus);
@@ -219,6 +223,7 @@ private:
     bool shut_down_ = false;
     QPointer<QWidget> quit_question_;
 
+    std::function<std::vector<appcore::Command>()> unsent_;
     QTimer pump_timer_;
     QTimer preview_timer_;
     bool notify_whole_ = false;

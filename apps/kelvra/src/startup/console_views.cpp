@@ -12,6 +12,7 @@
 #include "views/live/transport.hpp"
 #include "views/media/cue_panel.hpp"
 #include "views/sidebar/sidebar.hpp"
+#include "startup/song_editor_region.hpp"
 #include "window/kit/layout_helpers.hpp"
 #include "window/window_shell.hpp"
 
@@ -184,6 +185,7 @@ private:
 void install_views(app::WindowShell& shell, Operator& controller)
 {
     new ConsoleViews(shell, controller);
+    install_song_editor(shell, controller);
 }
 
 }
