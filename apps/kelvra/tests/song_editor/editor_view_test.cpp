@@ -132,6 +132,7 @@ TEST_F(EditorViewTest, ModeSwitchAndNewSectionButtons)
     ASSERT_TRUE(mode);
     views::testing::click(*mode, mode->segment_rect(1).center());
     EXPECT_EQ(editor->mode(), EditorMode::Text);
+    settle();
     views::testing::click(*mode, mode->segment_rect(0).center());
     EXPECT_EQ(editor->mode(), EditorMode::Slides);
     settle();

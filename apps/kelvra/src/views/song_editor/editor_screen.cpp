@@ -224,6 +224,10 @@ void SongEditor::build()
     auto* main_column = column(0, body);
     add(body, main_column, 1);
     p.main = new QStackedWidget(main_column);
+    // The canvas takes its size from the window; a narrow window clips it
+    // rather than being held wide by it.
+    main_column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    main_column->setMinimumWidth(0);
     add(main_column, p.main, 1);
 
     p.stage = column(14, p.main, QMargins(24, 20, 24, 12));
