@@ -483,6 +483,10 @@ void Operator::shutdown()
     const show::Now now = options_.now();
     if (show_on_air(core_.show.state()))
         record_last_live();
+    if (unsent_) {
+        for (const appcore::Command& command : unsent_())
+            apply(core_.dispatch(command, now));
+    }
 
     const Monotonic deadline = options_.monotonic() + save_limit_at_quit;
     for (;;) {

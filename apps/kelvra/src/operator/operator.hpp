@@ -161,6 +161,9 @@ public:
     // fresh core and save worker, seeding it when asked; then the wizard closes.
     void apply_setup(std::filesystem::path folder, bool seed);
     void close_setup();
+    // Asked at quit, before the last save: the commands typed into the song
+    // editor and not yet sent.
+    void set_unsent_commands(std::function<std::vector<appcore::Command>()> unsent) { unsent_ = std::move(unsent); }
 
     // The window: where the keyboard goes back to, and what hosts the
     // on-air question.
@@ -229,6 +232,7 @@ private:
     QPointer<QWidget> quit_question_;
     OperatorSettings* settings_ = nullptr; // a child, made at the first opening
 
+    std::function<std::vector<appcore::Command>()> unsent_;
     QTimer pump_timer_;
     QTimer preview_timer_;
     bool notify_whole_ = false;

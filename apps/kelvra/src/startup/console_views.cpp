@@ -13,6 +13,7 @@
 #include "views/live/transport.hpp"
 #include "views/media/cue_panel.hpp"
 #include "views/sidebar/sidebar.hpp"
+#include "startup/song_editor_region.hpp"
 #include "window/kit/layout_helpers.hpp"
 #include "window/window_shell.hpp"
 
@@ -186,6 +187,7 @@ void install_views(app::WindowShell& shell, Operator& controller)
 {
     new ConsoleViews(shell, controller);
     install_setup_wizard(shell, controller);
+    install_song_editor(shell, controller);
 }
 
 }

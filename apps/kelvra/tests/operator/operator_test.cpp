@@ -2,6 +2,7 @@
 #include "startup/console_window.hpp"
 #include "startup/seed.hpp"
 #include "views/live/layer_bar.hpp"
+#include "views/song_editor/song_editor.hpp"
 #include "window/kit/appearance.hpp"
 #include "window/kit/push_button.hpp"
 #include "widget_test_support.hpp"
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelvra::console {
@@ -283,6 +286,39 @@ TEST_F(ConsoleWindowTest, TheWindowShowsTheSidebarCentreAndRightColumnInBothPhas
         controller->shutdown();
     }
     theme::CHOICE = 2;
+}
+
+TEST_F(ConsoleWindowTest, WordsTypedIntoTheSongEditorSurviveAnImmediateQuit)
+{
+    auto controller = open();
+    ConsoleWindow window;
+    show(window, *controller);
+    controller->dispatch(appcore::command::EnterEdit {});
+    settle();
+    auto* editor = find<views::song_editor::SongEditor>(window, "song-editor");
+    ASSERT_TRUE(editor) << "the song editor region shows the song";
+    const model::ItemId song = controller->view().editor->id;
+    editor->set_mode(views::song_editor::EditorMode::Text);
+    settle();
+    QPlainTextEdit& lyrics = editor->lyrics();
+    lyrics.setFocus();
+    lyrics.moveCursor(QTextCursor::End);
+    QTest::keyClick(&lyrics, Qt::Key_Return);
+    QTest::keyClicks(&lyrics, "Amen amen");
+    testing::internal::CaptureStderr();
+    controller->shutdown(); // at once: no commit has run yet
+    testing::internal::GetCapturedStderr();
+
+    auto again = appcore::AppCore::open_with(profile_, library_dir_, now_, false);
+    ASSERT_TRUE(again);
+    const model::Song* stored = again->songs.get(song);
+    ASSERT_TRUE(stored);
+    bool found = false;
+    for (const model::Section& section : stored->sections) {
+        for (const std::string& line : section.lines)
+            found = found || line == "Amen amen";
+    }
+    EXPECT_TRUE(found) << "the typed line reached the song's file";
 }
 
 }

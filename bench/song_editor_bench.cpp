@@ -1,0 +1,111 @@
+// The song editor's typing: one keystroke in the lyrics field of a 200-line
+// song (the field's edit, the re-parse of the lyrics for the Script panel
+// and the restart of the commit wait), and one keystroke typed on a slide up
+// to its overlay being drawn again (the edit, the spill check, the wanted
+// picture and the editor's render).
+
+#include "editor_fixture.hpp"
+
+#include "kelvra/appcore/text/i18n.hpp"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace kelvra;
+using namespace kelvra::views::song_editor;
+using namespace kelvra::views::song_editor::testing;
+
+struct Editor {
+    views::testing::RecordingOperator calls;
+    TestHost host;
+    std::unique_ptr<SongEditor> editor;
+
+    explicit Editor(std::size_t lines)
+    {
+        appcore::EditorView view;
+        view.id = model::ItemId::generate();
+        view.lines_per_slide = 4;
+        view.look.size_pt = 48;
+        std::string text;
+        for (std::size_t at = 0; at < lines; ++at) {
+            if (at % 4 == 0)
+                text += "\n[Verse " + std::to_string(at / 4 + 1) + "]\n";
+            text += "Line number " + std::to_string(at) + " of the song we sing\n";
+        }
+        view.text = text;
+        for (std::size_t slide = 0; slide < lines / 4; ++slide) {
+            appcore::EditorSlide entry;
+            entry.source.label = "Verse " + std::to_string(slide + 1);
+            entry.source.first = true;
+            for (std::size_t line = 0; line < 4; ++line)
+                entry.source.lines.push_back("Line number " + std::to_string(slide * 4 + line) + " of the song we sing");
+            entry.fit.lines = entry.source.lines;
+            view.slides.push_back(entry);
+            appcore::PictureSpec spec;
+            spec.key = slide + 1;
+            spec.state.slide.emplace();
+            spec.state.slide->lines = entry.source.lines;
+            view.pictures.push_back(spec);
+            show::SlideContent content;
+            content.lines = entry.source.lines;
+            calls.state.view.focused_slides.push_back(content);
+        }
+        calls.state.view.editor = view;
+        editor = std::make_unique<SongEditor>(calls, host, nullptr, [] { return std::make_unique<ManualDebounce>(); },
+            [](std::function<void()> task) { task(); });
+        editor->resize(1320, 820);
+        editor->show();
+        editor->render(views::testing::light);
+        settle();
+    }
+};
+
+void lyrics_keystroke(benchmark::State& state)
+{
+    Editor fixture(200);
+    fixture.editor->set_mode(EditorMode::Text);
+    settle();
+    QPlainTextEdit& lyrics = fixture.editor->lyrics();
+    lyrics.setFocus();
+    lyrics.moveCursor(QTextCursor::End);
+    for (auto _ : state) {
+        QTest::keyClick(&lyrics, Qt::Key_A);
+        benchmark::DoNotOptimize(fixture.editor->sections().size());
+    }
+}
+BENCHMARK(lyrics_keystroke)->Unit(benchmark::kMicrosecond);
+
+void slide_keystroke(benchmark::State& state)
+{
+    Editor fixture(200);
+    fixture.editor->slide_mouse_down({ 5, 5 }, false, 1);
+    bool consumed = false;
+    std::size_t count = 0;
+    for (auto _ : state) {
+        // Type and take it back, so the slide never spills.
+        if (++count % 2)
+            fixture.editor->slide_text("a");
+        else
+            fixture.editor->slide_key({ "backspace" }, consumed);
+        fixture.editor->render(views::testing::light);
+    }
+}
+BENCHMARK(slide_keystroke)->Unit(benchmark::kMicrosecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    kelvra::appcore::i18n::set_current_language(kelvra::appcore::i18n::Lang::En);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
