@@ -31,6 +31,7 @@ constexpr std::chrono::milliseconds least_worker_time { 500 };
 constexpr std::chrono::milliseconds save_poll { 10 };
 constexpr std::chrono::milliseconds video_tick { 8 };
 constexpr std::chrono::milliseconds idle_tick { 100 };
+constexpr std::chrono::seconds picture_thread_limit { 2 };
 
 QString text(std::string_view key)
 {
@@ -85,6 +86,9 @@ Operator::Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Sa
     , signal_(std::move(signal))
     , options_(std::move(options))
     , preview_video_(options_.preview_opener)
+    , pictures_(std::make_unique<OperatorPictures>(signal_,
+          options_.picture_renderers ? options_.picture_renderers : pictures::offscreen_renderers()))
+    , spotify_(options_.spotify ? options_.spotify(options_.monotonic()) : app::platform::spotify_panel(options_.monotonic()))
 {
     if (!options_.now)
         options_.now = now_local;
@@ -219,9 +223,11 @@ void Operator::send(std::vector<ipc::RendererCommand> commands, const std::optio
 
 void Operator::apply(Effects effects)
 {
-    // Spotify actions and Bible-service fetches wait for their workers.
+    // Bible-service fetches wait for their worker.
     if (link_)
         send(std::move(effects.renderer), effects.output);
+    if (!effects.spotify.empty())
+        spotify_.run_actions(std::move(effects.spotify), options_.monotonic());
     send_saves(std::move(effects.saves));
     if (effects.toast)
         toasts_.show(std::move(*effects.toast), options_.monotonic());
@@ -384,6 +390,8 @@ void Operator::pump(bool)
     apply(std::move(effects));
 
     take_previews(changes);
+    pump_caches(changes);
+    changes.spotify = spotify_.pump(core_.settings.spotify_linked, options_.monotonic());
     expire_toast(toasts_, options_.monotonic());
     if (follow_on_air(navigation_, show_on_air(core_.show.state())))
         record_last_live();
@@ -428,6 +436,31 @@ void Operator::take_previews(PumpChanges& changes)
         (audience_frame ? audience_preview_ : stage_preview_) = picture.copy();
         changes.previews = true;
     }
+}
+
+void Operator::pump_caches(PumpChanges& changes)
+{
+    if (std::exchange(clear_caches_, false))
+        pictures_->clear();
+    const OperatorPictures::Arrived arrived = pictures_->pump(core_.view, core_.library_dir);
+    changes.thumbnails = arrived.thumbnails;
+    changes.pictures = arrived.pictures;
+}
+
+bool Operator::pump_pictures()
+{
+    return pictures_->pump_pictures(core_.view, core_.library_dir);
+}
+
+void Operator::hurry_pictures()
+{
+    if (pump_pictures())
+        notify();
+    QPointer<Operator> self(this);
+    pictures_->hurry(window_ ? static_cast<QObject*>(window_.data()) : this, [self] {
+        if (self && self->pump_pictures())
+            self->notify();
+    });
 }
 
 bool Operator::preview_tick()
@@ -512,6 +545,9 @@ void Operator::shutdown()
         link->set_waker({});
         link->shutdown();
     }
+    // The picture thread's GL context must end before the application does.
+    if (!pictures_->stop(picture_thread_limit))
+        base::log("[pictures] the picture thread was still drawing at quit");
     if (unsaved)
         base::log("[app] shut down with unsaved changes");
     else

@@ -9,10 +9,12 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 #include "kelvra/appcore/core/status.hpp"
+#include "operator/operator_pictures.hpp"
 #include "operator/pump_steps.hpp"
 #include "output/preview_video.hpp"
 #include "output/previews.hpp"
 #include "output/renderer_link.hpp"
+#include "platform/spotify_panel.hpp"
 #include "runtime/saver.hpp"
 #include "runtime/signal.hpp"
 #include "views/sidebar/sidebar.hpp"
@@ -58,6 +60,10 @@ public:
         std::vector<std::filesystem::path> loop_folders;
         // The preview player; none until one is built in.
         PreviewOpener preview_opener;
+        // What draws slide pictures; none: the off-screen renderer.
+        pictures::RendererSource picture_renderers;
+        // The Spotify app's panel; none: the installed app over MPRIS.
+        std::function<app::platform::SpotifyPanel(Monotonic)> spotify;
     };
 
     Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Saver saver, Signal signal, Options options,
@@ -81,6 +87,16 @@ public:
     void pump(bool woken = false);
     // One preview-video tick; true while there is a video to preview.
     bool preview_tick();
+    // Slide pictures outside the pump: takes finished ones in (true when one
+    // came) and plans again.
+    bool pump_pictures();
+    // The song editor asked for its live picture: pump now, and take each
+    // new live picture in as soon as it is made.
+    void hurry_pictures();
+    // The next pump forgets every slide picture and small copy.
+    void clear_caches() { clear_caches_ = true; }
+    OperatorPictures& pictures() { return *pictures_; }
+    const app::platform::SpotifyPanel& spotify() const { return spotify_; }
 
     // Asked before the window closes; false when it put up the on-air
     // question instead (on `quit_window`).
@@ -199,6 +215,7 @@ private:
     void send(std::vector<ipc::RendererCommand> commands, const std::optional<show::OutputState>& state);
     void send_saves(std::vector<appcore::SaveOp> saves);
     void take_previews(PumpChanges& changes);
+    void pump_caches(PumpChanges& changes);
     void record_last_live();
     shell::NavigationFacts navigation_facts() const;
     void moved(const shell::Moved& result);
@@ -219,6 +236,9 @@ private:
     PreviewTick preview_video_;
     QImage audience_preview_;
     QImage stage_preview_;
+    std::unique_ptr<OperatorPictures> pictures_;
+    app::platform::SpotifyPanel spotify_;
+    bool clear_caches_ = false;
     Monotonic last_tick_;
     bool setup_open_ = false;
     bool keyboard_help_open_ = false;

@@ -121,9 +121,19 @@ void SlideImages::request(Slot slot, std::span<const PictureRequest> items)
 void SlideImages::picture(QPainter& painter, const QRectF& rect, const PictureSpec& spec, PictureSize size,
     std::optional<StripPosition> position)
 {
+    const std::optional<Picture> found = shown(spec, size, position, overlaps(rect, visible_area(painter)));
+    if (found)
+        painter.drawImage(rect, *found->image);
+    else
+        painter.fillRect(rect, placeholder(spec));
+}
+
+std::optional<Picture> SlideImages::shown(
+    const PictureSpec& spec, PictureSize size, std::optional<StripPosition> position, bool visible)
+{
     if (position) {
         auto& tiles = m_visible[static_cast<std::size_t>(position->strip)];
-        if (overlaps(rect, visible_area(painter)))
+        if (visible)
             tiles.insert(position->index);
         else
             tiles.erase(position->index);
@@ -137,10 +147,7 @@ void SlideImages::picture(QPainter& painter, const QRectF& rect, const PictureSp
         else if (const auto last = m_last.find(place); last != m_last.end())
             found = last->second;
     }
-    if (found)
-        painter.drawImage(rect, *found->image);
-    else
-        painter.fillRect(rect, placeholder(spec));
+    return found;
 }
 
 bool SlideImages::pump(const PictureSources& sources, const std::filesystem::path& library)

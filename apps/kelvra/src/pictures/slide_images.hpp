@@ -94,6 +94,11 @@ public:
     // is marked visible when `rect` meets the painter's visible area.
     void picture(QPainter& painter, const QRectF& rect, const PictureSpec& spec, PictureSize size,
         std::optional<StripPosition> position);
+    // What a tile shows, for views that draw the picture themselves: the
+    // cached picture (a use), else on the editor strips the tile's last one.
+    // The tile is marked visible or not on its strip.
+    std::optional<Picture> shown(
+        const PictureSpec& spec, PictureSize size, std::optional<StripPosition> position, bool visible = true);
     // One planning step; true when a picture or a failure came back.
     bool pump(const PictureSources& sources, const std::filesystem::path& library);
     // The pictures a pump would want now, in order (repeats included).

@@ -137,14 +137,18 @@ std::shared_ptr<const QImage> Thumbs::get(const std::filesystem::path& path) con
 
 void Thumbs::watch(const QPainter& painter, const QRectF& rect, const std::filesystem::path& path)
 {
-    const auto found = m_index.find(path);
-    if (found == m_index.end())
-        return;
     const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect()
                                               : painter.transform().inverted().mapRect(QRectF(painter.viewport()));
-    const bool painted = rect.right() > clip.left() && rect.left() < clip.right() && rect.bottom() > clip.top()
+    const bool on_screen = rect.right() > clip.left() && rect.left() < clip.right() && rect.bottom() > clip.top()
         && rect.top() < clip.bottom();
-    if (!painted)
+    if (on_screen)
+        painted(path);
+}
+
+void Thumbs::painted(const std::filesystem::path& path)
+{
+    const auto found = m_index.find(path);
+    if (found == m_index.end())
         return;
     const std::size_t position = found->second;
     if (!m_seen)

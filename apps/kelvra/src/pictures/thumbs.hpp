@@ -69,6 +69,9 @@ public:
     // Notes the path's position as painted when `rect` meets the painter's
     // visible area.
     void watch(const QPainter& painter, const QRectF& rect, const std::filesystem::path& path);
+    // Notes the path's position as painted, for views that paint only what
+    // is on screen.
+    void painted(const std::filesystem::path& path);
     // Takes the deck's paths (empty without a deck), starts tasks, follows
     // the painted range and takes decoded pictures in. True when one came.
     bool pump(std::span<const std::filesystem::path> paths);

@@ -5,6 +5,7 @@
 #include "operator/operator.hpp"
 #include "output/screen_list.hpp"
 #include "startup/console_window.hpp"
+#include "startup/perf_hook.hpp"
 #include "startup/quit_signals.hpp"
 #include "startup/startup_log.hpp"
 #include "window/kit/appearance.hpp"
@@ -50,6 +51,7 @@ Shell open_shell(Launch launch, std::vector<std::filesystem::path> loop_folders)
     startup::stamp("Operator::new");
 
     shell.window->set_operator(*controller);
+    run_perf_scene(*controller, *shell.window, perf::scene());
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, controller, [controller] { controller->shutdown(); });
     quit_on_termination_signals(controller);
 

@@ -2,10 +2,10 @@
 
 #include "operator/operator.hpp"
 #include "setup/operator_setup.hpp"
+#include "runtime/perf_scene.hpp"
 #include "views/live/banners.hpp"
 #include "views/live/layer_bar.hpp"
 #include "views/live/live_view.hpp"
-#include "views/live/picture_source.hpp"
 #include "views/live/previews.hpp"
 #include "views/live/slide_grid.hpp"
 #include "views/live/stage_panel.hpp"
@@ -111,6 +111,7 @@ private:
         context.banners = controller_.banners();
         context.audience_preview = controller_.audience_preview();
         context.stage_preview = controller_.stage_preview();
+        context.scroll_step = perf::scroll_step();
         return context;
     }
 
@@ -119,7 +120,7 @@ private:
         if (!centre.grid) {
             centre.banners = new views::StatusBanners(form, controller_, &body);
             centre.cue = new views::media::CuePanel(controller_, &body);
-            centre.grid = new views::SlideGrid(pictures_, controller_, &body);
+            centre.grid = new views::SlideGrid(controller_.pictures(), controller_, &body);
             auto* column = new QVBoxLayout(&body);
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(0);
@@ -169,7 +170,6 @@ private:
     app::WindowShell& shell_;
     Operator& controller_;
     QPointer<Operator> alive_ { &controller_ };
-    views::NoPicturesYet pictures_;
     views::TimerSheet sheet_;
     QPointer<views::LayerBar> layer_bar_;
     QPointer<views::BottomStrip> strip_;

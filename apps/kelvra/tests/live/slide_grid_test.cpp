@@ -100,6 +100,19 @@ TEST(SlideGrid, TheScrollStaysWhenTheLiveSlideMovesAndResetsForAnotherEntry)
     EXPECT_EQ(w.grid.list()->scroll(), 0);
 }
 
+TEST(SlideGrid, TheScrollingSceneScrollsByItsStepOnEveryRenderAndNeverOtherwise)
+{
+    GridWindow w(song_view(100));
+    w.sync(song_view(100));
+    EXPECT_EQ(w.grid.list()->scroll(), 0) << "the grid does not follow anything by itself";
+    w.context.scroll_step = 6.0f;
+    w.sync(song_view(100));
+    EXPECT_EQ(w.grid.list()->scroll(), 6);
+    w.sync(song_view(100));
+    EXPECT_EQ(w.grid.list()->scroll(), 12);
+    EXPECT_TRUE(w.grid.list()->tiles().contains(0)) << "tiles follow the scroll";
+}
+
 TEST(SlideGrid, AClickOnATileTakesItLiveAndGivesTheFocusBack)
 {
     GridWindow w(song_view(8));

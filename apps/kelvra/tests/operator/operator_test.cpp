@@ -1,5 +1,8 @@
+#include "fake_renderer.hpp"
 #include "operator/operator.hpp"
+#include "picture_support.hpp"
 #include "startup/console_window.hpp"
+#include "startup/perf_hook.hpp"
 #include "startup/seed.hpp"
 #include "views/live/layer_bar.hpp"
 #include "views/song_editor/song_editor.hpp"
@@ -13,12 +16,12 @@
 #include "kelvra/base/testing/temp_folder.hpp"
 #include "runtime/local_time.hpp"
 
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelvra::console {
@@ -75,6 +78,7 @@ protected:
         options.now = [this] { return now_; };
         options.monotonic = [this] { return monotonic_; };
         options.run_loops = false;
+        options.picture_renderers = pictures::testing::fake_renderers(fake_);
         const model::Library library = model::Library::open(library_dir_).value();
         testing::internal::CaptureStderr();
         Saver saver = Saver::start(library, Signal {});
@@ -93,6 +97,7 @@ protected:
     Monotonic monotonic_ { std::chrono::seconds(1000) };
     RecordingLink* link_ = nullptr;
     std::shared_ptr<bool> shut_down_;
+    std::shared_ptr<pictures::testing::FakeState> fake_ = std::make_shared<pictures::testing::FakeState>();
     std::string log_;
 };
 
@@ -161,6 +166,33 @@ TEST_F(OperatorTest, ASaveThatCannotReachTheWorkerReturnsToTheCoreAsFailed)
     EXPECT_TRUE(controller->core().autosave.in_flight.empty()) << "never left in flight";
 }
 
+TEST_F(OperatorTest, PerformanceScenesSetTheWindowUpAndTheVideoScriptGoesLiveFiveTimes)
+{
+    using Kind = perf::Scene::Kind;
+    auto controller = open();
+    QObject window;
+    run_perf_scene(*controller, window, perf::Scene { Kind::ProgramDeck });
+    EXPECT_FALSE(controller->presenting());
+    run_perf_scene(*controller, window, perf::Scene { Kind::GridScroll });
+    EXPECT_TRUE(controller->presenting());
+
+    testing::internal::CaptureStderr();
+    const std::size_t sent = link_->states.size();
+    run_perf_scene(*controller, window, perf::Scene { Kind::Video, 1 }, VideoScript { 0ms, 0ms });
+    for (int turn = 0; turn < 100; ++turn)
+        QCoreApplication::processEvents();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[perf] scene video: go-live 4"), std::string::npos) << log;
+    EXPECT_NE(log.find("[perf] scene video: done"), std::string::npos) << log;
+    ASSERT_TRUE(controller->core().focus);
+    EXPECT_EQ(controller->core().focus->entry, std::optional<std::size_t>(1));
+    EXPECT_GE(link_->states.size(), sent + 1) << "the entry went live";
+
+    testing::internal::CaptureStderr();
+    run_perf_scene(*controller, window, perf::Scene { Kind::BadVideo });
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[frame] KELVRA_PERF_SCENE=video:<entry>"), std::string::npos);
+}
+
 TEST_F(OperatorTest, QuitAsksWhileTheAudienceIsOnAirAndShutsDownCleanly)
 {
     auto controller = open();
@@ -224,6 +256,30 @@ protected:
                 return widget;
         }
         return nullptr;
+    }
+
+    // How many different pictures the pump wants now (slides may repeat).
+    static std::size_t wanted(Operator& controller)
+    {
+        const auto keys = controller.pictures().slide_images().wanted_keys(picture_sources(controller.view()));
+        return pictures::KeySet(keys.begin(), keys.end()).size();
+    }
+
+    // Pumps until every wanted picture came back.
+    static void pump_pictures_in(Operator& controller)
+    {
+        controller.pump();
+        const auto& images = controller.pictures().slide_images();
+        while (images.made() < wanted(controller)) {
+            ASSERT_TRUE(pictures::testing::raised(images.done())) << images.made() << " pictures came";
+            controller.pump();
+        }
+    }
+
+    static QColor centre_of_picture(QWidget& tile)
+    {
+        const QImage shot = tile.grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
     }
 
     static void picture(QWidget& window, const std::string& name)
@@ -319,6 +375,79 @@ TEST_F(ConsoleWindowTest, WordsTypedIntoTheSongEditorSurviveAnImmediateQuit)
             found = found || line == "Amen amen";
     }
     EXPECT_TRUE(found) << "the typed line reached the song's file";
+}
+
+TEST_F(ConsoleWindowTest, SlideTilesShowTheirPicturesOnceThePumpTookThemIn)
+{
+    auto controller = open();
+    ConsoleWindow window;
+    show(window, *controller);
+    controller->navigate(shell::Navigation::phase(true));
+    settle();
+    QWidget* tile = find(window, "slide:1");
+    ASSERT_TRUE(tile);
+    const QColor before = centre_of_picture(*tile);
+    EXPECT_NE(before, QColor(pictures::testing::fake_red, pictures::testing::fake_green, pictures::testing::fake_blue));
+
+    int redraws = 0;
+    QObject::connect(controller.get(), &Operator::changed, [&] { ++redraws; });
+    pump_pictures_in(*controller);
+    settle();
+    EXPECT_GT(redraws, 0) << "a picture that came back redraws the window";
+    tile = find(window, "slide:1");
+    ASSERT_TRUE(tile);
+    const QColor after = centre_of_picture(*tile);
+    EXPECT_EQ(after, QColor(pictures::testing::fake_red, pictures::testing::fake_green, pictures::testing::fake_blue))
+        << "the tile paints its slide's picture";
+    picture(window, "console_present_pictures");
+}
+
+TEST_F(ConsoleWindowTest, ClearingTheCachesDrawsThePicturesAgainAndQuitEndsThePictureThread)
+{
+    auto controller = open();
+    ConsoleWindow window;
+    show(window, *controller);
+    pump_pictures_in(*controller);
+    const auto& images = controller->pictures().slide_images();
+    const std::size_t slides = wanted(*controller);
+    const std::size_t drawn = images.made();
+    ASSERT_EQ(drawn, slides);
+    EXPECT_GT(images.cached_bytes(), 0u);
+
+    controller->clear_caches();
+    controller->pump();
+    EXPECT_EQ(images.cached_bytes(), 0u) << "the pump forgot every picture";
+    ASSERT_TRUE(fake_->wait_for([&] { return fake_->drawn.size() >= drawn + slides; })) << "and drew them again";
+
+    EXPECT_TRUE(images.has_worker());
+    controller->shutdown();
+    EXPECT_FALSE(images.has_worker());
+    std::lock_guard guard(fake_->lock);
+    EXPECT_EQ(fake_->alive, 0) << "the picture thread's renderer ended at quit";
+}
+
+TEST_F(ConsoleWindowTest, HurryingTakesTheEditorsLivePictureInWithoutAPump)
+{
+    auto controller = open();
+    ConsoleWindow window;
+    show(window, *controller);
+    const appcore::PictureSpec typed = pictures::testing::spec("Typed just now");
+    const pictures::PictureRequest live { typed, pictures::live_size.width, pictures::live_size.height };
+    auto& images = controller->pictures().slide_images();
+    images.request(pictures::Slot::Editor, std::span(&live, 1));
+    EXPECT_TRUE(images.live_pending());
+
+    controller->hurry_pictures();
+    EXPECT_TRUE(controller->pictures().hurrying());
+    QTimer limit;
+    limit.start(std::chrono::seconds(20));
+    for (int turn = 0; turn < 1000 && images.live_pending() && limit.isActive(); ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    EXPECT_FALSE(images.live_pending()) << "the live picture came in between pumps";
+    EXPECT_TRUE(images.shown(typed, pictures::live_size, std::nullopt));
+    for (int turn = 0; turn < 1000 && controller->pictures().hurrying() && limit.isActive(); ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    EXPECT_FALSE(controller->pictures().hurrying()) << "nothing live is pending: the task ended";
 }
 
 }

@@ -130,6 +130,8 @@ struct LiveContext {
     QImage stage_preview;
     bool preview_video = false;
     QImage preview_video_frame;
+    // The developer's scrolling scene: the grid scrolls this far on every render.
+    std::optional<float> scroll_step;
 };
 
 // The panels' view of the active core: its view model and its output.

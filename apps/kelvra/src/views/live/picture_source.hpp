@@ -2,8 +2,7 @@
 
 // Where tiles and previews get their pictures: the slide-picture cache and the
 // deck thumbnails. Both answer at once with what is ready, and queue what is
-// not; until the caches are built the stand-in answers "not ready" and tiles
-// show their dark box with the marks.
+// not; a source with nothing ready leaves tiles their dark box and marks.
 
 #include "kelvra/appcore/slides/slide_images.hpp"
 

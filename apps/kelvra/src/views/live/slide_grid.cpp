@@ -394,6 +394,8 @@ void SlideGrid::sync(std::shared_ptr<const LiveView> view, const LiveContext& co
             list_->set_rows(state_.rows, state_.row_height, change == GridListState::Change::Reset);
         list_->show();
         list_->sync(view_, context, grid_columns(grid_width_), palette);
+        if (context.scroll_step)
+            list_->scroll_to(list_->scroll() + static_cast<int>(std::lround(*context.scroll_step)));
     }
     update();
 }
