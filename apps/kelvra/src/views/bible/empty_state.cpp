@@ -1,36 +1,14 @@
 #include "views/bible/empty_state.hpp"
 
 #include "views/bible/import_card.hpp"
+#include "window/kit/icons.hpp"
 #include "window/kit/layout_helpers.hpp"
 #include "window/kit/text.hpp"
 
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kelvra::views::bible {
-
-namespace {
-
-// An open book, stroked in a 24-unit box.
-class BookIcon : public QWidget {
-public:
-    using QWidget::QWidget;
-    theme::Hsla colour;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(width() / 24.0, height() / 24.0);
-        painter.setPen(QPen(colour.color(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolygon(QPolygonF({QPointF(12, 6), QPointF(3, 4), QPointF(3, 18), QPointF(12, 20)}));
-        painter.drawPolygon(QPolygonF({QPointF(12, 6), QPointF(21, 4), QPointF(21, 18), QPointF(12, 20)}));
-    }
-};
-
-} // namespace
 
 EmptyState::EmptyState(OperatorCalls& calls, QWidget* parent)
     : QWidget(parent)
@@ -40,8 +18,7 @@ EmptyState::EmptyState(OperatorCalls& calls, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 40, 0, 0);
     column->setSpacing(16);
-    book_ = new BookIcon(this);
-    book_->setFixedSize(36, 36);
+    book_ = new IconView(Icon::OpenBook, 36, {}, this);
     column->addWidget(book_, 0, Qt::AlignHCenter);
     title_ = new QLabel(this);
     title_->setTextFormat(Qt::PlainText);
@@ -62,8 +39,7 @@ EmptyState::EmptyState(OperatorCalls& calls, QWidget* parent)
 
 void EmptyState::sync(const theme::Palette& palette)
 {
-    static_cast<BookIcon*>(book_)->colour = palette.text_muted;
-    book_->update();
+    book_->sync(Icon::OpenBook, palette.text_muted);
     title_->setText(tr_key("bible.none.title"));
     set_text_colour(*title_, palette.text);
     body_->setText(tr_key("bible.none.body"));

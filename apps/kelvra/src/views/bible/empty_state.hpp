@@ -3,6 +3,7 @@
 // What the Bible panel shows while no translation is installed: a book, "No
 // Bible Installed", a line on what to do, and the prominent import card.
 
+#include "window/kit/icons.hpp"
 #include "window/kit/palette.hpp"
 #include "window/operator_calls.hpp"
 
@@ -23,7 +24,7 @@ public:
 
 private:
     OperatorCalls& calls_;
-    QWidget* book_;
+    IconView* book_;
     QLabel* title_;
     QLabel* body_;
     ImportCard* card_;

@@ -1,6 +1,6 @@
 #include "views/live/banners.hpp"
 
-#include "views/live/icons.hpp"
+#include "window/kit/icons.hpp"
 #include "views/live/live_widgets.hpp"
 #include "views/live/pill.hpp"
 #include "window/kit/push_button.hpp"

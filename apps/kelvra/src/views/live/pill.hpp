@@ -5,7 +5,7 @@
 // dot, text, hint, key cap, trailing icon) in a rounded box, painted in one
 // paint event. Every text is drawn as plain text and cut with an ellipsis.
 
-#include "views/live/icons.hpp"
+#include "window/kit/icons.hpp"
 #include "window/kit/control.hpp"
 #include "window/kit/palette.hpp"
 

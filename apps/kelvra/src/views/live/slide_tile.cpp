@@ -1,6 +1,6 @@
 #include "views/live/slide_tile.hpp"
 
-#include "views/live/icons.hpp"
+#include "window/kit/icons.hpp"
 #include "views/live/live_format.hpp"
 #include "views/live/pill.hpp"
 #include "window/kit/painting.hpp"

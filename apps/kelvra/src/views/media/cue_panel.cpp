@@ -104,7 +104,7 @@ void MediaTile::paintEvent(QPaintEvent*)
         painter.drawImage(target, picture_);
     } else {
         const QRectF icon((bounds.width() - 48) / 2, (bounds.height() - 48) / 2, 48, 48);
-        draw_icon(painter, kind_icon(audio_), icon, palette_.screen_text.faded(0.5f));
+        paint_icon(painter, kind_icon(audio_), icon, palette_.screen_text.faded(0.5f));
     }
 
     const bool playing = shown_ == CueShown::Playing;
@@ -118,7 +118,7 @@ void MediaTile::paintEvent(QPaintEvent*)
     const auto fill = playing ? palette_.live : palette_.screen_text;
     const auto ink = playing ? palette_.on_live : palette_.screen;
     fill_rounded(painter, pill, 14, fill);
-    draw_icon(painter, shown_ == CueShown::Paused ? Icon::Pause : Icon::Play,
+    paint_icon(painter, shown_ == CueShown::Paused ? Icon::Pause : Icon::Play,
         QRectF(pill.left() + 10, pill.center().y() - 5.5, 12, 12), ink);
     painter.setFont(ui_font(12, 600));
     painter.setPen(ink.color());
@@ -160,7 +160,7 @@ CuePanel::CuePanel(OperatorCalls& calls, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    kind_ = new IconMark(18, content);
+    kind_ = new IconView(Icon::Camera, 18, {}, content);
     header->addWidget(kind_, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);

@@ -7,6 +7,7 @@
 
 #include "views/media/media_parts.hpp"
 #include "views/media/media_texts.hpp"
+#include "window/kit/icons.hpp"
 #include "window/kit/control.hpp"
 #include "window/kit/palette.hpp"
 #include "window/operator_calls.hpp"
@@ -65,7 +66,7 @@ public:
 
 private:
     OperatorCalls& calls_;
-    IconMark* kind_;
+    IconView* kind_;
     LineText* title_;
     LineText* meta_;
     MediaTile* tile_;

@@ -7,27 +7,6 @@
 
 namespace kelvra::views::media {
 
-IconMark::IconMark(int size, QWidget* parent)
-    : QWidget(parent)
-{
-    setFixedSize(size, size);
-}
-
-void IconMark::sync(Icon icon, const theme::Hsla& colour)
-{
-    if (icon == icon_ && colour == colour_)
-        return;
-    icon_ = icon;
-    colour_ = colour;
-    update();
-}
-
-void IconMark::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    draw_icon(painter, icon_, rect(), colour_);
-}
-
 LineText::LineText(int pixel_size, int weight, QWidget* parent)
     : QWidget(parent)
     , font_(ui_font(pixel_size, weight))

@@ -1,9 +1,8 @@
 #pragma once
 
-// Two small pieces the media views share: an icon of a fixed size and a
-// single line of text cut with an ellipsis when too wide.
+// A single line of text cut with an ellipsis when too wide, which the media
+// views share.
 
-#include "views/media/media_icons.hpp"
 #include "window/kit/palette.hpp"
 
 #include <QFont>
@@ -11,21 +10,6 @@
 #include <QWidget>
 
 namespace kelvra::views::media {
-
-class IconMark : public QWidget {
-public:
-    IconMark(int size, QWidget* parent = nullptr);
-
-    void sync(Icon icon, const theme::Hsla& colour);
-    Icon icon() const { return icon_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    Icon icon_ = Icon::Play;
-    theme::Hsla colour_;
-};
 
 class LineText : public QWidget {
 public:

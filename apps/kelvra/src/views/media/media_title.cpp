@@ -1,6 +1,6 @@
 #include "views/media/media_title.hpp"
 
-#include "views/media/media_icons.hpp"
+#include "window/kit/icons.hpp"
 #include "window/kit/text.hpp"
 
 #include <QEvent>
@@ -90,7 +90,7 @@ void MediaTitle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF pencil(width() - pencil_size, (height() - pencil_size) / 2.0, pencil_size, pencil_size);
-    draw_icon(painter, Icon::Pencil, pencil, palette_.text_muted);
+    paint_icon(painter, Icon::Pencil, pencil, palette_.text_muted);
     const auto rule = input_->hasFocus() ? palette_.accent : hovered_ ? palette_.border : theme::Hsla {0, 0, 0, 0};
     painter.fillRect(QRect(0, height() - 1, width(), 1), rule.color());
 }

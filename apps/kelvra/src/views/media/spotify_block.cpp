@@ -32,7 +32,7 @@ void SpotifyButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (hovered_)
         fill_rounded(painter, rect(), 6, palette_.hover);
-    draw_icon(painter, icon_, QRectF(6.5, 6.5, 13, 13), palette_.text);
+    paint_icon(painter, icon_, QRectF(6.5, 6.5, 13, 13), palette_.text);
 }
 
 void SpotifyButton::enterEvent(QEnterEvent* event)

@@ -6,6 +6,7 @@
 // action thread.
 
 #include "views/media/media_parts.hpp"
+#include "window/kit/icons.hpp"
 #include "window/kit/control.hpp"
 #include "window/kit/palette.hpp"
 #include "window/operator_calls.hpp"

@@ -39,7 +39,7 @@ std::optional<DragPayload> payload_of(const QMimeData* data)
     return ours->payload();
 }
 
-DragChip::DragChip(QString title, sidebar::Icon icon, const theme::Palette& palette, QWidget* parent)
+DragChip::DragChip(QString title, Icon icon, const theme::Palette& palette, QWidget* parent)
     : QWidget(parent)
     , title_(std::move(title))
     , icon_(icon)
@@ -74,7 +74,7 @@ void DragChip::paintEvent(QPaintEvent*)
     draw_shadow(painter, pill, 6, Shadow { 4, 10, 0, 0.25 });
     fill_bordered(painter, pill, 6, palette_.elevated, palette_.border);
     const QRectF icon(pill.left() + chip_padding, pill.center().y() - chip_icon / 2.0, chip_icon, chip_icon);
-    sidebar::draw_icon(painter, icon, icon_, palette_.text_muted);
+    paint_icon(painter, icon_, icon, palette_.text_muted);
     painter.setFont(chip_font());
     painter.setPen(palette_.text.color());
     const QRectF text(icon.right() + chip_gap, pill.top(), pill.right() - icon.right() - chip_gap - chip_padding,

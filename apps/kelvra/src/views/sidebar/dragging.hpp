@@ -5,7 +5,7 @@
 // Payloads travel in-process under MIME types of our own, with a chip of the
 // title and icon as the drag picture, in the colours the drag began in.
 
-#include "views/sidebar/icons.hpp"
+#include "window/kit/icons.hpp"
 
 #include "kelvra/model/ids.hpp"
 
@@ -26,14 +26,14 @@ namespace kelvra::views {
 
 struct DraggedLibraryItem {
     QString title;
-    sidebar::Icon icon = sidebar::Icon::MusicNote;
+    Icon icon = Icon::MusicNote;
     model::ItemId id;
     theme::Palette palette;
 };
 
 struct DraggedEntry {
     QString title;
-    sidebar::Icon icon = sidebar::Icon::MusicNote;
+    Icon icon = Icon::MusicNote;
     std::size_t index = 0; // the entry's position when the drag began
     theme::Palette palette;
 };
@@ -60,7 +60,7 @@ std::optional<DragPayload> payload_of(const QMimeData* data);
 // The chip that follows the pointer: icon and title on a raised pill.
 class DragChip : public QWidget {
 public:
-    DragChip(QString title, sidebar::Icon icon, const theme::Palette& palette, QWidget* parent = nullptr);
+    DragChip(QString title, Icon icon, const theme::Palette& palette, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     // The chip as the drag's picture.
@@ -71,7 +71,7 @@ protected:
 
 private:
     QString title_;
-    sidebar::Icon icon_;
+    Icon icon_;
     theme::Palette palette_;
 };
 

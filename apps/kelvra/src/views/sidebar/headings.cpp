@@ -1,6 +1,6 @@
 #include "views/sidebar/headings.hpp"
 
-#include "views/sidebar/icons.hpp"
+#include "window/kit/icons.hpp"
 
 #include "window/kit/layout_helpers.hpp"
 #include "window/kit/painting.hpp"

@@ -296,7 +296,7 @@ void IconButton::paintEvent(QPaintEvent*)
         painter.setOpacity(tool_disabled_opacity);
     else if (hovered_)
         fill_rounded(painter, QRectF(rect()), 5, palette_.hover);
-    draw_icon(painter, QRectF(4, 4, 14, 14), icon_, palette_.text_muted);
+    paint_icon(painter, icon_, QRectF(4, 4, 14, 14), palette_.text_muted);
 }
 
 void IconButton::enterEvent(QEnterEvent*)

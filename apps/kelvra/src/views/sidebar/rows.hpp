@@ -7,7 +7,7 @@
 
 #include "views/sidebar/dragging.hpp"
 #include "views/sidebar/highlight.hpp"
-#include "views/sidebar/icons.hpp"
+#include "window/kit/icons.hpp"
 
 #include "window/operator_calls.hpp"
 

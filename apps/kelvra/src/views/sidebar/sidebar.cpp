@@ -1,7 +1,7 @@
 #include "views/sidebar/sidebar.hpp"
 
 #include "views/sidebar/headings.hpp"
-#include "views/sidebar/icons.hpp"
+#include "window/kit/icons.hpp"
 #include "views/sidebar/rows.hpp"
 #include "views/sidebar/running_order.hpp"
 
