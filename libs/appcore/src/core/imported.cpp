@@ -5,51 +5,14 @@
 #include "kelvra/appcore/core/app_core.hpp"
 
 #include "core/times.hpp"
-#include "text/utf8.hpp"
 
+#include "kelvra/appcore/import/song_files.hpp"
 #include "kelvra/base/overloaded.hpp"
-#include "kelvra/lyrics/normalize.hpp"
-
-#include <fmt/format.h>
 
 #include <algorithm>
+#include <variant>
 
 namespace kelvra::appcore {
-
-namespace {
-
-bool is_ascii(std::string_view text)
-{
-    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-
-bool same_title(std::string_view a, std::string_view b)
-{
-    if (is_ascii(a) && is_ascii(b))
-        return a.size() == b.size() && std::ranges::equal(a, b, [](char x, char y) {
-                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-               });
-    return lower_case(lyrics::normalize(a)) == lower_case(lyrics::normalize(b));
-}
-
-}
-
-std::string AppCore::unique_title(const model::Song& song) const
-{
-    const auto taken = [&](std::string_view title) {
-        return std::ranges::any_of(songs.list(), [&](const model::Song& other) {
-            return other.meta.ccli_number == song.meta.ccli_number && same_title(other.meta.title, title);
-        });
-    };
-    if (!taken(song.meta.title))
-        return song.meta.title;
-    for (std::uint64_t n = 2;; ++n) {
-        std::string candidate = fmt::format("{} ({})", song.meta.title, n);
-        if (!taken(candidate))
-            return candidate;
-    }
-}
 
 void AppCore::adopt_deck(model::Deck deck, Timestamp now)
 {
@@ -77,10 +40,12 @@ std::pair<Effects, ImportSummary> AppCore::take_imported(std::vector<FileImport>
     Effects effects;
     ImportSummary summary;
     bool deck_arrived = false;
-    const auto save_item = [&](SaveKey key) {
-        std::vector<SaveOp> jobs = save_now(key, show::Now { now, nullptr });
-        std::move(jobs.begin(), jobs.end(), std::back_inserter(effects.saves));
-    };
+    std::optional<SongTitles> titles; // folded on the first song
+    // Saves are scheduled once every record is in its store: each builds
+    // its job from the stored record, and looking records up between
+    // appends would index the store again for every new song.
+    std::vector<std::variant<SaveKey, SaveOp>> saves;
+    const auto save_item = [&](SaveKey key) { saves.emplace_back(key); };
     for (FileImport& file : files) {
         if (!file.result) {
             summary.failed.emplace_back(file.path, std::move(file.result.error()));
@@ -90,7 +55,10 @@ std::pair<Effects, ImportSummary> AppCore::take_imported(std::vector<FileImport>
             std::visit(
                 base::overloaded {
                     [&](model::Song& song) {
-                        song.meta.title = unique_title(song);
+                        if (!titles)
+                            titles.emplace(songs.list());
+                        song.meta.title = titles->unique_title(song);
+                        titles->add(song);
                         summary.songs.push_back(song.meta.title);
                         summary.song_ids.push_back(song.id);
                         summary.added.push_back(song.id);
@@ -101,7 +69,7 @@ std::pair<Effects, ImportSummary> AppCore::take_imported(std::vector<FileImport>
                     [&](kelvra::bible::Translation& translation) {
                         kelvra::bible::Translation own = bibles.without_clash(std::move(translation));
                         summary.bibles.push_back(own.name);
-                        effects.saves.push_back(SaveOp { SaveOp::Translation { library_dir, own } });
+                        saves.emplace_back(SaveOp { SaveOp::Translation { library_dir, own } });
                         bibles.insert(std::move(own));
                     },
                     [&](model::Deck& deck) {
@@ -132,6 +100,14 @@ std::pair<Effects, ImportSummary> AppCore::take_imported(std::vector<FileImport>
                 },
                 record);
         }
+    }
+    for (std::variant<SaveKey, SaveOp>& save : saves) {
+        if (SaveOp* op = std::get_if<SaveOp>(&save)) {
+            effects.saves.push_back(std::move(*op));
+            continue;
+        }
+        std::vector<SaveOp> jobs = save_now(std::get<SaveKey>(save), show::Now { now, nullptr });
+        std::move(jobs.begin(), jobs.end(), std::back_inserter(effects.saves));
     }
     if (deck_arrived && focus && decks.contains(focus->item))
         refocus();

@@ -246,6 +246,26 @@ FailureRow failure_row(const std::filesystem::path& path, std::string message)
     return row;
 }
 
+ImportOutcome import_outcome(const ImportSummary& summary, bool cancelled)
+{
+    ImportOutcome outcome;
+    for (const auto& name : summary.songs)
+        outcome.names.push_back(name);
+    for (const auto& deck : summary.decks)
+        outcome.names.push_back(deck.first);
+    for (const auto* names : { &summary.media, &summary.presentations, &summary.bibles })
+        outcome.names.insert(outcome.names.end(), names->begin(), names->end());
+    const std::size_t total = summary.imported();
+    outcome.tally = import_tally(total, summary.failed.size());
+    if (!cancelled)
+        outcome.new_items = summary.added;
+    for (const auto& [path, message] : summary.failed)
+        outcome.failures.push_back(failure_row(path, message));
+    if (total == 1 && summary.failed.empty() && !summary.cancelled)
+        outcome.single = outcome.names.front();
+    return outcome;
+}
+
 std::string add_label(std::size_t count, const std::optional<std::string>& service)
 {
     if (count == 1)

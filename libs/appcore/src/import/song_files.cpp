@@ -95,14 +95,23 @@ std::expected<model::Song, std::string> titled(
     return std::move(*song);
 }
 
+bool is_ascii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Titles are compared byte by byte ignoring ASCII case when both are ASCII,
+// else normalised and lower-cased.
+std::string folded(std::string_view title)
+{
+    return lyrics::to_lower(lyrics::normalize(title));
+}
+
 bool equal_ignoring_case(std::string_view a, std::string_view b)
 {
-    const auto ascii = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    if (ascii(a) && ascii(b))
+    if (is_ascii(a) && is_ascii(b))
         return ascii_lower(std::string(a)) == ascii_lower(std::string(b));
-    return lyrics::to_lower(lyrics::normalize(a)) == lyrics::to_lower(lyrics::normalize(b));
+    return folded(a) == folded(b);
 }
 
 }
@@ -244,18 +253,47 @@ bool titles_clash(const model::Song& a, const model::Song& b)
     return a.meta.ccli_number == b.meta.ccli_number && equal_ignoring_case(a.meta.title, b.meta.title);
 }
 
+SongTitles::SongTitles(std::span<const model::Song> library)
+{
+    for (const model::Song& song : library)
+        add(song);
+}
+
+void SongTitles::add(const model::Song& song)
+{
+    const std::string& title = song.meta.title;
+    if (is_ascii(title)) {
+        ascii_.emplace(song.meta.ccli_number, ascii_lower(title));
+        ascii_normalized_.emplace(song.meta.ccli_number, folded(title));
+    } else {
+        other_normalized_.emplace(song.meta.ccli_number, folded(title));
+    }
+}
+
+bool SongTitles::taken(const std::optional<std::string>& ccli, const std::string& title) const
+{
+    if (is_ascii(title))
+        return ascii_.contains({ ccli, ascii_lower(title) })
+            || (!other_normalized_.empty() && other_normalized_.contains({ ccli, folded(title) }));
+    const Key key { ccli, folded(title) };
+    return other_normalized_.contains(key) || ascii_normalized_.contains(key);
+}
+
+std::string SongTitles::unique_title(const model::Song& song) const
+{
+    const std::string& title = song.meta.title;
+    if (!taken(song.meta.ccli_number, title))
+        return title;
+    for (std::uint64_t n = 2;; ++n) {
+        std::string candidate = fmt::format("{} ({})", title, n);
+        if (!taken(song.meta.ccli_number, candidate))
+            return candidate;
+    }
+}
+
 std::string unique_title(const model::Song& song, std::span<const model::Song> library)
 {
-    model::Song candidate;
-    candidate.meta.ccli_number = song.meta.ccli_number;
-    candidate.meta.title = song.meta.title;
-    const auto clashes = [&] {
-        return std::any_of(library.begin(), library.end(),
-            [&](const model::Song& other) { return titles_clash(candidate, other); });
-    };
-    for (int n = 2; clashes(); ++n)
-        candidate.meta.title = fmt::format("{} ({})", song.meta.title, n);
-    return candidate.meta.title;
+    return SongTitles(library).unique_title(song);
 }
 
 }

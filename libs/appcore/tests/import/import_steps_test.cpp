@@ -215,5 +215,60 @@ TEST_F(ImportStepsTest, FailureRowsSayWhetherToRetryOrAskForAccess)
     }
 }
 
+
+TEST_F(ImportStepsTest, OutcomeOfAFinishedRun)
+{
+    const auto song = model::ItemId::generate();
+    const auto deck = model::ItemId::generate();
+    const auto clip = model::ItemId::generate();
+    ImportSummary many;
+    many.songs = { "Amazing Grace" };
+    many.song_ids = { song };
+    many.bibles = { "King James" };
+    many.decks = { { "Notices", std::nullopt } };
+    many.deck_ids = { deck };
+    many.media = { "Intro" };
+    many.added = { song, deck, clip };
+    many.failed = { { "/in/a.cho", "No lyrics found" }, { "/in/b.cho", "Kelvra is not allowed to read the file" } };
+
+    ImportSummary one;
+    one.media = { "Intro" };
+    one.added = { clip };
+
+    ImportSummary one_failed = one;
+    one_failed.failed = { { "/in/c.mp4", "File not found" } };
+
+    ImportSummary closing = one;
+    closing.cancelled = true;
+
+    const struct {
+        const char* name;
+        const ImportSummary& summary;
+        bool cancelled;
+        ImportOutcome expected;
+    } cases[] = {
+        { "several of each", many, false,
+            { "4 imported \u00B7 2 need attention", { "Amazing Grace", "Notices", "Intro", "King James" },
+                { song, deck, clip }, { failure_row("/in/a.cho", "No lyrics found"),
+                    failure_row("/in/b.cho", "Kelvra is not allowed to read the file") },
+                std::nullopt } },
+        { "a cancelled run offers nothing", many, true,
+            { "4 imported \u00B7 2 need attention", { "Amazing Grace", "Notices", "Intro", "King James" }, {},
+                { failure_row("/in/a.cho", "No lyrics found"),
+                    failure_row("/in/b.cho", "Kelvra is not allowed to read the file") },
+                std::nullopt } },
+        { "one clean item", one, false, { "1 imported", { "Intro" }, { clip }, {}, "Intro" } },
+        { "one item beside a failure", one_failed, false,
+            { "1 imported \u00B7 1 needs attention", { "Intro" }, { clip },
+                { failure_row("/in/c.mp4", "File not found") }, std::nullopt } },
+        { "a summary marked cancelled", closing, true, { "1 imported", { "Intro" }, {}, {}, std::nullopt } },
+        { "nothing at all", ImportSummary {}, false, {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(import_outcome(c.summary, c.cancelled), c.expected) << c.name;
+    const auto rows = import_outcome(many, false).failures;
+    EXPECT_TRUE(rows[1].needs_access);
+    EXPECT_FALSE(rows[1].retry);
+}
 }
 }

@@ -234,5 +234,42 @@ TEST(UniqueTitle, NumbersClashingTitles)
     EXPECT_FALSE(titles_clash(song("Other", "7"), song("Other", "8")));
 }
 
+
+// The folded index answers as comparing with every library song would,
+// also across ASCII and other titles that normalise alike.
+TEST(UniqueTitle, TheIndexAgreesWithComparingEverySong)
+{
+    const auto song = [](std::string title, std::optional<std::string> ccli) {
+        model::Song s;
+        s.meta.title = std::move(title);
+        s.meta.ccli_number = std::move(ccli);
+        return s;
+    };
+    const std::vector<model::Song> library { song("Grace\u200B", std::nullopt), song("HOLY  ", std::nullopt),
+        song("Holy (2)", std::nullopt), song("Fjord\u00A0", "9"), song("", std::nullopt), song("Praise", "") };
+    const struct {
+        model::Song imported;
+        const char* title;
+    } cases[] = {
+        { song("grace", std::nullopt), "grace (2)" },
+        { song("Holy\u200B", std::nullopt), "Holy\u200B (3)" },
+        { song("holy", std::nullopt), "holy" },
+        { song("FJORD", "9"), "FJORD (2)" },
+        { song("FJORD", std::nullopt), "FJORD" },
+        { song("", std::nullopt), " (2)" },
+        { song("praise", std::nullopt), "praise" },
+        { song("praise", ""), "praise (2)" },
+    };
+    SongTitles titles(library);
+    for (const auto& c : cases) {
+        EXPECT_EQ(titles.unique_title(c.imported), c.title) << c.imported.meta.title;
+        model::Song brute = c.imported;
+        for (int n = 2; std::ranges::any_of(library, [&](const auto& other) { return titles_clash(brute, other); }); ++n)
+            brute.meta.title = c.imported.meta.title + " (" + std::to_string(n) + ")";
+        EXPECT_EQ(brute.meta.title, c.title) << c.imported.meta.title;
+    }
+    titles.add(song("Fresh", std::nullopt));
+    EXPECT_EQ(titles.unique_title(song("FRESH", std::nullopt)), "FRESH (2)");
+}
 }
 }

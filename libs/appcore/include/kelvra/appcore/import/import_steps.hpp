@@ -5,6 +5,7 @@
 // user interface of its own. All texts are in the interface language.
 
 #include "kelvra/appcore/import/file_import.hpp"
+#include "kelvra/appcore/import/import_summary.hpp"
 #include "kelvra/model/deck.hpp"
 
 #include <cstddef>
@@ -71,6 +72,8 @@ struct ImportSteps {
     // After the run: the deck's pictures become those of the first deck
     // the run brought, as stored under the library's media folder.
     void commit_images(const std::vector<FileImport>& results, const std::filesystem::path& media_folder);
+
+    friend bool operator==(const ImportSteps&, const ImportSteps&) = default;
 };
 
 // A renderer's name as the operator knows it.
@@ -96,6 +99,19 @@ struct FailureRow {
 };
 
 FailureRow failure_row(const std::filesystem::path& path, std::string message);
+
+// What the result page of an import shows.
+struct ImportOutcome {
+    std::string tally;
+    std::vector<std::string> names; // songs, decks, media, presentations, then Bibles
+    std::vector<model::ItemId> new_items; // what may go into the service; none after a cancel
+    std::vector<FailureRow> failures;
+    std::optional<std::string> single; // the one item that came cleanly
+
+    friend bool operator==(const ImportOutcome&, const ImportOutcome&) = default;
+};
+
+ImportOutcome import_outcome(const ImportSummary& summary, bool cancelled);
 
 // The label of the button that adds the items to the service, or to a new
 // one when none is open.

@@ -10,10 +10,12 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace kelvra::appcore {
 
@@ -57,9 +59,27 @@ std::string song_error(const songformats::SongFormatError& error);
 // CCLI numbers (or both none) and titles equal ignoring case.
 bool titles_clash(const model::Song& a, const model::Song& b);
 
-// The title an imported song gets beside the library's songs: its own when
-// nothing clashes, else "{title} ({n})" with the first n from 2 that does
-// not clash.
+// The titles of a library's songs, folded once, for giving imported songs
+// titles of their own without comparing each with every song.
+class SongTitles {
+public:
+    explicit SongTitles(std::span<const model::Song> library);
+
+    // The song's own title when nothing clashes, else "{title} ({n})" with
+    // the first n from 2 that does not clash.
+    std::string unique_title(const model::Song& song) const;
+    // A song that joined the library.
+    void add(const model::Song& song);
+
+private:
+    using Key = std::pair<std::optional<std::string>, std::string>; // CCLI number, folded title
+    bool taken(const std::optional<std::string>& ccli, const std::string& title) const;
+
+    std::set<Key> ascii_; // ASCII titles, ASCII case folded
+    std::set<Key> ascii_normalized_; // ASCII titles, normalised and lower-cased
+    std::set<Key> other_normalized_; // all other titles, likewise
+};
+
 std::string unique_title(const model::Song& song, std::span<const model::Song> library);
 
 }
