@@ -7,7 +7,7 @@
 
 #include "kelvra/appcore/text/i18n.hpp"
 #include "views/arrangement/arrangement.hpp"
-#include "views/live/icons.hpp"
+#include "window/kit/icons.hpp"
 #include "views/live/live_widgets.hpp"
 #include "views/live/pill.hpp"
 #include "views/song_editor/editor_parts.hpp"

@@ -1,6 +1,6 @@
 #include "views/song_editor/slide_canvas.hpp"
 
-#include "views/live/icons.hpp"
+#include "window/kit/icons.hpp"
 #include "views/live_text/live_text.hpp"
 #include "views/song_editor/song_editor.hpp"
 #include "window/kit/painting.hpp"
