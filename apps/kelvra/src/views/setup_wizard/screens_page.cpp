@@ -161,8 +161,7 @@ QWidget* screens_page(const PageContext& context, ScreensPageState state)
         }
     }
 
-    auto* back = new BackLink;
-    back->sync(palette, on_wizard(context.wizard, [](SetupWizard& wizard) { wizard.go(0); }));
+    auto* back = back_link(palette, on_wizard(context.wizard, [](SetupWizard& wizard) { wizard.go(0); }));
     SetupButtonWidget* next = nullptr;
     if (none) {
         next = new SetupButtonWidget;
