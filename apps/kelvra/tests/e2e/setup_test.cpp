@@ -132,6 +132,17 @@ public:
         return std::pair(x, y);
     }
 
+    // Moves the window; the display numbers shown while identifying sit in
+    // the middle of each monitor, above every window.
+    void move(const std::string& title, int x, int y)
+    {
+        if (const std::optional<Window> window = find(title)) {
+            XMoveWindow(display_, *window, x, y);
+            XSync(display_, False);
+            std::this_thread::sleep_for(500ms);
+        }
+    }
+
     bool click(const std::string& title, int x, int y)
     {
         const std::optional<std::pair<int, int>> at = origin(title);
@@ -209,7 +220,8 @@ protected:
 };
 
 // Disabled: the clicks on the start button and the back link arrive, but the
-// click on a role picker's Audience segment does not reach the picker yet.
+// click on a role picker's Audience segment does not reach the picker yet
+// (the display numbers shown while identifying lie over the console window).
 TEST_F(SetupEndToEnd, DISABLED_ANewOperatorSetsUpTheRoomAndTheWizardDoesNotComeBack)
 {
     Pointer pointer;
@@ -221,6 +233,8 @@ TEST_F(SetupEndToEnd, DISABLED_ANewOperatorSetsUpTheRoomAndTheWizardDoesNotComeB
         ASSERT_TRUE(console.wait_for("[output] renderer connected")) << console.log();
         ASSERT_TRUE(press(pointer, "setup-start"));
         ASSERT_TRUE(console.wait_for("[setup] showing page 1")) << console.log();
+        // The role pickers away from the number in the middle of the monitor.
+        pointer.move("Kelvra", 0, 0);
 
         // The audience goes on the display without the console window: its
         // row's Audience segment is the one that can be chosen.
