@@ -20,6 +20,8 @@
 // After the test framework, whose names Xlib's macros would hit.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+#include "x_windows.hpp"
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -187,27 +189,7 @@ public:
 private:
     std::optional<Window> find(Window window, const std::string& title)
     {
-        char* name = nullptr;
-        XWindowAttributes attributes {};
-        const bool shown = XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
-        if (shown && XFetchName(display_, window, &name) && name) {
-            const bool same = title == name;
-            XFree(name);
-            if (same)
-                return window;
-        }
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display_, window, &root, &parent, &children, &count))
-            return std::nullopt;
-        std::optional<Window> found;
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = find(children[i], title);
-        if (children)
-            XFree(children);
-        return found;
+        return testing::find_window(display_, window, title);
     }
 
     Display* display_;

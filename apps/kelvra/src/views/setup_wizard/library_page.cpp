@@ -139,8 +139,7 @@ QWidget* library_page(const PageContext& context)
         filled("setup.library.local_detail", {{"path", appcore::display_path(context.calls.library_folder())}}),
         choice.kind == Kind::Local, Kind::Local));
 
-    auto* back = new BackLink;
-    back->sync(palette, on_wizard(context.wizard, [](SetupWizard& wizard) { wizard.go(2); }));
+    auto* back = back_link(palette, on_wizard(context.wizard, [](SetupWizard& wizard) { wizard.go(2); }));
     const bool waiting = shared && !choice.folder;
     auto* finish = new SetupButtonWidget;
     finish->sync({QStringLiteral("setup-next"), tr_key("setup.finish"), true, waiting, true,

@@ -257,8 +257,7 @@ QWidget* look_page(const PageContext& context)
     }
     choice_column->addWidget(choices);
 
-    auto* back = new BackLink;
-    back->sync(palette, on_wizard(context.wizard, [](SetupWizard& wizard) { wizard.go(1); }));
+    auto* back = back_link(palette, on_wizard(context.wizard, [](SetupWizard& wizard) { wizard.go(1); }));
     auto* next = new SetupButtonWidget;
     next->sync({QStringLiteral("setup-next"), tr_key("setup.continue") + QStringLiteral(" →"), true, false, true,
                    on_wizard(context.wizard, [](SetupWizard& wizard) { wizard.go(3); })},

@@ -128,12 +128,12 @@ QWidget* screens_page(const PageContext& context, ScreensPageState state)
     const appcore::RoleNumbers numbers = appcore::role_numbers(current, view.displays);
 
     auto* page = new QWidget;
-    auto* outer = row(page, 40);
+    auto* outer = row(page, 32);
     outer->setContentsMargins(48, 32, 48, 48);
     outer->addStretch(1);
 
     auto* left = new QWidget(page);
-    left->setFixedWidth(580);
+    left->setFixedWidth(520);
     auto* left_column = column(left, 18);
     const bool none = state == ScreensPageState::NoProjector;
     left_column->addWidget(serif_title(nullptr, tr_key(none ? "setup.none.title" : "setup.screens.title"), 40));
@@ -161,8 +161,7 @@ QWidget* screens_page(const PageContext& context, ScreensPageState state)
         }
     }
 
-    auto* back = new BackLink;
-    back->sync(palette, on_wizard(context.wizard, [](SetupWizard& wizard) { wizard.go(0); }));
+    auto* back = back_link(palette, on_wizard(context.wizard, [](SetupWizard& wizard) { wizard.go(0); }));
     SetupButtonWidget* next = nullptr;
     if (none) {
         next = new SetupButtonWidget;

@@ -18,12 +18,14 @@ TextLink::TextLink(const QString& id, QWidget* parent)
     set_interactive(true);
 }
 
-void TextLink::sync(const QString& text, const theme::Palette& palette, std::function<void()> on_click, int size)
+void TextLink::sync(const QString& text, const theme::Palette& palette, std::function<void()> on_click, int size,
+    bool underlined)
 {
     text_ = text;
     palette_ = palette;
     on_click_ = std::move(on_click);
     size_ = size;
+    underlined_ = underlined;
     setAccessibleName(text);
     setFixedSize(sizeHint());
     update();
@@ -44,8 +46,8 @@ void TextLink::paintEvent(QPaintEvent*)
     painter.setPen(colour);
     const QFontMetrics metrics(font);
     painter.drawText(QRect(0, 0, width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, text_);
-    const int underline = metrics.ascent() + 2;
-    painter.fillRect(QRect(0, underline, text_width(font, {text_}), 1), colour);
+    if (underlined_)
+        painter.fillRect(QRect(0, metrics.ascent() + 2, text_width(font, {text_}), 1), colour);
 }
 
 void TextLink::enterEvent(QEnterEvent*)
@@ -64,6 +66,13 @@ void TextLink::clicked(QPoint)
 {
     if (on_click_)
         on_click_();
+}
+
+TextLink* back_link(const theme::Palette& palette, std::function<void()> on_click)
+{
+    auto* link = new TextLink(QStringLiteral("setup-back"));
+    link->sync(QStringLiteral("← ") + tr_key("setup.back"), palette, std::move(on_click), 13, false);
+    return link;
 }
 
 Tile::Tile(QWidget* parent)

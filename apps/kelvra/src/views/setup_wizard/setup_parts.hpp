@@ -16,12 +16,14 @@
 
 namespace kelvra::views::setup {
 
-// Underlined muted text that runs `on_click`; ink while hovered.
+// Muted text that runs `on_click`, underlined unless told otherwise; ink
+// while hovered.
 class TextLink : public Control {
 public:
     TextLink(const QString& id, QWidget* parent = nullptr);
 
-    void sync(const QString& text, const theme::Palette& palette, std::function<void()> on_click, int size = 13);
+    void sync(const QString& text, const theme::Palette& palette, std::function<void()> on_click, int size = 13,
+        bool underlined = true);
     QString text() const { return text_; }
     QSize sizeHint() const override;
 
@@ -36,8 +38,12 @@ private:
     theme::Palette palette_;
     std::function<void()> on_click_;
     int size_ = 13;
+    bool underlined_ = true;
     bool hovered_ = false;
 };
+
+// "← Back" as a plain link with the id "setup-back".
+TextLink* back_link(const theme::Palette& palette, std::function<void()> on_click);
 
 // A rounded card: fill, border, and a click action when given.
 struct TileLook {

@@ -109,55 +109,6 @@ void SetupButtonWidget::clicked(QPoint)
         button_.on_click();
 }
 
-BackLink::BackLink(QWidget* parent)
-    : Control(parent)
-{
-    setObjectName(QStringLiteral("setup-back"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    set_interactive(true);
-}
-
-void BackLink::sync(const theme::Palette& palette, std::function<void()> on_click)
-{
-    palette_ = palette;
-    on_click_ = std::move(on_click);
-    setAccessibleName(tr_key("setup.back"));
-    setFixedSize(sizeHint());
-    update();
-}
-
-QSize BackLink::sizeHint() const
-{
-    const QFont font = ui_font(13);
-    return {text_width(font, {QStringLiteral("← ") + tr_key("setup.back")}) + 2, QFontMetrics(font).height()};
-}
-
-void BackLink::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setFont(ui_font(13));
-    painter.setPen((hovered_ ? ink(palette_) : muted(palette_)).color());
-    draw_text(painter, rect(), Qt::AlignLeft | Qt::AlignVCenter, {QStringLiteral("← ") + tr_key("setup.back")});
-}
-
-void BackLink::enterEvent(QEnterEvent*)
-{
-    hovered_ = true;
-    update();
-}
-
-void BackLink::leaveEvent(QEvent*)
-{
-    hovered_ = false;
-    update();
-}
-
-void BackLink::clicked(QPoint)
-{
-    if (on_click_)
-        on_click_();
-}
-
 QLabel* serif_title(QLabel* label, const QString& text, int size)
 {
     label = made(label);

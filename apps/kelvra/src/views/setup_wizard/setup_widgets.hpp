@@ -52,26 +52,6 @@ private:
 // hairline with ink laid over it at 8 %: the secondary button's border.
 theme::Hsla secondary_border(const theme::Palette& palette);
 
-// "← Back", muted, ink while the pointer is over it; id "setup-back".
-class BackLink : public Control {
-public:
-    explicit BackLink(QWidget* parent = nullptr);
-
-    void sync(const theme::Palette& palette, std::function<void()> on_click);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void clicked(QPoint point) override;
-
-private:
-    theme::Palette palette_;
-    std::function<void()> on_click_;
-    bool hovered_ = false;
-};
-
 // Text pieces: each restyles `label` (made when null) and returns it.
 QLabel* serif_title(QLabel* label, const QString& text, int size);
 QLabel* lead(QLabel* label, const QString& text, const theme::Palette& palette, int size);

@@ -1,6 +1,8 @@
 #include "views/setup_wizard/setup_wizard.hpp"
 
 #include "pictures/slide_images.hpp"
+#include "views/live/live_widgets.hpp"
+#include "views/setup_wizard/element_map.hpp"
 #include "views/setup_wizard/pages.hpp"
 #include "views/setup_wizard/setup_colours.hpp"
 #include "views/setup_wizard/setup_parts.hpp"
@@ -414,6 +416,12 @@ void SetupWizard::render()
         chosen_look_ = view.library_settings.default_theme;
     else if (console::pictures::SlideImages* pictures = calls->pictures())
         pictures->request(console::pictures::Slot::Looks, {});
+    Built built{view.displays, view.operator_display, view.renderer, view.settings.screens, view.settings.language, view.themes,
+        view.library_settings.default_theme, view.library_settings.logo_path, page_, library_choice_, library_preview_,
+        confirmed_screens_, palette_};
+    if (built_ == built)
+        return;
+    built_ = std::move(built);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, canvas(palette_).color());
     colours.setColor(QPalette::WindowText, ink(palette_).color());
@@ -427,6 +435,13 @@ void SetupWizard::render()
     scroll_->setWidget(page);
     scroll_->viewport()->setAutoFillBackground(false);
     page->show();
+    // Once the new page is laid out and shown.
+    QTimer::singleShot(std::chrono::milliseconds(150), this, [wizard = QPointer<SetupWizard>(this)] {
+        if (!wizard)
+            return;
+        settle_layouts(*wizard);
+        write_element_map(*wizard);
+    });
 }
 
 } // namespace kelvra::views::setup

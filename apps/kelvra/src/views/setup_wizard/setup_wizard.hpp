@@ -84,7 +84,28 @@ private:
     void sync_toolbar(const appcore::ViewState& view);
     QWidget* build_page(SetupCalls& calls, const appcore::ViewState& view);
 
+    // What the shown page was built from; an equal render keeps the page, so
+    // a click in progress is not lost to a rebuild.
+    struct Built {
+        // What the pages read of the view model.
+        std::vector<ipc::DisplayInfo> displays;
+        std::optional<std::string> operator_display;
+        appcore::RendererStatus renderer;
+        ipc::ScreenAssignment screens;
+        appcore::i18n::Lang language = appcore::i18n::Lang::Nb;
+        std::vector<std::pair<model::ItemId, std::string>> themes;
+        std::optional<model::ItemId> default_theme;
+        std::optional<std::string> logo_path;
+        std::size_t page = 0;
+        appcore::LibraryChoice choice;
+        std::optional<appcore::LibraryPreview> preview;
+        std::optional<ipc::ScreenAssignment> confirmed;
+        theme::Palette palette;
+        bool operator==(const Built&) const = default;
+    };
+
     SetupHandle handle_;
+    std::optional<Built> built_;
     theme::Palette palette_ = theme::Palette::for_appearance(0);
     std::size_t page_ = 0;
     std::optional<std::size_t> logged_page_;

@@ -1,0 +1,31 @@
+#include "views/setup_wizard/element_map.hpp"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace kelvra::views::setup {
+
+void write_element_map(const QWidget& root)
+{
+    const char* path = std::getenv("KELVRA_ELEMENT_MAP");
+    if (!path || !*path)
+        return;
+    QByteArray lines;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (widget->objectName().isEmpty() || !widget->isVisible())
+            continue;
+        const QPoint at = widget->mapTo(root.window(), QPoint(0, 0));
+        lines += widget->objectName().toUtf8() + ' ' + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + ' '
+            + QByteArray::number(widget->width()) + ' ' + QByteArray::number(widget->height()) + '\n';
+    }
+    QSaveFile file(QString::fromLocal8Bit(path));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(lines);
+        file.commit();
+    }
+}
+
+} // namespace kelvra::views::setup

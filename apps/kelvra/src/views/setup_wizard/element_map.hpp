@@ -1,0 +1,14 @@
+#pragma once
+
+// Where the wizard's elements are, for tests that drive the real console
+// from outside: with KELVRA_ELEMENT_MAP naming a file, each render writes
+// one line per shown element with an id, "id x y width height" in the
+// window's coordinates.
+
+class QWidget;
+
+namespace kelvra::views::setup {
+
+void write_element_map(const QWidget& root);
+
+} // namespace kelvra::views::setup
