@@ -204,6 +204,7 @@ SettingsSheet::SettingsSheet(SettingsHost* host, SheetServices services, QWidget
     form_->setWidget(build_panes());
     column->addWidget(form_, 1);
     form_->viewport()->installEventFilter(this);
+    form_->widget()->installEventFilter(this);
 
     empty_ = new QWidget(this);
     empty_->setObjectName(QStringLiteral("settings-empty"));
@@ -538,7 +539,9 @@ bool SettingsSheet::handle_key(QKeyEvent& event)
 bool SettingsSheet::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
-    if (watched == form_->viewport() && type == QEvent::Resize)
+    // The form follows its view's width and its content's height.
+    if ((watched == form_->viewport() && type == QEvent::Resize)
+        || (watched == form_->widget() && type == QEvent::LayoutRequest))
         fit_form();
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return false;
