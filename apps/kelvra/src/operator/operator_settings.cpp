@@ -3,6 +3,7 @@
 #include "operator/operator.hpp"
 #include "platform/spotify_panel.hpp"
 #include "shell/menus.hpp"
+#include "views/setup_wizard/setup_widgets.hpp"
 #include "window/kit/appearance.hpp"
 
 #include <QMainWindow>
@@ -10,21 +11,6 @@
 #include <QMetaObject>
 
 namespace kelvra::console {
-namespace {
-
-// A theme's colour as the menu's swatch: its background colour, or the dark
-// screen colour where a picture or video fills the background.
-theme::Hsla swatch_of(const model::Theme& theme)
-{
-    if (theme.background.kind != model::ThemeBackground::Case::Color)
-        return theme::Palette::for_appearance(0).screen;
-    const auto& colour = theme.background.color;
-    const QColor rgb(colour.r, colour.g, colour.b, colour.a);
-    return {static_cast<float>(std::max(0.0f, rgb.hslHueF())), static_cast<float>(rgb.hslSaturationF()),
-        static_cast<float>(rgb.lightnessF()), static_cast<float>(rgb.alphaF())};
-}
-
-}
 
 OperatorSettings::OperatorSettings(Operator& controller)
     : SettingsHost(&controller)
@@ -56,8 +42,10 @@ views::settings::SettingsSnapshot OperatorSettings::snapshot() const
 std::vector<views::settings::ThemeRow> OperatorSettings::themes() const
 {
     std::vector<views::settings::ThemeRow> rows;
+    // The swatch takes only the screen colour from a palette, the same in both.
+    const auto palette = theme::Palette::for_appearance(0);
     for (const model::Theme& theme : operator_.core().themes)
-        rows.push_back({theme.name, theme.id, swatch_of(theme)});
+        rows.push_back({theme.name, theme.id, views::setup::theme_bg(theme, palette)});
     return rows;
 }
 

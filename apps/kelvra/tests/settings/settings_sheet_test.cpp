@@ -15,6 +15,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -537,6 +538,30 @@ TEST(DisplaysPane, AssignedDisplaysAudienceFirstOrTheWindowedNote)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0]->objectName(), QStringLiteral("assigned-2"));
     EXPECT_EQ(rows[1]->objectName(), QStringLiteral("assigned-1"));
+}
+
+TEST(DisplaysPane, TheEditorLeavesTheConsolesDisplayOnlyNotUsed)
+{
+    Fixture fixture;
+    fixture.host.values.displays = {display("DP-1", "Built-in"), display("DP-2", "Projector")};
+    fixture.host.values.operator_display = "dp-1";
+    fixture.host.values.machine.screens = {{"DP-2"}, {}};
+    auto& sheet = fixture.open();
+    click(sheet.tab(Pane::Screens));
+    auto* displays = static_cast<DisplaysPane*>(&sheet.pane_widget(Pane::Screens));
+    EXPECT_FALSE(displays->editor().isVisible());
+    click(fixture.find<PushButtonWidget>(QStringLiteral("edit-screens")));
+    auto* console_row = displays->editor().findChild<SegmentedWidget*>(QStringLiteral("screen-role-0"));
+    auto* projector_row = displays->editor().findChild<SegmentedWidget*>(QStringLiteral("screen-role-1"));
+    ASSERT_NE(console_row, nullptr);
+    ASSERT_NE(projector_row, nullptr);
+    pick_segment(*console_row, 0);
+    pick_segment(*console_row, 1);
+    EXPECT_TRUE(fixture.taken().empty()) << "audience and stage are disabled on the console's display";
+    pick_segment(*projector_row, 1);
+    EXPECT_EQ(fixture.taken(), std::vector<Command>({command::AssignScreens {{{}, {"DP-2"}}}}));
+    pick_segment(*projector_row, 2);
+    EXPECT_EQ(fixture.taken(), std::vector<Command>({command::AssignScreens {{{}, {}}}}));
 }
 
 TEST(DisplaysPane, ShowDisplayNumbersForThreeSecondsAfterTheLastPress)

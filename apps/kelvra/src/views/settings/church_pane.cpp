@@ -21,16 +21,6 @@ namespace {
 
 constexpr QSize logo_box(72, 40);
 
-QWidget* control_row(std::initializer_list<QWidget*> controls, int gap)
-{
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(gap);
-    for (QWidget* control : controls)
-        row->addWidget(control, 0, Qt::AlignVCenter);
-    return box;
-}
 
 QLineEdit* sized(QLineEdit& field, int width)
 {

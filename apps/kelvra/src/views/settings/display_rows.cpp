@@ -1,28 +1,28 @@
-// The displays' badges and role pickers.
+// The displays' badges and role pickers, in the settings window's form of the
+// setup's widgets.
 
 #include "views/settings/panes.hpp"
 #include "views/settings/settings_sheet.hpp"
 
-#include "window/kit/layout_helpers.hpp"
-#include "window/kit/text.hpp"
-
-#include <QLabel>
+#include "views/setup_wizard/screen_rows.hpp"
+#include "views/setup_wizard/setup_widgets.hpp"
 
 namespace kelvra::views::settings {
 
 QWidget* number_badge(std::uint32_t number, const theme::Palette& palette, int edge)
 {
-    auto* badge = new QLabel(QString::number(number));
-    badge->setFixedSize(edge, edge);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setFont(ui_font(edge / 2, 800));
-    set_text_colour(*badge, palette.text);
+    auto* badge = new setup::NumberBadge;
+    badge->sync(number, palette, edge);
     return badge;
 }
 
-QWidget* screen_rows(const PaneContext&, SettingsSheet&)
+QWidget* screen_rows(const PaneContext& context, SettingsSheet& sheet)
 {
-    return new QWidget;
+    auto* rows = new setup::ScreenRows(setup::RowForm::Settings);
+    const setup::ScreenRowsInput input {context.snapshot.displays, context.snapshot.machine.screens,
+        context.snapshot.operator_display};
+    rows->sync(input, context.palette, [&sheet](const appcore::Command& command) { sheet.dispatch(command); });
+    return rows;
 }
 
 } // namespace kelvra::views::settings

@@ -20,21 +20,15 @@ namespace kelvra::views::settings {
 namespace {
 
 // A box on the panel colour with a thin border, holding the role pickers.
-class PickerBox : public QWidget {
+class PickerBox : public Painted {
 public:
     explicit PickerBox(QWidget* parent = nullptr)
-        : QWidget(parent)
+        : Painted(parent)
     {
         setObjectName(QStringLiteral("screen-editor-box"));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(1, 1, 1, 1);
         column->setSpacing(0);
-    }
-
-    void sync(const theme::Palette& palette)
-    {
-        palette_ = palette;
-        update();
     }
 
 protected:
@@ -44,9 +38,6 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         fill_bordered(painter, QRectF(rect()), 12, palette_.surface, palette_.border);
     }
-
-private:
-    theme::Palette palette_;
 };
 
 void clear_layout(QLayout& layout)
@@ -73,15 +64,9 @@ DisplaysPane::DisplaysPane(SettingsSheet& sheet, QWidget* parent)
     block_column->setContentsMargins(0, 0, 0, 0);
     block_column->setSpacing(8);
 
-    auto* buttons = new QWidget;
-    auto* button_row = new QHBoxLayout(buttons);
-    button_row->setContentsMargins(0, 0, 0, 0);
-    button_row->setSpacing(8);
     identify_ = new PushButtonWidget;
     edit_ = new PushButtonWidget;
-    button_row->addWidget(identify_);
-    button_row->addWidget(edit_);
-    screens_row_ = new HintRow(QStringLiteral("settings-screens-row"), buttons);
+    screens_row_ = new HintRow(QStringLiteral("settings-screens-row"), control_row({identify_, edit_}));
     block_column->addWidget(screens_row_);
 
     assigned_ = new QWidget;
@@ -104,13 +89,7 @@ DisplaysPane::DisplaysPane(SettingsSheet& sheet, QWidget* parent)
 
     device_ = new PopupButtonWidget;
     test_tone_ = new PushButtonWidget;
-    auto* sound_controls = new QWidget;
-    auto* sound_row = new QHBoxLayout(sound_controls);
-    sound_row->setContentsMargins(0, 0, 0, 0);
-    sound_row->setSpacing(8);
-    sound_row->addWidget(device_);
-    sound_row->addWidget(test_tone_);
-    sound_row_ = new HintRow(QStringLiteral("settings-sound-row"), sound_controls);
+    sound_row_ = new HintRow(QStringLiteral("settings-sound-row"), control_row({device_, test_tone_}));
     sound_ = new Group(this);
     sound_->card().add(sound_row_);
     column->addWidget(sound_);

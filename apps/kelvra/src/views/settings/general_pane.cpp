@@ -35,29 +35,13 @@ QString language_name(Lang language)
     return text_in(language, language == Lang::En ? "setup.language.en" : "setup.language.nb");
 }
 
-QWidget* control_row(std::initializer_list<QWidget*> controls)
-{
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    for (QWidget* control : controls)
-        row->addWidget(control, 0, Qt::AlignVCenter);
-    return box;
-}
 
 } // namespace
 
 FolderIcon::FolderIcon(QWidget* parent)
-    : QWidget(parent)
+    : Painted(parent)
 {
     setFixedSize(16, 16);
-}
-
-void FolderIcon::sync(const theme::Palette& palette)
-{
-    palette_ = palette;
-    update();
 }
 
 void FolderIcon::paintEvent(QPaintEvent*)

@@ -210,16 +210,12 @@ private:
 };
 
 // A small outline drawing in the muted colour.
-class FolderIcon : public QWidget {
+class FolderIcon : public Painted {
 public:
     explicit FolderIcon(QWidget* parent = nullptr);
-    void sync(const theme::Palette& palette);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    theme::Palette palette_;
 };
 
 } // namespace kelvra::views::settings

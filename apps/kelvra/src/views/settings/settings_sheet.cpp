@@ -56,18 +56,12 @@ bool chord_of(const QKeyEvent& event, appcore::ShortcutId id)
 }
 
 // The bottom of the window fades out the form under its lower edge.
-class Fade : public QWidget {
+class Fade : public Painted {
 public:
     explicit Fade(QWidget* parent)
-        : QWidget(parent)
+        : Painted(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    void sync(const theme::Palette& palette)
-    {
-        palette_ = palette;
-        update();
     }
 
 protected:
@@ -80,15 +74,13 @@ protected:
         painter.fillRect(rect(), gradient);
     }
 
-private:
-    theme::Palette palette_;
 };
 
 // The strip of tabs, on the panel colour with a line under it.
-class TabStrip : public QWidget {
+class TabStrip : public Painted {
 public:
     explicit TabStrip(QWidget* parent)
-        : QWidget(parent)
+        : Painted(parent)
     {
         setObjectName(QStringLiteral("settings-tabs"));
         auto* row = new QHBoxLayout(this);
@@ -100,12 +92,6 @@ public:
     void add(QWidget* tab) { static_cast<QHBoxLayout*>(layout())->addWidget(tab); }
     void finish() { static_cast<QHBoxLayout*>(layout())->addStretch(1); }
 
-    void sync(const theme::Palette& palette)
-    {
-        palette_ = palette;
-        update();
-    }
-
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -113,9 +99,6 @@ protected:
         painter.fillRect(rect(), palette_.surface.color());
         painter.fillRect(QRect(0, height() - 1, width(), 1), palette_.border.color());
     }
-
-private:
-    theme::Palette palette_;
 };
 
 } // namespace
@@ -204,6 +187,7 @@ SettingsSheet::SettingsSheet(SettingsHost* host, SheetServices services, QWidget
     form_->setWidget(build_panes());
     column->addWidget(form_, 1);
     form_->viewport()->installEventFilter(this);
+    form_->widget()->installEventFilter(this);
 
     empty_ = new QWidget(this);
     empty_->setObjectName(QStringLiteral("settings-empty"));
@@ -538,7 +522,9 @@ bool SettingsSheet::handle_key(QKeyEvent& event)
 bool SettingsSheet::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
-    if (watched == form_->viewport() && type == QEvent::Resize)
+    // The form follows its view's width and its content's height.
+    if ((watched == form_->viewport() && type == QEvent::Resize)
+        || (watched == form_->widget() && type == QEvent::LayoutRequest))
         fit_form();
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return false;

@@ -37,6 +37,17 @@ QLabel* pane_label(int pixel_size, int weight, bool one_line, QWidget* parent)
     return label;
 }
 
+QWidget* control_row(std::initializer_list<QWidget*> controls, int gap)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(gap);
+    for (QWidget* control : controls)
+        row->addWidget(control, 0, Qt::AlignVCenter);
+    return box;
+}
+
 bool is_close_key(const QKeyEvent& event)
 {
     const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;

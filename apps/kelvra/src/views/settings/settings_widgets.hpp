@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -128,6 +129,23 @@ private:
     std::optional<std::size_t> hovered_;
     std::optional<std::size_t> pressed_;
 };
+
+// A widget that paints itself from the palette of the last sync.
+class Painted : public QWidget {
+public:
+    using QWidget::QWidget;
+    void sync(const theme::Palette& palette)
+    {
+        palette_ = palette;
+        update();
+    }
+
+protected:
+    theme::Palette palette_;
+};
+
+// The controls side by side, centred, `gap` apart.
+QWidget* control_row(std::initializer_list<QWidget*> controls, int gap = 8);
 
 // Whether a key closes a menu or the settings window: Escape with no
 // modifier, or W with Ctrl and neither Shift nor Alt.

@@ -92,8 +92,9 @@ void PushButtonWidget::paintEvent(QPaintEvent*)
 
 void PushButtonWidget::clicked(QPoint)
 {
-    if (button_.on_click)
-        button_.on_click();
+    // A copy runs: the click may sync this button with a new action.
+    if (const auto on_click = button_.on_click)
+        on_click();
 }
 
 } // namespace kelvra::views

@@ -130,8 +130,9 @@ void SegmentedWidget::leaveEvent(QEvent* event)
 void SegmentedWidget::clicked(QPoint point)
 {
     const auto segment = segment_at(point);
-    if (segment && pickable(*segment) && picker_.on_change)
-        picker_.on_change(*segment);
+    // A copy runs: the pick may sync this picker with a new action.
+    if (const auto on_change = picker_.on_change; segment && pickable(*segment) && on_change)
+        on_change(*segment);
 }
 
 } // namespace kelvra::views

@@ -131,8 +131,9 @@ void SwitchWidget::paintEvent(QPaintEvent*)
 
 void SwitchWidget::clicked(QPoint)
 {
-    if (switch_.on_change)
-        switch_.on_change(!switch_.on);
+    // A copy runs: the change may sync this switch with a new action.
+    if (const auto on_change = switch_.on_change)
+        on_change(!switch_.on);
 }
 
 } // namespace kelvra::views
