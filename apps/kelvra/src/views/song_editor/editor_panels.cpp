@@ -243,7 +243,7 @@ QWidget* SongEditor::floating_toolbar(const appcore::EditorView& editor, const t
     return bar;
 }
 
-void SongEditor::sync_canvas()
+void SongEditor::sync_canvas(bool toolbar)
 {
     if (!view_)
         return;
@@ -317,9 +317,12 @@ void SongEditor::sync_canvas()
         frame.overlay = std::move(overlay);
     }
     canvas_->sync(std::move(frame));
-    parts_->floating->put(floating_toolbar(editor, palette_, !size.labels));
+    if (toolbar)
+        parts_->floating->put(floating_toolbar(editor, palette_, !size.labels));
     set_text_colour(*parts_->slides_hint, palette_.text_muted);
-    parts_->slides_hint->setText(qt(appcore::i18n::tf("editor.slides_hint", { { "n", std::to_string(lines_per_slide_) } })));
+    const QString hint = qt(appcore::i18n::tf("editor.slides_hint", { { "n", std::to_string(lines_per_slide_) } }));
+    if (parts_->slides_hint->text() != hint)
+        parts_->slides_hint->setText(hint);
 }
 
 QWidget* SongEditor::properties_look(const theme::Palette& palette)

@@ -259,7 +259,7 @@ void SongEditor::build()
     p.filmstrip->setObjectName(QStringLiteral("editor-filmstrip"));
     p.filmstrip->setFrameShape(QFrame::NoFrame);
     p.filmstrip->setWidgetResizable(true);
-    p.filmstrip->setFixedHeight(112);
+    p.filmstrip->setFixedHeight(128);
     p.filmstrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     p.filmstrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     add(p.strip, p.filmstrip);
@@ -282,8 +282,47 @@ void SongEditor::build()
     p.root->hide();
 }
 
-void SongEditor::redraw()
+QWidget* SongEditor::order_row(const theme::Palette& palette)
 {
+    drawn_labels_ = section_labels();
+    const appcore::EditorView& editor = *view_;
+    auto* strip_row = row(6, nullptr);
+    QLabel* heading = field_label(tr_key("editor.arrangement"), palette);
+    heading->setContentsMargins(0, 0, 6, 0);
+    add(strip_row, heading);
+    const std::vector<appcore::SectionChip>& shown
+        = editor.arrangement.empty() ? editor.sections : editor.arrangement;
+    std::vector<model::SectionId> shown_ids;
+    for (const appcore::SectionChip& chip : shown)
+        shown_ids.push_back(chip.id);
+    OperatorCalls* calls = &calls_;
+    const model::ItemId song = editor.id;
+    arrangement::ArrangementRow order { shown, editor.arrangement.empty(), palette,
+        [calls, song](std::vector<model::SectionId> ids) { calls->dispatch(SetArrangement { song, std::move(ids) }); } };
+    QWidget* order_widget = arrangement::render(order, strip_row);
+    order_widget->setMinimumWidth(0);
+    add(strip_row, order_widget, 1);
+    auto* line = divider(1, 16, palette.border, strip_row);
+    qobject_cast<QHBoxLayout*>(strip_row->layout())->addSpacing(4);
+    add(strip_row, line);
+    qobject_cast<QHBoxLayout*>(strip_row->layout())->addSpacing(4);
+    arrangement::SectionPalette offered;
+    offered.palette = palette;
+    const std::vector<std::optional<model::SectionId>> ids = palette_ids(sections_, editor.sections);
+    for (std::size_t at = 0; at < sections_.size(); ++at)
+        offered.chips.push_back({ sections_[at].first, ids[at] });
+    offered.on_pick = [calls, song, shown_ids](model::SectionId id) {
+        std::vector<model::SectionId> next = shown_ids;
+        next.push_back(id);
+        calls->dispatch(SetArrangement { song, std::move(next) });
+    };
+    add(strip_row, arrangement::render(offered, strip_row), 1);
+    return strip_row;
+}
+
+void SongEditor::redraw(Redraw part)
+{
+    queued_parts_ |= static_cast<unsigned>(part);
     if (redraw_queued_)
         return;
     redraw_queued_ = true;
@@ -294,7 +333,19 @@ void SongEditor::redraw()
             if (!self)
                 return;
             self->redraw_queued_ = false;
-            self->render(self->palette_);
+            const unsigned parts = std::exchange(self->queued_parts_, 0u);
+            if (parts & static_cast<unsigned>(Redraw::Whole)) {
+                self->render(self->palette_);
+                return;
+            }
+            if (!self->view_ || !self->calls_.view().editor)
+                return;
+            // Typing redraws only what it changed, so a keystroke costs no rebuild of the screen.
+            if (parts & static_cast<unsigned>(Redraw::Canvas))
+                self->sync_canvas(false);
+            // The palette chips follow the headings typed, not every key.
+            if ((parts & static_cast<unsigned>(Redraw::Order)) && self->drawn_labels_ != self->section_labels())
+                self->parts_->arrangement->put(self->order_row(self->palette_));
         },
         Qt::QueuedConnection);
 }
@@ -452,38 +503,7 @@ void SongEditor::render(const theme::Palette& palette)
         QPalette strip_colours = p.strip->palette();
         strip_colours.setColor(QPalette::Window, palette.bg_sunken.color());
         p.strip->setPalette(strip_colours);
-        auto* order_row = row(6, nullptr);
-        QLabel* heading = field_label(tr_key("editor.arrangement"), palette);
-        heading->setContentsMargins(0, 0, 6, 0);
-        add(order_row, heading);
-        const std::vector<appcore::SectionChip>& shown
-            = editor.arrangement.empty() ? editor.sections : editor.arrangement;
-        std::vector<model::SectionId> shown_ids;
-        for (const appcore::SectionChip& chip : shown)
-            shown_ids.push_back(chip.id);
-        OperatorCalls* calls = &calls_;
-        const model::ItemId song = editor.id;
-        arrangement::ArrangementRow order { shown, editor.arrangement.empty(), palette,
-            [calls, song](std::vector<model::SectionId> ids) { calls->dispatch(SetArrangement { song, std::move(ids) }); } };
-        QWidget* order_widget = arrangement::render(order, order_row);
-        order_widget->setMinimumWidth(0);
-        add(order_row, order_widget, 1);
-        auto* line = divider(1, 16, palette.border, order_row);
-        qobject_cast<QHBoxLayout*>(order_row->layout())->addSpacing(4);
-        add(order_row, line);
-        qobject_cast<QHBoxLayout*>(order_row->layout())->addSpacing(4);
-        arrangement::SectionPalette offered;
-        offered.palette = palette;
-        const std::vector<std::optional<model::SectionId>> ids = palette_ids(sections_, editor.sections);
-        for (std::size_t at = 0; at < sections_.size(); ++at)
-            offered.chips.push_back({ sections_[at].first, ids[at] });
-        offered.on_pick = [calls, song, shown_ids](model::SectionId id) {
-            std::vector<model::SectionId> next = shown_ids;
-            next.push_back(id);
-            calls->dispatch(SetArrangement { song, std::move(next) });
-        };
-        add(order_row, arrangement::render(offered, order_row), 1);
-        p.arrangement->put(order_row);
+        p.arrangement->put(order_row(palette));
 
         auto* film = row(10, nullptr);
         film->layout()->setContentsMargins(0, 0, 0, 0);
@@ -568,16 +588,20 @@ void SongEditor::render(const theme::Palette& palette)
         p.properties->widget()->setPalette(colours);
         p.look->put(properties_look(palette));
         if (p.info->layout()->count() == 0) {
-            add(p.info, field_label(tr_key("editor.song_info"), palette));
+            p.info_labels.push_back(field_label(tr_key("editor.song_info"), palette));
+            add(p.info, p.info_labels.back());
             const char* names[] = { "editor.meta.title", "editor.meta.authors", "editor.meta.copyright", "editor.meta.ccli" };
             for (std::size_t at = 0; at < 4; ++at) {
                 auto* field = column(4, p.info);
-                add(field, note(tr_key(names[at]), palette));
+                p.info_labels.push_back(note(tr_key(names[at]), palette));
+                add(field, p.info_labels.back());
                 fields_[at]->setParent(field);
                 add(field, fields_[at]);
                 add(p.info, field);
             }
         }
+        for (QLabel* name : p.info_labels)
+            set_text_colour(*name, palette.text_muted);
         for (QLineEdit* field : fields_) {
             field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
                                                 "border-radius: 6px; padding: 0 8px; font-size: 13px; }")

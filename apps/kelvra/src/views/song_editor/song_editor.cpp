@@ -181,10 +181,18 @@ void SongEditor::commit()
     }
 }
 
+std::vector<std::string> SongEditor::section_labels() const
+{
+    std::vector<std::string> labels;
+    for (const auto& [label, count] : sections_)
+        labels.push_back(label);
+    return labels;
+}
+
 void SongEditor::reparse()
 {
     sections_ = section_counts(lyrics_text());
-    redraw();
+    redraw(Redraw::Order);
 }
 
 void SongEditor::set_mode(EditorMode mode)
@@ -341,11 +349,13 @@ void SongEditor::edited()
         selected_slide_ = spill->next_slide;
         typing_.reset();
         pending_spill_ = std::move(spill);
-    } else {
-        slide_commit_task_->start(commit_wait, [this] { commit_slide(); });
+        request_live();
+        redraw();
+        return;
     }
+    slide_commit_task_->start(commit_wait, [this] { commit_slide(); });
     request_live();
-    redraw();
+    redraw(Redraw::Canvas);
 }
 
 void SongEditor::commit_slide()
@@ -363,7 +373,7 @@ void SongEditor::stop_typing()
     typing_.reset();
     live_.dragging = false;
     host_.want_live(std::nullopt);
-    redraw();
+    redraw(Redraw::Canvas);
 }
 
 void SongEditor::select_slide(std::size_t index)
@@ -427,7 +437,7 @@ void SongEditor::slide_mouse_down(live_text::Point point, bool shift, int clicks
     if (typing_ && typing_->slide == selected_slide_) {
         live_text::mouse_down(live_, typing_->edit, shift, clicks, point);
         canvas_->setFocus(Qt::MouseFocusReason);
-        redraw();
+        redraw(Redraw::Canvas);
         return;
     }
     std::string text;
@@ -445,7 +455,7 @@ void SongEditor::slide_mouse_down(live_text::Point point, bool shift, int clicks
     start_typing(selected_slide_, clicked);
     canvas_->setFocus(Qt::MouseFocusReason);
     request_live();
-    redraw();
+    redraw(Redraw::Canvas);
     live_.dragging = true;
 }
 
@@ -461,7 +471,7 @@ void SongEditor::slide_mouse_move(live_text::Point point, bool left_button)
     if (!at || *at == typing_->edit.cursor)
         return;
     typing_->edit.cursor = typing_->edit.boundary(*at);
-    redraw();
+    redraw(Redraw::Canvas);
 }
 
 void SongEditor::slide_mouse_up()
@@ -487,13 +497,13 @@ void SongEditor::slide_key(const live_text::Keystroke& stroke, bool& consumed)
     case live_text::KeyResult::Ignored:
         return;
     case live_text::KeyResult::Handled:
-        redraw();
+        redraw(Redraw::Canvas);
         break;
     case live_text::KeyResult::Changed:
         if (typing_->edit.text != before)
             edited();
         else
-            redraw();
+            redraw(Redraw::Canvas);
         break;
     case live_text::KeyResult::Escape:
         stop_typing();
