@@ -11,6 +11,8 @@
 #include "views/live/live_widgets.hpp"
 #include "views/live/pill.hpp"
 #include "views/song_editor/editor_parts.hpp"
+#include "views/song_editor/editor_widgets.hpp"
+#include "kelvra/base/lines.hpp"
 #include "views/song_editor/slide_canvas.hpp"
 #include "window/kit/layout_helpers.hpp"
 #include "window/kit/push_button.hpp"
@@ -33,47 +35,6 @@ using appcore::command::SetArrangement;
 using appcore::command::SetSongStyle;
 
 namespace {
-
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t at = 0; at < lines.size(); ++at)
-        text += (at > 0 ? "\n" : "") + lines[at];
-    return text;
-}
-
-QLabel* label(const QString& text, int px, int weight, const theme::Hsla& colour, QWidget* parent, bool wraps = false)
-{
-    QLabel* label = plain_label(px, weight, parent, wraps);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    label->setText(text);
-    set_text_colour(*label, colour);
-    return label;
-}
-
-// A painted box that reports clicks.
-class Box : public Card {
-public:
-    std::function<void()> on_click;
-    explicit Box(QWidget* parent)
-        : Card(parent)
-    {
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (on_click && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            auto run = on_click;
-            run();
-        }
-    }
-};
 
 QWidget* divider(int width, int height, const theme::Hsla& colour, QWidget* parent)
 {
@@ -101,12 +62,6 @@ QWidget* row(int gap, QWidget* parent)
     return widget;
 }
 
-void add(QWidget* to, QWidget* child, int stretch = 0)
-{
-    if (auto* box = qobject_cast<QBoxLayout*>(to->layout()))
-        box->addWidget(child, stretch);
-}
-
 Pill small_button(const QString& id, const QString& text, const theme::Palette& palette)
 {
     Pill pill;
@@ -121,14 +76,6 @@ Pill small_button(const QString& id, const QString& text, const theme::Palette& 
     pill.pad_right = 6;
     pill.gap = 5;
     return pill;
-}
-
-PillWidget* pill_widget(Pill pill, QWidget* parent)
-{
-    auto* widget = new PillWidget(parent);
-    widget->setObjectName(pill.id);
-    widget->sync(std::move(pill));
-    return widget;
 }
 
 QString count_text(std::size_t count)
@@ -381,14 +328,14 @@ void SongEditor::render(const theme::Palette& palette)
         back.on_click = [this] { done(); };
         add(left, pill_widget(back, left));
         auto* titles = column(0, left);
-        QLabel* title_label = label(qt(editor.meta.title), 13, 600, palette.text, titles);
+        QLabel* title_label = text_label(qt(editor.meta.title), 13, 600, palette.text, titles);
         title_label->setObjectName(QStringLiteral("editor-title"));
         title_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         add(titles, title_label);
         QString subtitle = count_text(slides.size());
         if (host_.pasted_song() == editor.id)
             subtitle = tr_key("editor.paste_title") + QStringLiteral(" · ") + subtitle;
-        QLabel* sub = label(subtitle, 11, 400, palette.text_muted, titles);
+        QLabel* sub = text_label(subtitle, 11, 400, palette.text_muted, titles);
         sub->setObjectName(QStringLiteral("editor-subtitle"));
         add(titles, sub);
         add(left, titles, 1);
@@ -444,12 +391,12 @@ void SongEditor::render(const theme::Palette& palette)
                 qobject_cast<QHBoxLayout*>(chip_row->layout())->addStretch(1);
                 add(slide_row, chip_row);
             }
-            auto* block = new Box(slide_row);
+            auto* block = new ClickCard(slide_row);
             const bool selected = !text_mode && i == selected_slide_;
             block->sync(selected ? palette.text.faded(0.08f) : theme::Hsla { 0, 0, 0, 0 }, std::nullopt, 6);
             auto* block_layout = new QVBoxLayout(block);
             block_layout->setContentsMargins(8, 6, 8, 6);
-            QLabel* lines = label(qt(joined(slides[i].lines)), 12, 400,
+            QLabel* lines = text_label(qt(base::join_lines(slides[i].lines)), 12, 400,
                 selected ? palette.text : palette.text.faded(0.75f), block, true);
             block_layout->addWidget(lines);
             if (!text_mode) {
@@ -519,7 +466,7 @@ void SongEditor::render(const theme::Palette& palette)
                 auto* thumb = column(4, film);
                 thumb->setObjectName(QStringLiteral("lys-thumb-%1").arg(k));
                 thumb->setCursor(Qt::PointingHandCursor);
-                auto* frame = new Box(thumb);
+                auto* frame = new ClickCard(thumb);
                 frame->sync({ 0, 0, 0, 0 }, k == selected_slide_ ? std::optional(palette.text) : std::nullopt, 7);
                 auto* frame_layout = new QVBoxLayout(frame);
                 frame_layout->setContentsMargins(2, 2, 2, 2);
@@ -530,7 +477,7 @@ void SongEditor::render(const theme::Palette& palette)
                 add(thumb, frame);
                 auto* caption = row(4, thumb);
                 caption->layout()->setContentsMargins(2, 0, 2, 0);
-                add(caption, label(slide.source.first ? qt(slide.source.label) : QString(), 11, 400, palette.text_muted, caption), 1);
+                add(caption, text_label(slide.source.first ? qt(slide.source.label) : QString(), 11, 400, palette.text_muted, caption), 1);
                 if (slide.fit.state == appcore::FitState::TooLong) {
                     Pill warning;
                     warning.id = QStringLiteral("too-long-%1").arg(k);
@@ -542,7 +489,7 @@ void SongEditor::render(const theme::Palette& palette)
                     warning.pad_right = 0;
                     add(caption, pill_widget(warning, caption));
                 }
-                add(caption, label(QString::number(k + 1), 11, 400, palette.text_muted, caption));
+                add(caption, text_label(QString::number(k + 1), 11, 400, palette.text_muted, caption));
                 add(thumb, caption);
                 add(film, thumb);
             }
@@ -555,7 +502,7 @@ void SongEditor::render(const theme::Palette& palette)
                 box->setFixedSize(128, 72);
                 auto* box_layout = new QVBoxLayout(box);
                 box_layout->setContentsMargins(6, 0, 6, 0);
-                QLabel* text = label(qt(joined(slides[i].lines)), 7, 700, palette.screen_text, box, true);
+                QLabel* text = text_label(qt(base::join_lines(slides[i].lines)), 7, 700, palette.screen_text, box, true);
                 QFont font(QString::fromStdString(".SystemUIFont"));
                 font.setFamilies({ QStringLiteral("Inter") });
                 font.setPixelSize(7);
@@ -565,8 +512,8 @@ void SongEditor::render(const theme::Palette& palette)
                 box_layout->addWidget(text);
                 add(preview, box);
                 auto* caption = row(4, preview);
-                add(caption, label(slides[i].label ? qt(*slides[i].label) : QString(), 11, 400, palette.text_muted, caption), 1);
-                add(caption, label(QString::number(i + 1), 11, 400, palette.text_muted, caption));
+                add(caption, text_label(slides[i].label ? qt(*slides[i].label) : QString(), 11, 400, palette.text_muted, caption), 1);
+                add(caption, text_label(QString::number(i + 1), 11, 400, palette.text_muted, caption));
                 add(preview, caption);
                 add(film, preview);
             }

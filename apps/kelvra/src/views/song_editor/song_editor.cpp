@@ -1,6 +1,7 @@
 #include "views/song_editor/song_editor.hpp"
 
 #include "kelvra/appcore/canvas/canvas_media.hpp"
+#include "kelvra/base/lines.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/appcore/text/text_navigation.hpp"
 #include "views/song_editor/editor_parts.hpp"
@@ -46,17 +47,6 @@ private:
     QTimer timer_;
     std::function<void()> task_;
 };
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t at = 0; at < lines.size(); ++at) {
-        if (at > 0)
-            text += '\n';
-        text += lines[at];
-    }
-    return text;
-}
 
 }
 
@@ -442,7 +432,7 @@ void SongEditor::slide_mouse_down(live_text::Point point, bool shift, int clicks
     }
     std::string text;
     if (view_ && selected_slide_ < view_->slides.size())
-        text = joined(view_->slides[selected_slide_].source.lines);
+        text = base::join_lines(view_->slides[selected_slide_].source.lines);
     const std::optional<std::size_t> clicked = live_text::offset_at(live_, point, text);
     if (typing_) {
         commit_slide();
