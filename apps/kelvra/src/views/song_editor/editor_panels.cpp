@@ -37,23 +37,6 @@ QWidget* box(bool horizontal, int gap, QWidget* parent)
     return widget;
 }
 
-Pill toolbar_button(const QString& id, bool active, const QString& tooltip, const theme::Palette& palette)
-{
-    Pill pill;
-    pill.id = id;
-    pill.tooltip = tooltip;
-    pill.fill = active ? palette.text.faded(0.08f) : theme::Hsla { 0, 0, 0, 0 };
-    pill.hover_fill = palette.text.faded(0.05f);
-    pill.pressed_fill = palette.text.faded(0.12f);
-    pill.text_colour = palette.text;
-    pill.font_px = 12;
-    pill.height = 26;
-    pill.pad_left = 6;
-    pill.pad_right = 6;
-    pill.gap = 5;
-    return pill;
-}
-
 QWidget* divider(const theme::Palette& palette, QWidget* parent, int width = 1, int height = 18)
 {
     auto* line = new Card(parent);
@@ -79,16 +62,7 @@ QWidget* SongEditor::floating_toolbar(const appcore::EditorView& editor, const t
     auto* header = box(true, 6, bar);
     header->layout()->setContentsMargins(4, 0, 4, 0);
     if (slide) {
-        Pill chip;
-        chip.text = qt(slide->source.label);
-        chip.fill = palette.text.faded(0.08f);
-        chip.text_colour = palette.text;
-        chip.font_px = 12;
-        chip.weight = 600;
-        chip.height = 18;
-        chip.pad_left = 6;
-        chip.pad_right = 6;
-        chip.radius = 4;
+        const Pill chip = label_chip(qt(slide->source.label), palette.text.faded(0.08f), palette.text, 12);
         add(header, pill_widget(chip, header));
     }
     if (!narrow) {

@@ -62,22 +62,6 @@ QWidget* row(int gap, QWidget* parent)
     return widget;
 }
 
-Pill small_button(const QString& id, const QString& text, const theme::Palette& palette)
-{
-    Pill pill;
-    pill.id = id;
-    pill.text = text;
-    pill.text_colour = palette.text;
-    pill.hover_fill = palette.text.faded(0.05f);
-    pill.pressed_fill = palette.text.faded(0.12f);
-    pill.font_px = 12;
-    pill.height = 26;
-    pill.pad_left = 6;
-    pill.pad_right = 6;
-    pill.gap = 5;
-    return pill;
-}
-
 QString count_text(std::size_t count)
 {
     if (count == 1)
@@ -317,8 +301,8 @@ void SongEditor::render(const theme::Palette& palette)
     p.toolbar->sync(palette);
     {
         auto* left = row(14, nullptr);
-        Pill back = small_button(QStringLiteral("editor-back"),
-            tr_key(calls_.presenting() ? "phase.present" : "phase.prepare"), palette);
+        Pill back = toolbar_button(QStringLiteral("editor-back"), false, QString(), palette);
+        back.text = tr_key(calls_.presenting() ? "phase.present" : "phase.prepare");
         back.text = QStringLiteral("‹  ") + back.text;
         back.height = 28;
         back.pad_left = 8;
@@ -376,16 +360,7 @@ void SongEditor::render(const theme::Palette& palette)
                 add(slide_row, line);
             } else if (slides[i].label) {
                 slide_row->layout()->setContentsMargins(0, 10, 0, 0);
-                Pill chip;
-                chip.text = qt(*slides[i].label);
-                chip.fill = palette.control;
-                chip.text_colour = palette.text;
-                chip.font_px = 11;
-                chip.weight = 600;
-                chip.height = 18;
-                chip.pad_left = 6;
-                chip.pad_right = 6;
-                chip.radius = 4;
+                const Pill chip = label_chip(qt(*slides[i].label), palette.control, palette.text, 11);
                 auto* chip_row = row(0, slide_row);
                 add(chip_row, pill_widget(chip, chip_row));
                 qobject_cast<QHBoxLayout*>(chip_row->layout())->addStretch(1);

@@ -30,6 +30,11 @@ void add(QWidget* to, QWidget* child, int stretch = 0);
 
 PillWidget* pill_widget(Pill pill, QWidget* parent);
 
+// A section's label as a small chip (semibold on `fill`).
+Pill label_chip(const QString& text, const theme::Hsla& fill, const theme::Hsla& colour, int px);
+// A 26 px toolbar button in the text colour, tinted while active, hovered or pressed.
+Pill toolbar_button(const QString& id, bool active, const QString& tooltip, const theme::Palette& palette);
+
 // A rounded box that runs `on_click` when the left button is released on it.
 class ClickCard : public Card {
 public:
