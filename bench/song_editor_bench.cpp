@@ -2,7 +2,7 @@
 // song (the field's edit, the re-parse of the lyrics for the Script panel
 // and the restart of the commit wait), and one keystroke typed on a slide up
 // to its overlay being drawn again (the edit, the spill check, the wanted
-// picture and the editor's render).
+// picture and the canvas's redraw).
 
 #include "editor_fixture.hpp"
 
@@ -75,6 +75,9 @@ void lyrics_keystroke(benchmark::State& state)
     lyrics.moveCursor(QTextCursor::End);
     for (auto _ : state) {
         QTest::keyClick(&lyrics, Qt::Key_A);
+        // The queued redraw of the palette chips.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         benchmark::DoNotOptimize(fixture.editor->sections().size());
     }
 }
@@ -92,7 +95,9 @@ void slide_keystroke(benchmark::State& state)
             fixture.editor->slide_text("a");
         else
             fixture.editor->slide_key({ "backspace" }, consumed);
-        fixture.editor->render(views::testing::light);
+        // The queued redraw of the canvas and its overlay.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 BENCHMARK(slide_keystroke)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include "kelvra/appcore/core/commands.hpp"
 #include "views/live/live_widgets.hpp"
 #include "views/live/pill.hpp"
+#include "views/song_editor/editor_widgets.hpp"
 #include "window/kit/layout_helpers.hpp"
 #include "window/kit/painting.hpp"
 #include "window/kit/push_button.hpp"
@@ -20,12 +21,9 @@
 
 namespace kelvra::views::arrangement {
 
-namespace {
+using song_editor::qt;
 
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+namespace {
 
 std::vector<model::SectionId> ids_of(const std::vector<appcore::SectionChip>& chips)
 {
@@ -192,15 +190,6 @@ private:
     std::function<void()> on_click_;
 };
 
-QLabel* text(const QString& content, int px, int weight, const theme::Hsla& colour, QWidget* parent)
-{
-    QLabel* label = plain_label(px, weight, parent);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    label->setText(content);
-    set_text_colour(*label, colour);
-    return label;
-}
-
 // The row's free space takes drops at the end.
 class RowBox : public FlowRow {
 public:
@@ -321,30 +310,30 @@ QWidget* render(const ArrangementRow& row, QWidget* parent)
         auto* line = new QHBoxLayout(chip);
         line->setContentsMargins(8, 0, 2, 0);
         line->setSpacing(2);
-        QLabel* grip = text(QStringLiteral("⋮⋮"), 12, 500, row.palette.text.faded(0.4f), chip);
+        QLabel* grip = song_editor::text_label(QStringLiteral("⋮⋮"), 12, 500, row.palette.text.faded(0.4f), chip);
         grip->setContentsMargins(0, 0, 4, 0);
         line->addWidget(grip);
-        line->addWidget(text(qt(section.label), 12, 500, row.palette.text, chip));
+        line->addWidget(song_editor::text_label(qt(section.label), 12, 500, row.palette.text, chip));
         auto* remove = new RemoveButton(row.palette, [ids, change, p] { change(removed(ids, p)); }, chip);
         remove->setObjectName(QStringLiteral("arrangement-remove-%1").arg(p));
         line->addWidget(remove);
         chip->setFixedWidth(chip->sizeHint().width());
     }
     if (row.chips.empty()) {
-        QLabel* hint = text(tr_key("editor.arrangement_drop_here"), 11, 400, row.palette.text_faint, flow);
+        QLabel* hint = song_editor::text_label(tr_key("editor.arrangement_drop_here"), 11, 400, row.palette.text_faint, flow);
         hint->setContentsMargins(4, 4, 4, 4);
     }
     flow->arrange();
     column->addWidget(flow);
     if (row.empty)
-        column->addWidget(text(tr_key("editor.arrangement_empty"), 11, 400, row.palette.text_muted, outer));
+        column->addWidget(song_editor::text_label(tr_key("editor.arrangement_empty"), 11, 400, row.palette.text_muted, outer));
     return outer;
 }
 
 QWidget* render(const SectionPalette& palette, QWidget* parent)
 {
     if (palette.chips.empty()) {
-        QLabel* empty = text(tr_key("editor.sections_empty"), 11, 400, palette.palette.text_faint, parent);
+        QLabel* empty = song_editor::text_label(tr_key("editor.sections_empty"), 11, 400, palette.palette.text_faint, parent);
         empty->setObjectName(QStringLiteral("sections-empty"));
         return empty;
     }
@@ -361,7 +350,7 @@ QWidget* render(const SectionPalette& palette, QWidget* parent)
         auto* line = new QHBoxLayout(chip);
         line->setContentsMargins(8, 0, 8, 0);
         line->setSpacing(5);
-        line->addWidget(text(QStringLiteral("+ ") + qt(entry.label), 12, 400, palette.palette.text, chip));
+        line->addWidget(song_editor::text_label(QStringLiteral("+ ") + qt(entry.label), 12, 400, palette.palette.text, chip));
         if (entry.section) {
             chip->hover_fill = palette.palette.text.faded(0.05f);
             chip->setCursor(Qt::OpenHandCursor);

@@ -9,6 +9,8 @@
 #include "views/live/live_widgets.hpp"
 #include "views/live/pill.hpp"
 #include "views/song_editor/editor_parts.hpp"
+#include "views/song_editor/editor_widgets.hpp"
+#include "kelvra/base/lines.hpp"
 #include "views/song_editor/slide_canvas.hpp"
 #include "window/kit/layout_helpers.hpp"
 #include "window/kit/push_button.hpp"
@@ -26,28 +28,6 @@ using appcore::command::SetSongStyle;
 
 namespace {
 
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t at = 0; at < lines.size(); ++at)
-        text += (at > 0 ? "\n" : "") + lines[at];
-    return text;
-}
-
-QLabel* label(const QString& text, int px, int weight, const theme::Hsla& colour, QWidget* parent, bool wraps = false)
-{
-    QLabel* label = plain_label(px, weight, parent, wraps);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    label->setText(text);
-    set_text_colour(*label, colour);
-    return label;
-}
-
 QWidget* box(bool horizontal, int gap, QWidget* parent)
 {
     auto* widget = new QWidget(parent);
@@ -57,36 +37,6 @@ QWidget* box(bool horizontal, int gap, QWidget* parent)
     return widget;
 }
 
-void add(QWidget* to, QWidget* child, int stretch = 0)
-{
-    qobject_cast<QBoxLayout*>(to->layout())->addWidget(child, stretch);
-}
-
-PillWidget* pill_widget(Pill pill, QWidget* parent)
-{
-    auto* widget = new PillWidget(parent);
-    widget->setObjectName(pill.id);
-    widget->sync(std::move(pill));
-    return widget;
-}
-
-Pill toolbar_button(const QString& id, bool active, const QString& tooltip, const theme::Palette& palette)
-{
-    Pill pill;
-    pill.id = id;
-    pill.tooltip = tooltip;
-    pill.fill = active ? palette.text.faded(0.08f) : theme::Hsla { 0, 0, 0, 0 };
-    pill.hover_fill = palette.text.faded(0.05f);
-    pill.pressed_fill = palette.text.faded(0.12f);
-    pill.text_colour = palette.text;
-    pill.font_px = 12;
-    pill.height = 26;
-    pill.pad_left = 6;
-    pill.pad_right = 6;
-    pill.gap = 5;
-    return pill;
-}
-
 QWidget* divider(const theme::Palette& palette, QWidget* parent, int width = 1, int height = 18)
 {
     auto* line = new Card(parent);
@@ -94,37 +44,6 @@ QWidget* divider(const theme::Palette& palette, QWidget* parent, int width = 1, 
     line->setFixedSize(width, height);
     return line;
 }
-
-// A click on a label.
-class Link : public QLabel {
-public:
-    std::function<void()> on_click;
-    using QLabel::QLabel;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (on_click && event->button() == Qt::LeftButton) {
-            auto run = on_click;
-            run();
-        }
-    }
-};
-
-class Swatch : public Card {
-public:
-    std::function<void()> on_click;
-    using Card::Card;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (on_click && event->button() == Qt::LeftButton) {
-            auto run = on_click;
-            run();
-        }
-    }
-};
 
 }
 
@@ -143,21 +62,12 @@ QWidget* SongEditor::floating_toolbar(const appcore::EditorView& editor, const t
     auto* header = box(true, 6, bar);
     header->layout()->setContentsMargins(4, 0, 4, 0);
     if (slide) {
-        Pill chip;
-        chip.text = qt(slide->source.label);
-        chip.fill = palette.text.faded(0.08f);
-        chip.text_colour = palette.text;
-        chip.font_px = 12;
-        chip.weight = 600;
-        chip.height = 18;
-        chip.pad_left = 6;
-        chip.pad_right = 6;
-        chip.radius = 4;
+        const Pill chip = label_chip(qt(slide->source.label), palette.text.faded(0.08f), palette.text, 12);
         add(header, pill_widget(chip, header));
     }
     if (!narrow) {
         const std::size_t count = std::max<std::size_t>(editor.slides.size(), 1);
-        QLabel* counter = label(qt(appcore::i18n::tf("editor.slide_n_of",
+        QLabel* counter = text_label(qt(appcore::i18n::tf("editor.slide_n_of",
                                     { { "n", std::to_string(selected_slide_ + 1) }, { "count", std::to_string(count) } })),
             12, 400, palette.text, header);
         counter->setObjectName(QStringLiteral("lys-counter"));
@@ -243,7 +153,7 @@ QWidget* SongEditor::floating_toolbar(const appcore::EditorView& editor, const t
     return bar;
 }
 
-void SongEditor::sync_canvas()
+void SongEditor::sync_canvas(bool toolbar)
 {
     if (!view_)
         return;
@@ -265,7 +175,7 @@ void SongEditor::sync_canvas()
                         static_cast<std::uint32_t>(live_picture_size.height()) },
                     std::chrono::steady_clock::now());
                 canvas_picture_.emplace(selected_slide_,
-                    Shown { spec->state.slide ? joined(spec->state.slide->lines) : std::string(), std::move(*picture), spec->key, live_picture_size });
+                    Shown { spec->state.slide ? base::join_lines(spec->state.slide->lines) : std::string(), std::move(*picture), spec->key, live_picture_size });
             }
         } else if (canvas_picture_ && canvas_picture_->first != selected_slide_) {
             canvas_picture_.reset();
@@ -317,9 +227,12 @@ void SongEditor::sync_canvas()
         frame.overlay = std::move(overlay);
     }
     canvas_->sync(std::move(frame));
-    parts_->floating->put(floating_toolbar(editor, palette_, !size.labels));
+    if (toolbar)
+        parts_->floating->put(floating_toolbar(editor, palette_, !size.labels));
     set_text_colour(*parts_->slides_hint, palette_.text_muted);
-    parts_->slides_hint->setText(qt(appcore::i18n::tf("editor.slides_hint", { { "n", std::to_string(lines_per_slide_) } })));
+    const QString hint = qt(appcore::i18n::tf("editor.slides_hint", { { "n", std::to_string(lines_per_slide_) } }));
+    if (parts_->slides_hint->text() != hint)
+        parts_->slides_hint->setText(hint);
 }
 
 QWidget* SongEditor::properties_look(const theme::Palette& palette)
@@ -333,7 +246,7 @@ QWidget* SongEditor::properties_look(const theme::Palette& palette)
     auto* panel = box(false, 16, nullptr);
     const auto scope = [&](const char* title, const char* hint) {
         auto* header = box(false, 2, panel);
-        add(header, label(tr_key(title), 13, 600, palette.text, header));
+        add(header, text_label(tr_key(title), 13, 600, palette.text, header));
         if (hint)
             add(header, note(tr_key(hint), palette));
         add(panel, header);
@@ -361,17 +274,17 @@ QWidget* SongEditor::properties_look(const theme::Palette& palette)
                 card->setObjectName(QStringLiteral("swatch-") + qt(model::debug_string(swatch.id)));
                 card->setToolTip(qt(swatch.name));
                 card->setCursor(Qt::PointingHandCursor);
-                auto* preview = new Swatch(card);
+                auto* preview = new ClickCard(card);
                 preview->sync(hsla(swatch.background), chosen ? palette.highlight : palette.border, 6);
                 preview->setFixedHeight(32);
                 auto* inside = new QVBoxLayout(preview);
-                QLabel* sample = label(QStringLiteral("Aa"), 14, swatch.bold ? 700 : 400, hsla(swatch.color), preview);
+                QLabel* sample = text_label(QStringLiteral("Aa"), 14, swatch.bold ? 700 : 400, hsla(swatch.color), preview);
                 sample->setAlignment(Qt::AlignCenter);
                 inside->addWidget(sample);
                 const model::ItemId theme = swatch.id;
                 preview->on_click = [calls, theme] { calls->dispatch(appcore::command::SetEntryTheme { theme }); };
                 add(card, preview);
-                add(card, label(qt(swatch.name), 10, chosen ? 600 : 400, chosen ? palette.highlight_text : palette.text_muted, card));
+                add(card, text_label(qt(swatch.name), 10, chosen ? 600 : 400, chosen ? palette.highlight_text : palette.text_muted, card));
                 add(cells, card, 1);
             }
             add(appearance, cells);
@@ -414,7 +327,7 @@ QWidget* SongEditor::properties_look(const theme::Palette& palette)
     const auto value_row = [&](const char* key, QWidget* value) {
         auto* line = box(true, 8, text);
         line->setMinimumHeight(24);
-        add(line, label(tr_key(key), 12, 400, palette.text_muted, line));
+        add(line, text_label(tr_key(key), 12, 400, palette.text_muted, line));
         qobject_cast<QHBoxLayout*>(line->layout())->addStretch(1);
         add(line, value);
         add(text, line);
@@ -422,11 +335,11 @@ QWidget* SongEditor::properties_look(const theme::Palette& palette)
     const std::string family = editor.look.bold
         ? appcore::i18n::tf("editor.font_bold", { { "family", editor.look.family } })
         : editor.look.family;
-    QLabel* font = label(qt(family), 12, 400, palette.text, text);
+    QLabel* font = text_label(qt(family), 12, 400, palette.text, text);
     font->setObjectName(QStringLiteral("lys-font"));
     value_row("editor.font", font);
     auto* sizes = box(true, 6, text);
-    QLabel* size_text = label(qt(appcore::i18n::tf("editor.size_value",
+    QLabel* size_text = text_label(qt(appcore::i18n::tf("editor.size_value",
                                   { { "size", points(editor.look.size_pt) }, { "min", points(editor.look.min_size_pt) } })),
         12, 400, palette.text, sizes);
     size_text->setObjectName(QStringLiteral("lys-size"));
@@ -453,24 +366,26 @@ QWidget* SongEditor::properties_look(const theme::Palette& palette)
         add(sizes, widget);
     }
     value_row("editor.size", sizes);
-    QLabel* shrink = label(tr_key("editor.size_hint"), 11, 400, palette.text_muted, text);
+    QLabel* shrink = text_label(tr_key("editor.size_hint"), 11, 400, palette.text_muted, text);
     add(text, shrink);
     if (overrides_look(style)) {
-        auto* reset = new Link(text);
-        reset->setObjectName(QStringLiteral("lys-reset"));
-        reset->setText(tr_key("editor.style.reset"));
-        reset->setTextFormat(Qt::PlainText);
-        reset->setFont(ui_font(12));
-        set_text_colour(*reset, palette.accent);
-        reset->setCursor(Qt::PointingHandCursor);
+        Pill link;
+        link.id = QStringLiteral("lys-reset");
+        link.text = tr_key("editor.style.reset");
+        link.text_colour = palette.accent;
+        link.font_px = 12;
+        link.height = 18;
+        link.pad_left = 0;
+        link.pad_right = 0;
         const model::SongStyle next = following_look(style);
-        reset->on_click = [send_style, next] { send_style(next); };
-        add(text, reset);
+        link.on_click = [send_style, next] { send_style(next); };
+        auto* reset = pill_widget(link, text);
+        qobject_cast<QVBoxLayout*>(text->layout())->addWidget(reset, 0, Qt::AlignLeft);
     }
 
     auto* background = box(true, 8, text);
     background->setMinimumHeight(24);
-    add(background, label(tr_key("editor.background"), 12, 400, palette.text_muted, background));
+    add(background, text_label(tr_key("editor.background"), 12, 400, palette.text_muted, background));
     qobject_cast<QHBoxLayout*>(background->layout())->addStretch(1);
     if (!style.background) {
         auto* pick = new PushButtonWidget(background);
@@ -481,7 +396,7 @@ QWidget* SongEditor::properties_look(const theme::Palette& palette)
         pick->sync(std::move(button));
         add(background, pick);
     } else {
-        QLabel* name = label(qt(background_name(*style.background, host_.theme_backgrounds())), 12, 400,
+        QLabel* name = text_label(qt(background_name(*style.background, host_.theme_backgrounds())), 12, 400,
             palette.text_muted, background);
         name->setObjectName(QStringLiteral("bg-name"));
         add(background, name);

@@ -60,6 +60,7 @@ struct SongEditor::Parts {
     QScrollArea* properties = nullptr;
     Holder* look = nullptr;
     QWidget* info = nullptr;
+    std::vector<QLabel*> info_labels; // made once, coloured at every render
 };
 
 }

@@ -1,6 +1,7 @@
 #include "views/song_editor/editor_rules.hpp"
 
 #include "kelvra/appcore/text/i18n.hpp"
+#include "kelvra/base/utf8.hpp"
 #include "kelvra/lyrics/parse.hpp"
 
 #include <algorithm>
@@ -13,27 +14,6 @@
 namespace kelvra::views::song_editor {
 
 namespace {
-
-// The code point starting at `at` and its length; a broken byte counts alone.
-std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    if (at + length > text.size())
-        return { lead, 1 };
-    char32_t point = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    for (std::size_t i = 1; i < length; ++i)
-        point = (point << 6) | (byte(at + i) & 0x3F);
-    return { point, length };
-}
-
-bool is_space(char32_t c)
-{
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680
-        || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F
-        || c == 0x3000;
-}
 
 std::string lower_extension(const std::filesystem::path& path)
 {
@@ -49,21 +29,7 @@ std::string lower_extension(const std::filesystem::path& path)
 
 std::string trimmed(std::string_view text)
 {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto [point, length] = decode(text, start);
-        if (!is_space(point))
-            break;
-        start += length;
-    }
-    std::size_t end = start;
-    for (std::size_t at = start; at < text.size();) {
-        const auto [point, length] = decode(text, at);
-        at += length;
-        if (!is_space(point))
-            end = at;
-    }
-    return std::string(text.substr(start, end - start));
+    return std::string(base::trim_white_space(text));
 }
 
 MetaTexts meta_texts(const model::SongMeta& meta)
@@ -127,14 +93,9 @@ std::vector<std::pair<std::string, std::size_t>> section_counts(std::string_view
 
 NewSection with_new_section(std::string_view text, std::string_view label)
 {
-    std::size_t end = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto [point, length] = decode(text, at);
-        at += length;
-        if (!is_space(point))
-            end = at;
-    }
-    const std::string kept(text.substr(0, end));
+    // Only the end's white space goes: the text up to the end of its trimmed part.
+    const std::string_view inner = base::trim_white_space(text);
+    const std::string kept(inner.empty() ? std::string_view() : text.substr(0, static_cast<std::size_t>(inner.data() - text.data()) + inner.size()));
     NewSection result;
     result.text = kept.empty() ? "[" + std::string(label) + "]\n" : kept + "\n\n[" + std::string(label) + "]\n";
     result.caret_line = static_cast<std::size_t>(std::count(result.text.begin(), result.text.end(), '\n'));

@@ -11,6 +11,8 @@
 #include "views/live/live_widgets.hpp"
 #include "views/live/pill.hpp"
 #include "views/song_editor/editor_parts.hpp"
+#include "views/song_editor/editor_widgets.hpp"
+#include "kelvra/base/lines.hpp"
 #include "views/song_editor/slide_canvas.hpp"
 #include "window/kit/layout_helpers.hpp"
 #include "window/kit/push_button.hpp"
@@ -33,47 +35,6 @@ using appcore::command::SetArrangement;
 using appcore::command::SetSongStyle;
 
 namespace {
-
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t at = 0; at < lines.size(); ++at)
-        text += (at > 0 ? "\n" : "") + lines[at];
-    return text;
-}
-
-QLabel* label(const QString& text, int px, int weight, const theme::Hsla& colour, QWidget* parent, bool wraps = false)
-{
-    QLabel* label = plain_label(px, weight, parent, wraps);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    label->setText(text);
-    set_text_colour(*label, colour);
-    return label;
-}
-
-// A painted box that reports clicks.
-class Box : public Card {
-public:
-    std::function<void()> on_click;
-    explicit Box(QWidget* parent)
-        : Card(parent)
-    {
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (on_click && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            auto run = on_click;
-            run();
-        }
-    }
-};
 
 QWidget* divider(int width, int height, const theme::Hsla& colour, QWidget* parent)
 {
@@ -98,36 +59,6 @@ QWidget* row(int gap, QWidget* parent)
     auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(gap);
-    return widget;
-}
-
-void add(QWidget* to, QWidget* child, int stretch = 0)
-{
-    if (auto* box = qobject_cast<QBoxLayout*>(to->layout()))
-        box->addWidget(child, stretch);
-}
-
-Pill small_button(const QString& id, const QString& text, const theme::Palette& palette)
-{
-    Pill pill;
-    pill.id = id;
-    pill.text = text;
-    pill.text_colour = palette.text;
-    pill.hover_fill = palette.text.faded(0.05f);
-    pill.pressed_fill = palette.text.faded(0.12f);
-    pill.font_px = 12;
-    pill.height = 26;
-    pill.pad_left = 6;
-    pill.pad_right = 6;
-    pill.gap = 5;
-    return pill;
-}
-
-PillWidget* pill_widget(Pill pill, QWidget* parent)
-{
-    auto* widget = new PillWidget(parent);
-    widget->setObjectName(pill.id);
-    widget->sync(std::move(pill));
     return widget;
 }
 
@@ -259,7 +190,7 @@ void SongEditor::build()
     p.filmstrip->setObjectName(QStringLiteral("editor-filmstrip"));
     p.filmstrip->setFrameShape(QFrame::NoFrame);
     p.filmstrip->setWidgetResizable(true);
-    p.filmstrip->setFixedHeight(112);
+    p.filmstrip->setFixedHeight(128);
     p.filmstrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     p.filmstrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     add(p.strip, p.filmstrip);
@@ -282,8 +213,47 @@ void SongEditor::build()
     p.root->hide();
 }
 
-void SongEditor::redraw()
+QWidget* SongEditor::order_row(const theme::Palette& palette)
 {
+    drawn_labels_ = section_labels();
+    const appcore::EditorView& editor = *view_;
+    auto* strip_row = row(6, nullptr);
+    QLabel* heading = field_label(tr_key("editor.arrangement"), palette);
+    heading->setContentsMargins(0, 0, 6, 0);
+    add(strip_row, heading);
+    const std::vector<appcore::SectionChip>& shown
+        = editor.arrangement.empty() ? editor.sections : editor.arrangement;
+    std::vector<model::SectionId> shown_ids;
+    for (const appcore::SectionChip& chip : shown)
+        shown_ids.push_back(chip.id);
+    OperatorCalls* calls = &calls_;
+    const model::ItemId song = editor.id;
+    arrangement::ArrangementRow order { shown, editor.arrangement.empty(), palette,
+        [calls, song](std::vector<model::SectionId> ids) { calls->dispatch(SetArrangement { song, std::move(ids) }); } };
+    QWidget* order_widget = arrangement::render(order, strip_row);
+    order_widget->setMinimumWidth(0);
+    add(strip_row, order_widget, 1);
+    auto* line = divider(1, 16, palette.border, strip_row);
+    qobject_cast<QHBoxLayout*>(strip_row->layout())->addSpacing(4);
+    add(strip_row, line);
+    qobject_cast<QHBoxLayout*>(strip_row->layout())->addSpacing(4);
+    arrangement::SectionPalette offered;
+    offered.palette = palette;
+    const std::vector<std::optional<model::SectionId>> ids = palette_ids(sections_, editor.sections);
+    for (std::size_t at = 0; at < sections_.size(); ++at)
+        offered.chips.push_back({ sections_[at].first, ids[at] });
+    offered.on_pick = [calls, song, shown_ids](model::SectionId id) {
+        std::vector<model::SectionId> next = shown_ids;
+        next.push_back(id);
+        calls->dispatch(SetArrangement { song, std::move(next) });
+    };
+    add(strip_row, arrangement::render(offered, strip_row), 1);
+    return strip_row;
+}
+
+void SongEditor::redraw(Redraw part)
+{
+    queued_parts_ |= static_cast<unsigned>(part);
     if (redraw_queued_)
         return;
     redraw_queued_ = true;
@@ -294,7 +264,19 @@ void SongEditor::redraw()
             if (!self)
                 return;
             self->redraw_queued_ = false;
-            self->render(self->palette_);
+            const unsigned parts = std::exchange(self->queued_parts_, 0u);
+            if (parts & static_cast<unsigned>(Redraw::Whole)) {
+                self->render(self->palette_);
+                return;
+            }
+            if (!self->view_ || !self->calls_.view().editor)
+                return;
+            // Typing redraws only what it changed, so a keystroke costs no rebuild of the screen.
+            if (parts & static_cast<unsigned>(Redraw::Canvas))
+                self->sync_canvas(false);
+            // The palette chips follow the headings typed, not every key.
+            if ((parts & static_cast<unsigned>(Redraw::Order)) && self->drawn_labels_ != self->section_labels())
+                self->parts_->arrangement->put(self->order_row(self->palette_));
         },
         Qt::QueuedConnection);
 }
@@ -319,8 +301,8 @@ void SongEditor::render(const theme::Palette& palette)
     p.toolbar->sync(palette);
     {
         auto* left = row(14, nullptr);
-        Pill back = small_button(QStringLiteral("editor-back"),
-            tr_key(calls_.presenting() ? "phase.present" : "phase.prepare"), palette);
+        Pill back = toolbar_button(QStringLiteral("editor-back"), false, QString(), palette);
+        back.text = tr_key(calls_.presenting() ? "phase.present" : "phase.prepare");
         back.text = QStringLiteral("‹  ") + back.text;
         back.height = 28;
         back.pad_left = 8;
@@ -330,14 +312,14 @@ void SongEditor::render(const theme::Palette& palette)
         back.on_click = [this] { done(); };
         add(left, pill_widget(back, left));
         auto* titles = column(0, left);
-        QLabel* title_label = label(qt(editor.meta.title), 13, 600, palette.text, titles);
+        QLabel* title_label = text_label(qt(editor.meta.title), 13, 600, palette.text, titles);
         title_label->setObjectName(QStringLiteral("editor-title"));
         title_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         add(titles, title_label);
         QString subtitle = count_text(slides.size());
         if (host_.pasted_song() == editor.id)
             subtitle = tr_key("editor.paste_title") + QStringLiteral(" · ") + subtitle;
-        QLabel* sub = label(subtitle, 11, 400, palette.text_muted, titles);
+        QLabel* sub = text_label(subtitle, 11, 400, palette.text_muted, titles);
         sub->setObjectName(QStringLiteral("editor-subtitle"));
         add(titles, sub);
         add(left, titles, 1);
@@ -378,27 +360,18 @@ void SongEditor::render(const theme::Palette& palette)
                 add(slide_row, line);
             } else if (slides[i].label) {
                 slide_row->layout()->setContentsMargins(0, 10, 0, 0);
-                Pill chip;
-                chip.text = qt(*slides[i].label);
-                chip.fill = palette.control;
-                chip.text_colour = palette.text;
-                chip.font_px = 11;
-                chip.weight = 600;
-                chip.height = 18;
-                chip.pad_left = 6;
-                chip.pad_right = 6;
-                chip.radius = 4;
+                const Pill chip = label_chip(qt(*slides[i].label), palette.control, palette.text, 11);
                 auto* chip_row = row(0, slide_row);
                 add(chip_row, pill_widget(chip, chip_row));
                 qobject_cast<QHBoxLayout*>(chip_row->layout())->addStretch(1);
                 add(slide_row, chip_row);
             }
-            auto* block = new Box(slide_row);
+            auto* block = new ClickCard(slide_row);
             const bool selected = !text_mode && i == selected_slide_;
             block->sync(selected ? palette.text.faded(0.08f) : theme::Hsla { 0, 0, 0, 0 }, std::nullopt, 6);
             auto* block_layout = new QVBoxLayout(block);
             block_layout->setContentsMargins(8, 6, 8, 6);
-            QLabel* lines = label(qt(joined(slides[i].lines)), 12, 400,
+            QLabel* lines = text_label(qt(base::join_lines(slides[i].lines)), 12, 400,
                 selected ? palette.text : palette.text.faded(0.75f), block, true);
             block_layout->addWidget(lines);
             if (!text_mode) {
@@ -452,38 +425,7 @@ void SongEditor::render(const theme::Palette& palette)
         QPalette strip_colours = p.strip->palette();
         strip_colours.setColor(QPalette::Window, palette.bg_sunken.color());
         p.strip->setPalette(strip_colours);
-        auto* order_row = row(6, nullptr);
-        QLabel* heading = field_label(tr_key("editor.arrangement"), palette);
-        heading->setContentsMargins(0, 0, 6, 0);
-        add(order_row, heading);
-        const std::vector<appcore::SectionChip>& shown
-            = editor.arrangement.empty() ? editor.sections : editor.arrangement;
-        std::vector<model::SectionId> shown_ids;
-        for (const appcore::SectionChip& chip : shown)
-            shown_ids.push_back(chip.id);
-        OperatorCalls* calls = &calls_;
-        const model::ItemId song = editor.id;
-        arrangement::ArrangementRow order { shown, editor.arrangement.empty(), palette,
-            [calls, song](std::vector<model::SectionId> ids) { calls->dispatch(SetArrangement { song, std::move(ids) }); } };
-        QWidget* order_widget = arrangement::render(order, order_row);
-        order_widget->setMinimumWidth(0);
-        add(order_row, order_widget, 1);
-        auto* line = divider(1, 16, palette.border, order_row);
-        qobject_cast<QHBoxLayout*>(order_row->layout())->addSpacing(4);
-        add(order_row, line);
-        qobject_cast<QHBoxLayout*>(order_row->layout())->addSpacing(4);
-        arrangement::SectionPalette offered;
-        offered.palette = palette;
-        const std::vector<std::optional<model::SectionId>> ids = palette_ids(sections_, editor.sections);
-        for (std::size_t at = 0; at < sections_.size(); ++at)
-            offered.chips.push_back({ sections_[at].first, ids[at] });
-        offered.on_pick = [calls, song, shown_ids](model::SectionId id) {
-            std::vector<model::SectionId> next = shown_ids;
-            next.push_back(id);
-            calls->dispatch(SetArrangement { song, std::move(next) });
-        };
-        add(order_row, arrangement::render(offered, order_row), 1);
-        p.arrangement->put(order_row);
+        p.arrangement->put(order_row(palette));
 
         auto* film = row(10, nullptr);
         film->layout()->setContentsMargins(0, 0, 0, 0);
@@ -499,7 +441,7 @@ void SongEditor::render(const theme::Palette& palette)
                 auto* thumb = column(4, film);
                 thumb->setObjectName(QStringLiteral("lys-thumb-%1").arg(k));
                 thumb->setCursor(Qt::PointingHandCursor);
-                auto* frame = new Box(thumb);
+                auto* frame = new ClickCard(thumb);
                 frame->sync({ 0, 0, 0, 0 }, k == selected_slide_ ? std::optional(palette.text) : std::nullopt, 7);
                 auto* frame_layout = new QVBoxLayout(frame);
                 frame_layout->setContentsMargins(2, 2, 2, 2);
@@ -510,7 +452,7 @@ void SongEditor::render(const theme::Palette& palette)
                 add(thumb, frame);
                 auto* caption = row(4, thumb);
                 caption->layout()->setContentsMargins(2, 0, 2, 0);
-                add(caption, label(slide.source.first ? qt(slide.source.label) : QString(), 11, 400, palette.text_muted, caption), 1);
+                add(caption, text_label(slide.source.first ? qt(slide.source.label) : QString(), 11, 400, palette.text_muted, caption), 1);
                 if (slide.fit.state == appcore::FitState::TooLong) {
                     Pill warning;
                     warning.id = QStringLiteral("too-long-%1").arg(k);
@@ -522,7 +464,7 @@ void SongEditor::render(const theme::Palette& palette)
                     warning.pad_right = 0;
                     add(caption, pill_widget(warning, caption));
                 }
-                add(caption, label(QString::number(k + 1), 11, 400, palette.text_muted, caption));
+                add(caption, text_label(QString::number(k + 1), 11, 400, palette.text_muted, caption));
                 add(thumb, caption);
                 add(film, thumb);
             }
@@ -535,7 +477,7 @@ void SongEditor::render(const theme::Palette& palette)
                 box->setFixedSize(128, 72);
                 auto* box_layout = new QVBoxLayout(box);
                 box_layout->setContentsMargins(6, 0, 6, 0);
-                QLabel* text = label(qt(joined(slides[i].lines)), 7, 700, palette.screen_text, box, true);
+                QLabel* text = text_label(qt(base::join_lines(slides[i].lines)), 7, 700, palette.screen_text, box, true);
                 QFont font(QString::fromStdString(".SystemUIFont"));
                 font.setFamilies({ QStringLiteral("Inter") });
                 font.setPixelSize(7);
@@ -545,8 +487,8 @@ void SongEditor::render(const theme::Palette& palette)
                 box_layout->addWidget(text);
                 add(preview, box);
                 auto* caption = row(4, preview);
-                add(caption, label(slides[i].label ? qt(*slides[i].label) : QString(), 11, 400, palette.text_muted, caption), 1);
-                add(caption, label(QString::number(i + 1), 11, 400, palette.text_muted, caption));
+                add(caption, text_label(slides[i].label ? qt(*slides[i].label) : QString(), 11, 400, palette.text_muted, caption), 1);
+                add(caption, text_label(QString::number(i + 1), 11, 400, palette.text_muted, caption));
                 add(preview, caption);
                 add(film, preview);
             }
@@ -568,16 +510,20 @@ void SongEditor::render(const theme::Palette& palette)
         p.properties->widget()->setPalette(colours);
         p.look->put(properties_look(palette));
         if (p.info->layout()->count() == 0) {
-            add(p.info, field_label(tr_key("editor.song_info"), palette));
+            p.info_labels.push_back(field_label(tr_key("editor.song_info"), palette));
+            add(p.info, p.info_labels.back());
             const char* names[] = { "editor.meta.title", "editor.meta.authors", "editor.meta.copyright", "editor.meta.ccli" };
             for (std::size_t at = 0; at < 4; ++at) {
                 auto* field = column(4, p.info);
-                add(field, note(tr_key(names[at]), palette));
+                p.info_labels.push_back(note(tr_key(names[at]), palette));
+                add(field, p.info_labels.back());
                 fields_[at]->setParent(field);
                 add(field, fields_[at]);
                 add(p.info, field);
             }
         }
+        for (QLabel* name : p.info_labels)
+            set_text_colour(*name, palette.text_muted);
         for (QLineEdit* field : fields_) {
             field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
                                                 "border-radius: 6px; padding: 0 8px; font-size: 13px; }")

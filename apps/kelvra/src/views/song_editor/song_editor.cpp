@@ -1,6 +1,7 @@
 #include "views/song_editor/song_editor.hpp"
 
 #include "kelvra/appcore/canvas/canvas_media.hpp"
+#include "kelvra/base/lines.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/appcore/text/text_navigation.hpp"
 #include "views/song_editor/editor_parts.hpp"
@@ -46,17 +47,6 @@ private:
     QTimer timer_;
     std::function<void()> task_;
 };
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t at = 0; at < lines.size(); ++at) {
-        if (at > 0)
-            text += '\n';
-        text += lines[at];
-    }
-    return text;
-}
 
 }
 
@@ -181,10 +171,18 @@ void SongEditor::commit()
     }
 }
 
+std::vector<std::string> SongEditor::section_labels() const
+{
+    std::vector<std::string> labels;
+    for (const auto& [label, count] : sections_)
+        labels.push_back(label);
+    return labels;
+}
+
 void SongEditor::reparse()
 {
     sections_ = section_counts(lyrics_text());
-    redraw();
+    redraw(Redraw::Order);
 }
 
 void SongEditor::set_mode(EditorMode mode)
@@ -341,11 +339,13 @@ void SongEditor::edited()
         selected_slide_ = spill->next_slide;
         typing_.reset();
         pending_spill_ = std::move(spill);
-    } else {
-        slide_commit_task_->start(commit_wait, [this] { commit_slide(); });
+        request_live();
+        redraw();
+        return;
     }
+    slide_commit_task_->start(commit_wait, [this] { commit_slide(); });
     request_live();
-    redraw();
+    redraw(Redraw::Canvas);
 }
 
 void SongEditor::commit_slide()
@@ -363,7 +363,7 @@ void SongEditor::stop_typing()
     typing_.reset();
     live_.dragging = false;
     host_.want_live(std::nullopt);
-    redraw();
+    redraw(Redraw::Canvas);
 }
 
 void SongEditor::select_slide(std::size_t index)
@@ -427,12 +427,12 @@ void SongEditor::slide_mouse_down(live_text::Point point, bool shift, int clicks
     if (typing_ && typing_->slide == selected_slide_) {
         live_text::mouse_down(live_, typing_->edit, shift, clicks, point);
         canvas_->setFocus(Qt::MouseFocusReason);
-        redraw();
+        redraw(Redraw::Canvas);
         return;
     }
     std::string text;
     if (view_ && selected_slide_ < view_->slides.size())
-        text = joined(view_->slides[selected_slide_].source.lines);
+        text = base::join_lines(view_->slides[selected_slide_].source.lines);
     const std::optional<std::size_t> clicked = live_text::offset_at(live_, point, text);
     if (typing_) {
         commit_slide();
@@ -445,7 +445,7 @@ void SongEditor::slide_mouse_down(live_text::Point point, bool shift, int clicks
     start_typing(selected_slide_, clicked);
     canvas_->setFocus(Qt::MouseFocusReason);
     request_live();
-    redraw();
+    redraw(Redraw::Canvas);
     live_.dragging = true;
 }
 
@@ -461,7 +461,7 @@ void SongEditor::slide_mouse_move(live_text::Point point, bool left_button)
     if (!at || *at == typing_->edit.cursor)
         return;
     typing_->edit.cursor = typing_->edit.boundary(*at);
-    redraw();
+    redraw(Redraw::Canvas);
 }
 
 void SongEditor::slide_mouse_up()
@@ -487,13 +487,13 @@ void SongEditor::slide_key(const live_text::Keystroke& stroke, bool& consumed)
     case live_text::KeyResult::Ignored:
         return;
     case live_text::KeyResult::Handled:
-        redraw();
+        redraw(Redraw::Canvas);
         break;
     case live_text::KeyResult::Changed:
         if (typing_->edit.text != before)
             edited();
         else
-            redraw();
+            redraw(Redraw::Canvas);
         break;
     case live_text::KeyResult::Escape:
         stop_typing();

@@ -134,9 +134,14 @@ private:
     std::string lyrics_text() const;
     void start_typing(std::size_t slide, std::optional<std::size_t> caret);
     std::optional<appcore::PictureSpec> selected_spec() const;
-    void redraw();
+    // What a queued redraw draws again.
+    enum class Redraw : unsigned { Canvas = 1, Order = 2, Whole = 4 };
+    void redraw(Redraw part = Redraw::Whole);
+    QWidget* order_row(const theme::Palette& palette);
+    std::vector<std::string> section_labels() const;
     void build();
-    void sync_canvas();
+    // The slide stage; its floating toolbar too unless only the typing changed.
+    void sync_canvas(bool toolbar = true);
     QWidget* properties_look(const theme::Palette& palette);
     QWidget* floating_toolbar(const appcore::EditorView& editor, const theme::Palette& palette, bool narrow);
 
@@ -150,6 +155,7 @@ private:
     std::string committed_text_;
     model::SongMeta meta_;
     std::vector<std::pair<std::string, std::size_t>> sections_;
+    std::vector<std::string> drawn_labels_; // what the palette chips show
     std::optional<std::pair<std::size_t, Shown>> canvas_picture_;
     std::optional<appcore::text_edit::Spill> pending_spill_;
     std::unique_ptr<Debounce> commit_task_;
@@ -166,6 +172,7 @@ private:
     std::deque<appcore::Command> outbox_;
     bool delivery_queued_ = false;
     bool redraw_queued_ = false;
+    unsigned queued_parts_ = 0;
     bool closing_ = false;
     std::optional<appcore::EditorView> view_;
 
