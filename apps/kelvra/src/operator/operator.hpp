@@ -15,6 +15,7 @@
 #include "output/renderer_link.hpp"
 #include "runtime/saver.hpp"
 #include "runtime/signal.hpp"
+#include "runtime/youversion_worker.hpp"
 #include "views/sidebar/sidebar.hpp"
 #include "window/operator_calls.hpp"
 
@@ -55,6 +56,9 @@ public:
         std::vector<std::filesystem::path> loop_folders;
         // The preview player; none until one is built in.
         PreviewOpener preview_opener;
+        // The Bible service; without a client its requests are not made.
+        std::shared_ptr<const bible::youversion::Client> youversion_client;
+        YouVersionWorker::ThreadStart youversion_threads = YouVersionWorker::threads();
     };
 
     Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Saver saver, Signal signal, Options options,
@@ -200,6 +204,7 @@ private:
     Saver saver_;
     Signal signal_;
     Options options_;
+    std::optional<YouVersionWorker> youversion_;
 
     Navigation navigation_;
     appcore::Toasts toasts_;

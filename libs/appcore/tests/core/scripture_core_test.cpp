@@ -370,6 +370,41 @@ TEST_F(ScriptureCore, ABibleServicePassageWaitsForItsText)
     EXPECT_FALSE(panel.fetches[0].service);
 }
 
+TEST_F(ScriptureCore, TheTickFetchesMissingTextsOfTheOpenedServiceAndShowsItAtOnce)
+{
+    AppCore& core = open_loaded();
+    core.youversion_state.available = true;
+    kelvra::bible::Version version;
+    version.id = 7;
+    version.title = "Remote";
+    version.abbreviation = "RMT";
+    dispatch(command::AddYouVersion { version });
+    core.tick(now());
+    advance(1);
+    EXPECT_TRUE(core.tick(now()).fetches.empty());
+
+    // An old service: only opening it makes the housekeeping look at it.
+    model::Service old;
+    old.id = model::ItemId::generate();
+    old.name = "Last year";
+    old.date = model::Date { 2025, 6, 1 };
+    old.entries = { reading("youversion-7", john(16, 16)) };
+    core.services.push(old);
+    advance(20);
+    EXPECT_TRUE(core.tick(now()).fetches.empty());
+
+    dispatch(command::OpenService { old.id });
+    EXPECT_EQ(core.view.service->rows[0].detail, "RMT · text missing");
+    advance(1);
+    const Effects ticked = core.tick(now());
+    ASSERT_EQ(ticked.fetches.size(), 1u);
+    EXPECT_EQ(ticked.fetches[0].service, old.id);
+    EXPECT_EQ(core.view.service->rows[0].detail, "RMT · fetching text …");
+    // In flight: the 15-second timer asks for it no second time.
+    advance(20);
+    EXPECT_TRUE(core.tick(now()).fetches.empty());
+}
+
 TEST_F(ScriptureCore, TheScriptureThemeFallsBack)
 {
     AppCore& core = open_loaded();
