@@ -57,6 +57,20 @@ protected:
         return service.id;
     }
 
+    // The same with the Bible service reachable and its version 7 ("RMT")
+    // added, as translation "youversion-7".
+    AppCore& open_with_remote()
+    {
+        AppCore& core = open_loaded();
+        core.youversion_state.available = true;
+        kelvra::bible::Version version;
+        version.id = 7;
+        version.title = "Remote";
+        version.abbreviation = "RMT";
+        dispatch(command::AddYouVersion { version });
+        return core;
+    }
+
     model::ItemId add_song(model::Song song)
     {
         const model::ItemId id = song.id;
@@ -342,13 +356,7 @@ TEST_F(ScriptureCore, ALivePassageRowIsLive)
 
 TEST_F(ScriptureCore, ABibleServicePassageWaitsForItsText)
 {
-    AppCore& core = open_loaded();
-    core.youversion_state.available = true;
-    kelvra::bible::Version version;
-    version.id = 7;
-    version.title = "Remote";
-    version.abbreviation = "RMT";
-    dispatch(command::AddYouVersion { version });
+    AppCore& core = open_with_remote();
     open_service_with({ reading("youversion-7", john(16, 16)) });
     EXPECT_EQ(core.view.service->rows[0].detail, "RMT · text missing");
 
@@ -372,13 +380,7 @@ TEST_F(ScriptureCore, ABibleServicePassageWaitsForItsText)
 
 TEST_F(ScriptureCore, TheTickFetchesMissingTextsOfTheOpenedServiceAndShowsItAtOnce)
 {
-    AppCore& core = open_loaded();
-    core.youversion_state.available = true;
-    kelvra::bible::Version version;
-    version.id = 7;
-    version.title = "Remote";
-    version.abbreviation = "RMT";
-    dispatch(command::AddYouVersion { version });
+    AppCore& core = open_with_remote();
     core.tick(now());
     advance(1);
     EXPECT_TRUE(core.tick(now()).fetches.empty());
