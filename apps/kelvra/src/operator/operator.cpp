@@ -92,6 +92,10 @@ Operator::Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Sa
 {
     if (!options_.now)
         options_.now = now_local;
+    if (options_.youversion_client) {
+        youversion_.emplace(options_.youversion_client, signal_, options_.youversion_threads);
+        core_.youversion_state.available = true;
+    }
     if (link_)
         link_->local_displays(options_.local_displays);
     core_.set_operator_display(options_.operator_display, options_.now());
@@ -223,11 +227,12 @@ void Operator::send(std::vector<ipc::RendererCommand> commands, const std::optio
 
 void Operator::apply(Effects effects)
 {
-    // Bible-service fetches wait for their worker.
     if (link_)
         send(std::move(effects.renderer), effects.output);
     if (!effects.spotify.empty())
         spotify_.run_actions(std::move(effects.spotify), options_.monotonic());
+    if (youversion_)
+        youversion_->perform(effects.fetches, effects.load_versions);
     send_saves(std::move(effects.saves));
     if (effects.toast)
         toasts_.show(std::move(*effects.toast), options_.monotonic());
@@ -385,6 +390,8 @@ void Operator::pump(bool)
     }
     for (appcore::SaveOutcome& outcome : saver_.drain())
         effects.merge(core_.saved(std::move(outcome), now));
+    if (youversion_)
+        effects.merge(youversion_->hand_over(core_, now));
     if (take_tick(last_tick_, options_.monotonic()))
         effects.merge(core_.tick(now));
     apply(std::move(effects));

@@ -17,6 +17,7 @@
 #include "platform/spotify_panel.hpp"
 #include "runtime/saver.hpp"
 #include "runtime/signal.hpp"
+#include "runtime/youversion_worker.hpp"
 #include "views/sidebar/sidebar.hpp"
 #include "window/operator_calls.hpp"
 
@@ -64,6 +65,9 @@ public:
         pictures::RendererSource picture_renderers;
         // The Spotify app's panel; none: the installed app over MPRIS.
         std::function<app::platform::SpotifyPanel(Monotonic)> spotify;
+        // The Bible service; without a client its requests are not made.
+        std::shared_ptr<const bible::youversion::Client> youversion_client;
+        YouVersionWorker::ThreadStart youversion_threads = YouVersionWorker::threads();
     };
 
     Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Saver saver, Signal signal, Options options,
@@ -229,6 +233,7 @@ private:
     Saver saver_;
     Signal signal_;
     Options options_;
+    std::optional<YouVersionWorker> youversion_;
 
     Navigation navigation_;
     appcore::Toasts toasts_;

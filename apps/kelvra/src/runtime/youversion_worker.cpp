@@ -4,24 +4,12 @@
 #include "kelvra/base/thread_name.hpp"
 #include "kelvra/inbox/inbox_url.hpp"
 
-#include <system_error>
-#include <thread>
 
 namespace kelvra::console {
 
 YouVersionWorker::ThreadStart YouVersionWorker::threads()
 {
-    return [](std::function<void()> body) -> std::expected<void, std::string> {
-        try {
-            std::thread([body = std::move(body)] {
-                base::set_thread_name("youversion");
-                body();
-            }).detach();
-            return {};
-        } catch (const std::system_error& error) {
-            return std::unexpected(std::string(error.what()));
-        }
-    };
+    return [](std::function<void()> body) { return base::start_detached("youversion", std::move(body)); };
 }
 
 std::shared_ptr<const YouVersionWorker::Client> YouVersionWorker::machine_client()

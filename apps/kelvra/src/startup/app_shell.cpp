@@ -45,6 +45,7 @@ Shell open_shell(Launch launch, std::vector<std::filesystem::path> loop_folders)
     options.local_displays = local_displays();
     options.operator_display = window_display(*shell.window);
     options.loop_folders = std::move(loop_folders);
+    options.youversion_client = YouVersionWorker::machine_client();
     auto* controller = new Operator(std::move(launch.core), std::move(launch.link), std::move(launch.saver),
         std::move(launch.signal), std::move(options), shell.window.get());
     shell.controller = controller;

@@ -8,24 +8,12 @@
 #include "kelvra/base/log.hpp"
 #include "kelvra/base/thread_name.hpp"
 
-#include <system_error>
-#include <thread>
 
 namespace kelvra::appcore::bible {
 
 ThreadStart index_threads()
 {
-    return [](std::function<void()> body) -> std::expected<void, std::string> {
-        try {
-            std::thread([body = std::move(body)] {
-                base::set_thread_name("bible-index");
-                body();
-            }).detach();
-            return {};
-        } catch (const std::system_error& error) {
-            return std::unexpected(std::string(error.what()));
-        }
-    };
+    return [](std::function<void()> body) { return base::start_detached("bible-index", std::move(body)); };
 }
 
 void Bibles::set_thread_start(ThreadStart start)

@@ -1,5 +1,6 @@
 // The periodic tick: the stage clock and timers, auto-advance, deck-picture
-// cleaning, due saves and the audio test's time-out. Most ticks change
+// cleaning, due saves, the audio test's time-out and the Bible-service
+// housekeeping of passage texts. Most ticks change
 // nothing visible and only refresh the ticking values of the view.
 
 #include "kelvra/appcore/core/app_core.hpp"
@@ -82,12 +83,15 @@ Effects AppCore::tick(const show::Now& now)
         && now.instant - audio_check->started > audio_check_wait)
         audio_check->state = AudioCheckState { AudioCheckState::Case::Failed, std::nullopt, "audio_check.not_played" };
 
-    const std::uint64_t services_before = services.version();
+    // The Bible-service housekeeping runs every 15 seconds and when another
+    // service opened; a tick that ran it rebuilds the view.
+    const std::optional<show::Instant> housekeeping_due = youversion_state.next_run;
     effects.merge(youversion_tick(now));
-    const bool bibles_changed = take_loaded_bibles() || services.version() != services_before;
+    const bool housekeeping = youversion_state.next_run != housekeeping_due;
+    const bool bibles_taken = take_loaded_bibles();
 
     const bool undo_lapsed = undo_clear_until && *undo_clear_until < now.instant;
-    const bool quiet = !bibles_changed && auto_advance == auto_before && audio_check == check_before && !saving && !undo_lapsed
+    const bool quiet = !housekeeping && !bibles_taken && auto_advance == auto_before && audio_check == check_before && !saving && !undo_lapsed
         && minute_of(now.instant) == view_minute;
     effects = settle(revision, std::move(effects), now);
     if (quiet) {

@@ -203,6 +203,8 @@ TEST_F(Core, ARunningTimerMovesOnlyTheClock)
 {
     dispatch(command::AddTimer { NewTimer { "Walk", show::TimerKind::countdown(60'000), { true, false } } });
     dispatch(command::StartTimer { core_->show.timers().back().id });
+    // The first tick also runs the Bible-service housekeeping, which rebuilds.
+    core_->tick(now());
     const std::uint64_t view = core_->view_revision;
     const std::uint64_t clock = core_->clock_revision;
     advance(2);

@@ -185,6 +185,8 @@ TEST_F(Scenario, RunsAServiceThroughCommandsTicksRendererEventsAndSaves)
     // A running timer moves only the clock.
     step(command::StartTimer { core.view.timers[0].id });
     EXPECT_TRUE(core.view.timers[0].running);
+    // The first tick also runs the Bible-service housekeeping, which rebuilds.
+    core.tick(now());
     const std::uint64_t view_at_start = core.view_revision;
     const std::uint64_t clock_at_start = core.clock_revision;
     advance(1);
@@ -388,5 +390,68 @@ TEST_F(Scenario, PreparesAServiceByCommandsAndReopensIt)
     EXPECT_EQ(reopened->presentations.get(welcome)->title, "Welcome");
 }
 
+
+TEST_F(Scenario, ReadsAPassageOfABuiltInTranslation)
+{
+    model::Library library = store();
+    model::ServiceEntry::Scripture reading;
+    reading.translation = "web";
+    reading.ranges = { { "John", { 3, 16 }, { 3, 18 } } };
+    service.entries.insert(service.entries.begin() + 2, model::ServiceEntry { reading });
+    ASSERT_TRUE(library.save_service(service));
+    auto opened = AppCore::open_with(profile_.path(), library_.path(), now(), false, BibleLoading::Foreground);
+    ASSERT_TRUE(opened.has_value());
+    core_.emplace(std::move(*opened));
+    AppCore& core = *core_;
+    i18n::set_current_language(i18n::Lang::En);
+
+    ipc::MemoryLink link({ ipc::renderer_event::Connected {} });
+    core.pump(link, now());
+    step(command::OpenService { service.id });
+    const EntryRow& row = core.view.service->rows[2];
+    EXPECT_EQ(row.title, "John 3:16–18 (WEB)");
+    EXPECT_EQ(row.kind, EntryKind::Scripture);
+
+    // Focused from the running order, its verses are the slides.
+    Effects effects = step(command::FocusEntry { 2 });
+    EXPECT_FALSE(effects.output);
+    EXPECT_FALSE(effects.toast);
+    EXPECT_TRUE(core.view.focused_passage);
+    EXPECT_EQ(core.view.focused_title, "John 3:16–18 (WEB)");
+    ASSERT_EQ(core.view.focused_slides.size(), 3u);
+    expect_rows(2, std::nullopt);
+
+    // Verse by verse on the audience screen, the next verse on the stage.
+    effects = step(command::Next {});
+    ASSERT_TRUE(effects.output);
+    EXPECT_EQ(audience_lines(core), core.view.focused_slides[0].lines);
+    EXPECT_NE(audience_lines(core).at(0).find("For God so loved the world"), std::string::npos);
+    const show::StageState& stage = core.show.state().stage;
+    ASSERT_TRUE(stage.current && stage.next);
+    EXPECT_EQ(stage.current->lines, core.view.focused_slides[0].lines);
+    EXPECT_EQ(stage.next->lines, core.view.focused_slides[1].lines);
+    EXPECT_EQ(stage.title, "John 3:16–18 (WEB)");
+    expect_live(0u, std::nullopt, 1u, 1u);
+    expect_rows(2, 2);
+
+    // Focusing a song leaves the reading live; Next still reads on.
+    step(command::FocusEntry { 1 });
+    step(command::Next {});
+    EXPECT_EQ(core.live->slide, 1u);
+    EXPECT_EQ(core.show.state().stage.current->lines, core.live_scripture->slides[1].lines);
+    EXPECT_EQ(core.show.state().stage.next->lines, core.live_scripture->slides[2].lines);
+    expect_rows(1, 2);
+    step(command::FocusLive {});
+    step(command::Next {});
+    EXPECT_EQ(core.live->slide, 2u);
+    EXPECT_FALSE(core.show.state().stage.next);
+    expect_live(2u, std::nullopt, std::nullopt, 3u);
+
+    // The library search recognises a reference.
+    step(command::SetSearch { "John 3:16" });
+    ASSERT_TRUE(core.view.search_scripture);
+    EXPECT_EQ(core.view.search_scripture->label, "John 3:16 (WEB)");
+    EXPECT_EQ(core.view.search_scripture->translation, "web");
+}
 }
 }

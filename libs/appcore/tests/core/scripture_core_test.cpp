@@ -57,6 +57,20 @@ protected:
         return service.id;
     }
 
+    // The same with the Bible service reachable and its version 7 ("RMT")
+    // added, as translation "youversion-7".
+    AppCore& open_with_remote()
+    {
+        AppCore& core = open_loaded();
+        core.youversion_state.available = true;
+        kelvra::bible::Version version;
+        version.id = 7;
+        version.title = "Remote";
+        version.abbreviation = "RMT";
+        dispatch(command::AddYouVersion { version });
+        return core;
+    }
+
     model::ItemId add_song(model::Song song)
     {
         const model::ItemId id = song.id;
@@ -342,13 +356,7 @@ TEST_F(ScriptureCore, ALivePassageRowIsLive)
 
 TEST_F(ScriptureCore, ABibleServicePassageWaitsForItsText)
 {
-    AppCore& core = open_loaded();
-    core.youversion_state.available = true;
-    kelvra::bible::Version version;
-    version.id = 7;
-    version.title = "Remote";
-    version.abbreviation = "RMT";
-    dispatch(command::AddYouVersion { version });
+    AppCore& core = open_with_remote();
     open_service_with({ reading("youversion-7", john(16, 16)) });
     EXPECT_EQ(core.view.service->rows[0].detail, "RMT · text missing");
 
@@ -368,6 +376,35 @@ TEST_F(ScriptureCore, ABibleServicePassageWaitsForItsText)
     const Effects panel = dispatch(command::FocusScripture { "youversion-7", john(17, 17) });
     ASSERT_EQ(panel.fetches.size(), 1u);
     EXPECT_FALSE(panel.fetches[0].service);
+}
+
+TEST_F(ScriptureCore, TheTickFetchesMissingTextsOfTheOpenedServiceAndShowsItAtOnce)
+{
+    AppCore& core = open_with_remote();
+    core.tick(now());
+    advance(1);
+    EXPECT_TRUE(core.tick(now()).fetches.empty());
+
+    // An old service: only opening it makes the housekeeping look at it.
+    model::Service old;
+    old.id = model::ItemId::generate();
+    old.name = "Last year";
+    old.date = model::Date { 2025, 6, 1 };
+    old.entries = { reading("youversion-7", john(16, 16)) };
+    core.services.push(old);
+    advance(20);
+    EXPECT_TRUE(core.tick(now()).fetches.empty());
+
+    dispatch(command::OpenService { old.id });
+    EXPECT_EQ(core.view.service->rows[0].detail, "RMT · text missing");
+    advance(1);
+    const Effects ticked = core.tick(now());
+    ASSERT_EQ(ticked.fetches.size(), 1u);
+    EXPECT_EQ(ticked.fetches[0].service, old.id);
+    EXPECT_EQ(core.view.service->rows[0].detail, "RMT · fetching text …");
+    // In flight: the 15-second timer asks for it no second time.
+    advance(20);
+    EXPECT_TRUE(core.tick(now()).fetches.empty());
 }
 
 TEST_F(ScriptureCore, TheScriptureThemeFallsBack)

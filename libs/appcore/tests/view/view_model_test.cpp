@@ -74,6 +74,8 @@ TEST_F(ViewModel, ARunningTimerMovesOnlyTheClockAndATitleTheView)
     ASSERT_EQ(core.view.timers.size(), 1u);
     EXPECT_TRUE(core.view.timers[0].at_start);
     dispatch(command::StartTimer { core.view.timers[0].id });
+    // The first tick also runs the Bible-service housekeeping, which rebuilds.
+    core.tick(now());
     core.rebuild_view(now());
     const auto view = core.view_revision;
     const auto clock = core.clock_revision;
