@@ -110,6 +110,11 @@ PassageId passage_id(std::string_view translation, const std::vector<RefRange>& 
     return passage_hash(translation, ranges);
 }
 
+model::ItemId passage_item(std::string_view translation, const std::vector<RefRange>& ranges)
+{
+    return model::ItemId { passage_id(translation, ranges).bytes };
+}
+
 std::filesystem::path bible_path(const std::filesystem::path& library, std::string_view translation)
 {
     return library / "bibles" / fmt::format("{}.{}", songformats::song_export::sanitize_filename(translation), "kbib");

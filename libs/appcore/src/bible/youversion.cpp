@@ -374,10 +374,16 @@ void refresh_remote(Scope scope)
 
 std::optional<TextState> text_state(Scope scope, std::string_view translation, const std::vector<RefRange>& ranges)
 {
-    if (!scope.bibles.is_remote(translation) || scope.bibles.has_passage(translation, ranges))
+    return text_state(scope.state, scope.bibles, translation, ranges);
+}
+
+std::optional<TextState> text_state(const YouVersionState& state, const bible::Bibles& bibles,
+                                    std::string_view translation, const std::vector<RefRange>& ranges)
+{
+    if (!bibles.is_remote(translation) || bibles.has_passage(translation, ranges))
         return std::nullopt;
     const bible::PassageId id = bible::passage_id(translation, ranges);
-    const bool in_flight = std::ranges::any_of(scope.state.pending, [&](const auto& entry) { return entry.second == id; });
+    const bool in_flight = std::ranges::any_of(state.pending, [&](const auto& entry) { return entry.second == id; });
     return in_flight ? TextState::Fetching : TextState::Missing;
 }
 

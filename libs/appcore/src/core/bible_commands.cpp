@@ -1,7 +1,7 @@
 // The core's Bibles: the "bibles" thread that reads the translations and the
 // pump step that takes them in, the Bible panel's typeahead, the reference
 // in the library search, the Bible-service state, and the commands of the
-// Bible panel that need no passage in focus.
+// Bible panel.
 
 #include "kelvra/appcore/core/app_core.hpp"
 
@@ -11,6 +11,7 @@
 #include "kelvra/base/overloaded.hpp"
 #include "kelvra/base/thread_name.hpp"
 #include "kelvra/bible/bundled.hpp"
+#include "kelvra/lyrics/text.hpp"
 
 #include <system_error>
 #include <thread>
@@ -44,9 +45,10 @@ void AppCore::start_bible_loader(BibleLoading loading)
                 // The core sees the channel closed without a result.
             }
         }).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: the translations are read here instead.
-        (void)sender.try_send(read_bibles(library_dir));
+    } catch (const std::system_error& error) {
+        // The core runs with the Bible service's translations alone.
+        base::log("[bible] cannot read the translations in the background: {}", error.what());
+        bible_loader.reset();
     }
 }
 
@@ -229,7 +231,7 @@ void AppCore::view_bible(ViewState& next)
     shown.query = bible_query;
     for (const bible::BibleEntry& hit : bible_hits)
         shown.hits.push_back(hit.first);
-    shown.hits_open = !shown.hits.empty();
+    shown.hits_open = !shown.hits.empty() && !bible_hit_open;
     const model::Theme* look = nullptr;
     for (const std::optional<model::ItemId>& wanted : { library_settings.scripture_theme, library_settings.default_theme }) {
         if (look || !wanted)
@@ -240,8 +242,10 @@ void AppCore::view_bible(ViewState& next)
     }
     if (!look && !themes.empty())
         look = &themes.front();
-    // No passage takes the focus yet, so the screen shows none.
-    shown.screen = bible_view::screen(bibles, library_settings, std::nullopt,
+    std::optional<bible_view::ChosenPassage> chosen;
+    if (const ScriptureFocus* passage = focused_scripture())
+        chosen.emplace(passage->translation, passage->ranges);
+    shown.screen = bible_view::screen(bibles, library_settings, chosen,
         { songs.list().size(), decks.list().size(), services.list().size(), bibles.installed().size() }, look);
     shown.youversion = youversion::view(youversion_state, library_settings);
 }
@@ -254,15 +258,37 @@ Effects AppCore::handle_bible(Command& command, const show::Now& now, bool& hand
     std::visit(
         base::overloaded {
             [&](command::SetBibleQuery& query) {
+                bible_hit_open = bible_hit_open && lyrics::trim(query.text) == lyrics::trim(bible_query);
                 bible_query = std::move(query.text);
                 refresh_bible_hits();
+            },
+            [&](command::OpenBibleHit& open) {
+                const std::optional<std::string> active = active_bible();
+                if (open.hit >= bible_hits.size() || !active)
+                    return;
+                bible_hit_open = true;
+                focus_scripture(*active, bible_hits[open.hit].second, std::nullopt, effects);
+            },
+            [&](command::FocusScripture& passage) {
+                focus_scripture(std::move(passage.translation), std::move(passage.ranges), std::nullopt, effects);
+            },
+            [&](command::AddScripture& passage) {
+                effects.merge(add_scripture(std::move(passage.translation), std::move(passage.ranges), now));
+            },
+            [&](command::AddScriptureToService&) {
+                if (const ScriptureFocus* passage = focused_scripture())
+                    effects.merge(add_scripture(passage->translation, passage->ranges, now));
             },
             [&](command::SetDefaultBible& chosen) {
                 if (library_settings.default_bible == chosen.translation || !bibles.get(chosen.translation))
                     return;
-                library_settings.default_bible = std::move(chosen.translation);
+                library_settings.default_bible = chosen.translation;
                 settings_save();
                 refresh_bible_hits();
+                // A passage opened from the Bible panel follows the default;
+                // one from the running order keeps its translation.
+                if (const ScriptureFocus* passage = focused_scripture(); passage && !focus->entry)
+                    focus_scripture(std::move(chosen.translation), passage->ranges, std::nullopt, effects);
             },
             [&](command::AddYouVersion& add) { effects.merge(add_youversion(add.version)); },
             [&](command::RemoveYouVersion& remove) { effects.merge(remove_youversion(remove.version)); },
@@ -282,6 +308,21 @@ Effects AppCore::handle_bible(Command& command, const show::Now& now, bool& hand
                 settings_save();
                 refocus();
             },
+            [&](command::SavePassage&) {
+                const ScriptureFocus* passage = focused_scripture();
+                if (!passage
+                    || !bible_view::save(library_settings.saved_passages,
+                                         SavedPassage::create(passage->translation, passage->ranges)))
+                    return;
+                settings_save();
+                effects.toast = Toast::from(i18n::tf("bible.saved_toast", { { "reference", passage->title } }));
+            },
+            [&](command::OpenSavedPassage& open) {
+                if (open.passage >= library_settings.saved_passages.size())
+                    return;
+                const SavedPassage& saved = library_settings.saved_passages[open.passage];
+                focus_scripture(saved.translation, bible::from_model(saved.ranges), std::nullopt, effects);
+            },
             [&](command::RemoveSavedPassage& remove) {
                 if (bible_view::remove(library_settings.saved_passages, remove.passage))
                     settings_save();
@@ -289,7 +330,6 @@ Effects AppCore::handle_bible(Command& command, const show::Now& now, bool& hand
             [&](auto&) { handled = false; },
         },
         command);
-    (void)now;
     return effects;
 }
 

@@ -73,8 +73,10 @@ Effects AppCore::handle_focus(Command& command, const show::Now& now, bool& hand
                                    note_recent(item.item);
                                    set_focus(Focus { focus_entry.entry, item.item });
                                },
-                               // Passages take the focus once scripture stands.
-                               [](const model::ServiceEntry::Scripture&) { },
+                               [&](const model::ServiceEntry::Scripture& passage) {
+                                   focus_scripture(passage.translation, bible::from_model(passage.ranges),
+                                                   focus_entry.entry, effects);
+                               },
                                [&](const model::ServiceEntry::Presentation& item) {
                                    set_focus(Focus { focus_entry.entry, item.item });
                                },

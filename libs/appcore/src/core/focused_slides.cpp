@@ -39,6 +39,12 @@ std::vector<show::SlideContent> AppCore::focused_own_slides() const
 {
     if (!focus)
         return {};
+    // A passage counts the slides it was last built with, so that it can
+    // go live from the focus as well as be stepped once live.
+    if (const ScriptureFocus* passage = focused_scripture())
+        return passage->slides;
+    if (live_scripture && live_scripture->id == focus->item)
+        return live_scripture->slides;
     if (const model::Deck* deck = decks.get(focus->item))
         return deck_slides(*deck);
     if (const model::Presentation* presentation = presentations.get(focus->item))

@@ -27,6 +27,8 @@ void AppCore::mark_live(std::size_t slide)
         return;
     live = LivePosition { focus->item, slide };
     live_focus = focus;
+    if (const ScriptureFocus* passage = focused_scripture())
+        live_scripture = *passage;
 }
 
 void AppCore::set_live(std::size_t slide)
@@ -113,9 +115,15 @@ std::optional<Effects> AppCore::on_live(const std::function<Effects()>& navigate
         return std::nullopt;
     const std::optional<Focus> saved = focus;
     focus = live_focus;
+    // The live passage's slides stand in for a passage focused since.
+    std::optional<std::optional<ScriptureFocus>> swapped;
+    if (live_scripture && live_scripture->id == live->item && !focused_scripture())
+        swapped = std::exchange(scripture_focus, live_scripture);
     refocus();
     Effects effects = navigate();
     focus = saved;
+    if (swapped)
+        scripture_focus = std::move(*swapped);
     refocus();
     return effects;
 }
@@ -124,7 +132,7 @@ void AppCore::refocus()
 {
     if (!focus)
         return;
-    if (!cue_slides(focus->item)) {
+    if (!refocus_scripture() && !cue_slides(focus->item)) {
         if (const std::optional<FocusedSong> built = focused_build()) {
             const model::Theme theme = song_theme(built->theme, *built->song);
             show.focus_song(focus->item, *built->song, built->arrangement, theme.id);

@@ -111,6 +111,8 @@ std::expected<AppCore, CoreError> AppCore::open_with(std::filesystem::path profi
     }
     core.timers_saves = LiveTimersSaves(std::move(timers));
     core.show.tick(now);
+    // Passage slides are fitted with the core's one layouter.
+    core.bibles.share_layouter(core.layouter);
     core.start_bible_loader(loading);
     if (loading == BibleLoading::Foreground)
         core.take_loaded_bibles();

@@ -102,8 +102,6 @@ const model::EntryNotes* AppCore::entry_notes(const Focus& of) const
     if (!of.entry || !service || *of.entry >= service->entries.size())
         return nullptr;
     const model::ServiceEntry& entry = service->entries[*of.entry];
-    // Scripture entries name their passage by an id of their own, which
-    // comes with the Bible panel.
     if (entry_item(entry) != of.item)
         return nullptr;
     return entry_notes_of(entry);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The library item and the notes of a running-order entry: headings have
-// neither, passages have notes but no library item.
+// The item and the notes of a running-order entry: headings have neither,
+// a passage is the item of its passage id.
 
+#include "kelvra/appcore/bible/bibles.hpp"
 #include "kelvra/model/service.hpp"
 
 #include <optional>
@@ -16,6 +17,8 @@ inline std::optional<model::ItemId> entry_item(const model::ServiceEntry& entry)
         [](const auto& value) -> std::optional<model::ItemId> {
             if constexpr (requires { value.item; })
                 return value.item;
+            else if constexpr (requires { value.ranges; })
+                return bible::passage_item(value.translation, bible::from_model(value.ranges));
             else
                 return std::nullopt;
         },

@@ -100,6 +100,7 @@ void AppCore::rebuild_view(const show::Now& now)
     view_editor(next);
     view_canvas(next);
     view_focused(next);
+    view_passage(next);
     view_pictures(next);
     next.timers = timer_rows();
     next.service = service_view();

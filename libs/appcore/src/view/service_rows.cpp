@@ -36,22 +36,32 @@ std::optional<std::string> operator_note(const model::EntryNotes& notes)
     return trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
 }
 
-// The passage written in the interface language; ranges in a book this
-// program does not know are left out.
-std::string reference_text(const std::vector<model::ScriptureRange>& ranges)
-{
-    std::vector<kelvra::bible::RefRange> known;
-    for (const model::ScriptureRange& range : ranges) {
-        const auto books = kelvra::bible::all_books();
-        const auto book = std::find_if(books.begin(), books.end(),
-            [&](kelvra::bible::BookId id) { return kelvra::bible::osis_code(id) == range.book; });
-        if (book != books.end())
-            known.push_back({ *book, range.start, range.end });
-    }
-    const kelvra::bible::Lang lang = i18n::current_language() == i18n::Lang::En ? kelvra::bible::Lang::En : kelvra::bible::Lang::Nb;
-    return kelvra::bible::format_references(known, lang, false);
 }
 
+// A passage's row: its reference in its translation, said missing once the
+// translations are read without it, and how its Bible-service text stands.
+void AppCore::scripture_row(const model::ScriptureEntry& scripture, EntryRow& row) const
+{
+    const std::vector<kelvra::bible::RefRange> ranges = bible::from_model(scripture.ranges);
+    row.item = bible::passage_item(scripture.translation, ranges);
+    const std::string reference = bibles.title(scripture.translation, ranges);
+    const kelvra::bible::Translation* translation = bibles.get(scripture.translation);
+    if (translation || bible_loader) {
+        row.title = reference;
+        row.kind = EntryKind::Scripture;
+    } else {
+        row.title = i18n::tf("service.missing_bible", { { "reference", reference } });
+        row.kind = EntryKind::Missing;
+    }
+    std::optional<std::string> detail;
+    if (translation)
+        detail = translation->abbrev;
+    if (const auto state = youversion::text_state(youversion_state, bibles, scripture.translation, ranges)) {
+        const std::string said(i18n::t_in(i18n::current_language(),
+            *state == youversion::TextState::Fetching ? "youversion.row.fetching" : "youversion.row.missing"));
+        detail = detail ? *detail + " · " + said : said;
+    }
+    row.detail = std::move(detail);
 }
 
 std::optional<ServiceView> AppCore::service_view() const
@@ -87,10 +97,7 @@ std::optional<ServiceView> AppCore::service_view() const
                 row.kind = EntryKind::Missing;
             }
         } else if (const auto* scripture = std::get_if<model::ScriptureEntry>(&entry.value)) {
-            // The passage id and the translation's presence come with the
-            // core's Bible set.
-            row.title = reference_text(scripture->ranges);
-            row.kind = EntryKind::Scripture;
+            scripture_row(*scripture, row);
         } else if (const auto* shown = std::get_if<model::PresentationEntry>(&entry.value)) {
             row.item = shown->item;
             if (const model::Presentation* presentation = presentations.get(shown->item)) {

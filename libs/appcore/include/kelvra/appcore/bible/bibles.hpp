@@ -13,6 +13,7 @@
 #include "kelvra/bible/model.hpp"
 #include "kelvra/bible/reference.hpp"
 #include "kelvra/bible/search.hpp"
+#include "kelvra/model/ids.hpp"
 #include "kelvra/model/scripture.hpp"
 #include "kelvra/model/theme.hpp"
 #include "kelvra/show/state.hpp"
@@ -49,6 +50,8 @@ struct PassageId {
 };
 
 PassageId passage_id(std::string_view translation, const std::vector<RefRange>& ranges);
+// The passage id as the item id a passage is focused and shown under.
+model::ItemId passage_item(std::string_view translation, const std::vector<RefRange>& ranges);
 
 // Two SipHash-1-3 digests over the translation id (or any text in its
 // place) and the ranges; `passage_id` and the Bible service's fetch keys.

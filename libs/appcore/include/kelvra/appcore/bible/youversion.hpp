@@ -140,6 +140,8 @@ bool store_fetched(Scope scope, const model::ItemId& service, const YouVersionFe
                    const std::vector<std::pair<VerseRef, std::string>>& verses, const show::Now& now);
 void refresh_remote(Scope scope);
 std::optional<TextState> text_state(Scope scope, std::string_view translation, const std::vector<RefRange>& ranges);
+std::optional<TextState> text_state(const YouVersionState& state, const bible::Bibles& bibles,
+                                    std::string_view translation, const std::vector<RefRange>& ranges);
 // The tick's part: drops expired texts and starts the fetches that are due.
 Outcome periodic(Scope scope, const show::Now& now);
 

@@ -110,6 +110,19 @@ struct ChangedSinceOpen {
     bool seen(const model::ItemId& item) { return items.erase(item) > 0; }
 };
 
+// The Bible passage the operator works on, held like a library item under
+// its passage id, with its slides as last built.
+struct ScriptureFocus {
+    model::ItemId id;
+    std::string translation;
+    std::vector<kelvra::bible::RefRange> ranges;
+    std::string title; // the reference with the translation's abbreviation
+    std::vector<show::SlideContent> slides;
+    std::optional<std::string> error; // why the slides could not be built
+
+    friend bool operator==(const ScriptureFocus&, const ScriptureFocus&) = default;
+};
+
 // What the "bibles" thread read: the library's translation files and the
 // built-in translations that loaded.
 struct LoadedBibles {
@@ -268,6 +281,14 @@ public:
     std::optional<youversion::TextState> youversion_text_state(std::string_view translation,
         const std::vector<kelvra::bible::RefRange>& ranges);
 
+    // Passages: focused under their passage id (from running-order entry
+    // `entry` when given), and added to the open service.
+    void focus_scripture(std::string translation, std::vector<kelvra::bible::RefRange> ranges,
+                         std::optional<std::size_t> entry, Effects& effects);
+    Effects add_scripture(std::string translation, std::vector<kelvra::bible::RefRange> ranges, const show::Now& now);
+    // The scripture focus when it is the focused item's, else null.
+    const ScriptureFocus* focused_scripture() const;
+
     // Imported files: adopted, Bibles taken, settled and the view rebuilt.
     std::pair<Effects, ImportSummary> add_imported(std::vector<FileImport> files, const show::Now& now);
     // The adoption alone.
@@ -277,6 +298,7 @@ public:
     std::optional<ipc::Channel<LoadedBibles>::Receiver> bible_loader;
     std::string bible_query;
     std::vector<bible::BibleEntry> bible_hits;
+    bool bible_hit_open = false; // a hit was opened and the query is unchanged since
     std::optional<SearchScripture> search_scripture;
     youversion::YouVersionState youversion_state;
 
@@ -319,6 +341,8 @@ public:
     std::optional<Focus> focus;
     std::optional<LivePosition> live;
     std::optional<Focus> live_focus;
+    std::optional<ScriptureFocus> scripture_focus;
+    std::optional<ScriptureFocus> live_scripture; // the passage as it went live
     std::optional<AutoAdvance> auto_advance;
     std::optional<model::ItemId> speaker_seen;
     bool speaker_auto = false;
@@ -368,6 +392,9 @@ private:
     Effects youversion_tick(const show::Now& now);
     void start_bible_loader(BibleLoading loading);
     void view_bible(ViewState& next);
+    void view_passage(ViewState& next);
+    void scripture_row(const model::ScriptureEntry& scripture, EntryRow& row) const;
+    bool refocus_scripture();
     std::string unique_title(const model::Song& song) const;
     void adopt_deck(model::Deck deck, Timestamp now);
     model::MediaCueSettings cue_settings(const model::MediaItem& item, std::optional<std::size_t> entry) const;

@@ -15,6 +15,7 @@
 #include "kelvra/appcore/settings/settings.hpp"
 #include "kelvra/appcore/slides/templates.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
+#include "kelvra/bible/reference.hpp"
 #include "kelvra/ipc/protocol.hpp"
 #include "kelvra/model/date.hpp"
 #include "kelvra/model/ids.hpp"
@@ -355,8 +356,21 @@ struct OpenBibleHit {
     std::size_t hit = 0;
     bool operator==(const OpenBibleHit&) const = default;
 };
+// Focuses a passage of a translation.
+struct FocusScripture {
+    std::string translation;
+    std::vector<kelvra::bible::RefRange> ranges;
+    bool operator==(const FocusScripture&) const = default;
+};
 struct AddScriptureToService {
     bool operator==(const AddScriptureToService&) const = default;
+};
+// Adds a passage of a translation to the open service, opening a new one
+// when none is open.
+struct AddScripture {
+    std::string translation;
+    std::vector<kelvra::bible::RefRange> ranges;
+    bool operator==(const AddScripture&) const = default;
 };
 struct SetDefaultBible {
     std::string translation;
@@ -557,7 +571,9 @@ using Command = std::variant<command::Next,
     command::SetServiceDate,
     command::SetBibleQuery,
     command::OpenBibleHit,
+    command::FocusScripture,
     command::AddScriptureToService,
+    command::AddScripture,
     command::SetDefaultBible,
     command::AddYouVersion,
     command::RemoveYouVersion,
