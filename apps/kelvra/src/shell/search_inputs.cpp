@@ -65,7 +65,7 @@ SearchInput* bible_search(views::OperatorCalls& calls, QWidget* parent)
     return field;
 }
 
-void library_search_return(views::OperatorCalls& calls, QLineEdit& field, bool)
+void library_search_return(views::OperatorCalls& calls, QLineEdit& field, bool command)
 {
     const std::string text = field.text().toStdString();
     const appcore::ViewState& view = calls.view();
@@ -75,10 +75,25 @@ void library_search_return(views::OperatorCalls& calls, QLineEdit& field, bool)
     in.search = text;
     in.reference_recognised = view.search_scripture.has_value();
     const views::sidebar::ReturnTarget target = views::sidebar::return_target(in);
-    // A recognised Bible reference is shown or added here once the core
-    // takes scripture from the library search.
-    if (target.kind != views::sidebar::ReturnTarget::Kind::Item) {
+    using Kind = views::sidebar::ReturnTarget::Kind;
+    if (target.kind == Kind::Nothing) {
         calls.focus_main();
+        return;
+    }
+    if (target.kind == Kind::Scripture) {
+        const appcore::SearchScripture reference = *view.search_scripture;
+        // In the Present phase Return shows the verse; Ctrl+Return, or any
+        // Return while preparing, adds it.
+        if (calls.presenting() && !command) {
+            calls.dispatch(appcore::command::FocusScripture{reference.translation, reference.ranges});
+            if (calls.show_now_ready())
+                calls.dispatch(appcore::command::Trigger{0});
+            field.clear();
+            calls.focus_main();
+            return;
+        }
+        calls.dispatch(appcore::command::AddScripture{reference.translation, reference.ranges});
+        field.clear();
         return;
     }
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const appcore::LibraryRow& r) { return r.id == target.item; });

@@ -438,5 +438,26 @@ TEST(SidebarList, SavedPassagesShowUnderTheBibleWhileItIsChosen)
     EXPECT_EQ(w.find("saved-0"), nullptr);
 }
 
+TEST(SidebarList, AReferenceRowAddsThePassageWhenASongIsTheReturnTarget)
+{
+    const appcore::SearchScripture psalm { "Psalm 23", "kjv", { kelvra::bible::RefRange {} } };
+    SidebarWindow w({ row(Of::Song, 1, "Psalm 23 (The Lord's my shepherd)") }, "Sal 23");
+    w.calls.state.view.search_scripture = psalm;
+    w.render();
+    QWidget* add = w.find("bible-add");
+    ASSERT_NE(add, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(w.find("bible-reference"), &enter);
+    click(*add);
+    EXPECT_EQ(w.calls.sent, (std::vector<RecordingOperator::Sent> {
+                                { "act", appcore::command::AddScripture { psalm.translation, psalm.ranges } } }));
+    // Without the song the reference is the Return target and has no add button.
+    SidebarWindow alone({}, "Sal 23");
+    alone.calls.state.view.search_scripture = psalm;
+    alone.render();
+    EXPECT_EQ(alone.find("bible-add"), nullptr);
+    EXPECT_TRUE(alone.find<RowShell>("bible-reference")->selected());
+}
+
 }
 }

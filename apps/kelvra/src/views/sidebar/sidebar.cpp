@@ -569,8 +569,12 @@ QWidget* Sidebar::bible_search()
     auto* row = new RowShell(QStringLiteral("bible-reference"), target, palette_);
     row->row()->addWidget(new IconView(Icon::Book, 14, palette_.text_muted));
     row->row()->addWidget(title(qt_text(reference->label), palette_), 1);
-    if (target)
+    if (target) {
         row->row()->addWidget(return_mark(palette_));
+    } else {
+        const appcore::Command add = appcore::command::AddScripture { reference->translation, reference->ranges };
+        row->row()->addWidget(add_button(QStringLiteral("bible-add"), *row, add, palette_, calls_));
+    }
     const std::string label = reference->label;
     row->on_click([&calls, label](int) { calls.open_in_bible(label, true); });
     column->addWidget(row);
