@@ -1,5 +1,6 @@
 #include "views/bible/hit_list.hpp"
 
+#include "views/bible/bible_parts.hpp"
 #include "window/kit/icons.hpp"
 #include "window/kit/painting.hpp"
 
@@ -15,17 +16,9 @@ namespace {
 constexpr int hit_line_height = 19;
 constexpr int hit_lines = 2;
 
-QString qt(const std::string& text)
+QLabel* hit_label(const QString& text, const QFont& font, const theme::Hsla& colour)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QLabel* plain_label(const QString& text, const QFont& font, const theme::Hsla& colour)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1").arg(colour.color().name(QColor::HexArgb)));
+    QLabel* label = plain_label(text, font, colour);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -49,13 +42,11 @@ void lay_out_lines(QTextLayout& layout, int width)
     layout.endLayout();
 }
 
-// One hit: filled while the pointer is over it; a click opens it.
-class HitRow : public QWidget {
+// One hit: filled while the pointer is over it.
+class HitRow : public HoverClick {
 public:
-    HitRow(std::size_t index, OperatorCalls& calls, const theme::Palette& palette)
-        : index_(index)
-        , calls_(calls)
-        , fill_(palette.hover)
+    HitRow(std::size_t index, const theme::Palette& palette)
+        : fill_(palette.hover)
     {
         setObjectName(QStringLiteral("bible-hit-%1").arg(index));
         setCursor(Qt::PointingHandCursor);
@@ -64,53 +55,36 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!hovered_)
+        if (!hovered())
             return;
         QPainter painter(this);
         fill_rounded(painter, QRectF(rect()), 6, fill_);
     }
-    void enterEvent(QEnterEvent*) override
-    {
-        hovered_ = true;
-        update();
-    }
-    void leaveEvent(QEvent*) override
-    {
-        hovered_ = false;
-        update();
-    }
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        calls_.act(appcore::command::OpenBibleHit { index_ });
-        calls_.focus_main();
-    }
 
 private:
-    std::size_t index_;
-    OperatorCalls& calls_;
     theme::Hsla fill_;
-    bool hovered_ = false;
 };
 
 QWidget* hit_row(OperatorCalls& calls, const appcore::bible::BibleHit& hit, std::size_t index,
                  const theme::Palette& palette)
 {
-    auto* row = new HitRow(index, calls, palette);
+    auto* row = new HitRow(index, palette);
+    row->on_click = [&calls, index] {
+        calls.act(appcore::command::OpenBibleHit { index });
+        calls.focus_main();
+    };
     if (hit.is_reference) {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(10, 7, 10, 7);
         line->setSpacing(8);
         line->addWidget(new IconView(Icon::Book, 14, palette.text_muted));
-        line->addWidget(plain_label(qt(hit.label), ui_font(13, 600), palette.text), 1);
+        line->addWidget(hit_label(qt_text(hit.label), ui_font(13, 600), palette.text), 1);
         return row;
     }
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(10, 7, 10, 7);
     column->setSpacing(2);
-    column->addWidget(plain_label(qt(hit.label), ui_font(11, 500), palette.text_muted));
+    column->addWidget(hit_label(qt_text(hit.label), ui_font(11, 500), palette.text_muted));
     auto* text = new HitText(hit.text, hit.highlights, palette);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(text);
@@ -139,18 +113,10 @@ private:
 
 } // namespace
 
-QFont verse_font(int pixel_size, int weight)
-{
-    QFont font(QStringLiteral("Source Serif 4"));
-    font.setPixelSize(pixel_size);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
 HitText::HitText(const std::string& text, const std::vector<kelvra::bible::Highlight>& highlights,
                  const theme::Palette& palette, QWidget* parent)
     : QWidget(parent)
-    , text_(qt(text))
+    , text_(qt_text(text))
     , palette_(palette)
 {
     setFont(verse_font(14));

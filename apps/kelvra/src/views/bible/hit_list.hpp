@@ -43,7 +43,4 @@ private:
 QWidget* hit_list(OperatorCalls& calls, const std::vector<appcore::bible::BibleHit>& hits,
                   const theme::Palette& palette);
 
-// The serif face of verses, at a pixel size.
-QFont verse_font(int pixel_size, int weight = 400);
-
 } // namespace kelvra::views::bible

@@ -1,6 +1,6 @@
 #include "views/bible/passage_pane.hpp"
 
-#include "views/bible/hit_list.hpp"
+#include "views/bible/bible_parts.hpp"
 #include "window/kit/icons.hpp"
 #include "window/kit/painting.hpp"
 #include "window/kit/popup_button.hpp"
@@ -22,20 +22,6 @@ namespace kelvra::views::bible {
 namespace {
 
 using appcore::bible_view::BibleScreen;
-
-QString qt(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QLabel* plain(const QString& text, const QFont& font, const theme::Hsla& colour)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1").arg(colour.color().name(QColor::HexArgb)));
-    return label;
-}
 
 // A box filled with a rounded colour, dashed when `dashed` is set.
 class Card : public QWidget {
@@ -77,9 +63,9 @@ QWidget* notice_row(const appcore::ViewState& view, const theme::Palette& palett
     line->setSpacing(8);
     const bool fetching = view.pending_text && view.pending_text->fetching;
     const theme::Hsla colour = fetching ? palette.text_muted : palette.warning_text;
-    const QString text = view.pending_text ? qt(view.pending_text->text) : tr_key("bible.missing_translation");
+    const QString text = view.pending_text ? qt_text(view.pending_text->text) : tr_key("bible.missing_translation");
     line->addWidget(new IconView(fetching ? Icon::Cloud : Icon::Warning, 14, colour), 0, Qt::AlignTop);
-    QLabel* label = plain(text, ui_font(13), colour);
+    QLabel* label = plain_label(text, ui_font(13), colour);
     label->setWordWrap(true);
     line->addWidget(label, 1);
     return row;
@@ -100,7 +86,7 @@ QWidget* text_card(const appcore::ViewState& view, const theme::Palette& palette
         return card;
     }
     const std::string& translation = passage->name.empty() ? passage->abbrev : passage->name;
-    column->addWidget(plain(qt(appcore::i18n::tf("bible.text_header", { { "translation", translation } })),
+    column->addWidget(plain_label(qt_text(appcore::i18n::tf("bible.text_header", { { "translation", translation } })),
                             ui_font(11, 600), palette.text_muted));
     const std::vector<QString> labels = verse_labels(passage->lines);
     for (std::size_t i = 0; i < passage->lines.size(); ++i) {
@@ -109,11 +95,11 @@ QWidget* text_card(const appcore::ViewState& view, const theme::Palette& palette
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
-        QLabel* number = plain(labels[i], verse_font(10), palette.text_muted);
+        QLabel* number = plain_label(labels[i], verse_font(10), palette.text_muted);
         number->setObjectName(QStringLiteral("bible-verse-label"));
         number->setContentsMargins(0, 1, 0, 0);
         line->addWidget(number, 0, Qt::AlignTop);
-        QLabel* text = plain(qt(passage->lines[i].text), verse_font(16), palette.text);
+        QLabel* text = plain_label(qt_text(passage->lines[i].text), verse_font(16), palette.text);
         text->setWordWrap(true);
         line->addWidget(text, 1);
         column->addWidget(row);
@@ -124,7 +110,7 @@ QWidget* text_card(const appcore::ViewState& view, const theme::Palette& palette
 
 // One slide of the passage: the picture on the look's colour inside a frame
 // that is red while live, grey while live behind logo or black.
-class PassageTile : public QWidget {
+class PassageTile : public HoverClick {
 public:
     struct Look {
         QImage picture;
@@ -134,10 +120,8 @@ public:
         bool covered = false;
     };
 
-    PassageTile(std::size_t index, Look look, OperatorCalls& calls, const theme::Palette& palette)
-        : index_(index)
-        , look_(std::move(look))
-        , calls_(calls)
+    PassageTile(std::size_t index, Look look, const theme::Palette& palette)
+        : look_(std::move(look))
         , palette_(palette)
     {
         setObjectName(QStringLiteral("bible-slide-%1").arg(index));
@@ -160,7 +144,7 @@ protected:
         const bool live = look_.mark.has_value();
         if (live)
             fill_rounded(painter, frame, 8, look_.frame);
-        if (live || hovered_) {
+        if (live || hovered()) {
             painter.setPen(QPen((live ? look_.frame : palette_.border).color(), 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(frame, 8, 8);
@@ -177,25 +161,6 @@ protected:
         if (live)
             paint_mark(painter, box);
     }
-    void enterEvent(QEnterEvent*) override
-    {
-        hovered_ = true;
-        update();
-    }
-    void leaveEvent(QEvent*) override
-    {
-        hovered_ = false;
-        update();
-    }
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        calls_.act(appcore::command::Trigger { index_ });
-        calls_.focus_main();
-    }
-
 private:
     void paint_mark(QPainter& painter, const QRectF& box)
     {
@@ -210,11 +175,8 @@ private:
         painter.drawText(pill, Qt::AlignCenter, *look_.mark);
     }
 
-    std::size_t index_;
     Look look_;
-    OperatorCalls& calls_;
     theme::Palette palette_;
-    bool hovered_ = false;
 };
 
 QColor backdrop_of(const BibleScreen& screen, const theme::Palette& palette)
@@ -253,7 +215,12 @@ QWidget* slide_grid(OperatorCalls& calls, const PassageContext& context, const t
             else
                 look.mark = tr_key(*context.cover == show::Override::Black ? "grid.behind_black" : "grid.behind_logo");
         }
-        row->addWidget(new PassageTile(i, std::move(look), calls, palette), 1);
+        auto* tile = new PassageTile(i, std::move(look), palette);
+        tile->on_click = [&calls, i] {
+            calls.act(appcore::command::Trigger { i });
+            calls.focus_main();
+        };
+        row->addWidget(tile, 1);
     }
     if (count % 2 == 1) {
         // An empty half, so the last tile keeps the width of the others.
@@ -271,7 +238,7 @@ QWidget* pending_box(const theme::Palette& palette)
     box->setFixedHeight(150);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 0, 16, 0);
-    QLabel* text = plain(tr_key("bible.slides_pending"), ui_font(11), palette.text_faint);
+    QLabel* text = plain_label(tr_key("bible.slides_pending"), ui_font(11), palette.text_faint);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);
@@ -309,8 +276,8 @@ QWidget* header_row(OperatorCalls& calls, const PassageContext& context, const t
     if (count > 0) {
         const QString text = count == 1
             ? tr_key("grid.slide_count_one")
-            : qt(appcore::i18n::tf("grid.slide_count", { { "count", std::to_string(count) } }));
-        QLabel* label = plain(text, ui_font(11, 600), palette.text_muted);
+            : qt_text(appcore::i18n::tf("grid.slide_count", { { "count", std::to_string(count) } }));
+        QLabel* label = plain_label(text, ui_font(11, 600), palette.text_muted);
         label->setObjectName(QStringLiteral("bible-slide-count"));
         row->addWidget(label);
     }
@@ -446,20 +413,20 @@ QString look_label(const BibleScreen& screen, const std::optional<std::string>& 
         look = appcore::i18n::tf("bible.look_default", { { "name", default_theme_name.value_or("") } });
     else if (screen.look)
         look = screen.look->name;
-    return qt(appcore::i18n::tf("bible.look", { { "look", look } }));
+    return qt_text(appcore::i18n::tf("bible.look", { { "look", look } }));
 }
 
 std::vector<LookItem> look_menu(const appcore::ViewState& view, const std::optional<std::string>& default_theme_name)
 {
     const BibleScreen& screen = view.bible.screen;
     std::vector<LookItem> items;
-    items.push_back({ qt(appcore::i18n::tf("bible.look_default", { { "name", default_theme_name.value_or("") } })),
+    items.push_back({ qt_text(appcore::i18n::tf("bible.look_default", { { "name", default_theme_name.value_or("") } })),
                       screen.default_look, false, std::nullopt });
     items.push_back({ {}, false, true, std::nullopt });
     for (std::size_t i = 0; i < view.themes.size(); ++i) {
         const std::string& name = view.themes[i].second;
         const bool ticked = !screen.default_look && screen.look && screen.look->name == name;
-        items.push_back({ qt(name), ticked, false, i });
+        items.push_back({ qt_text(name), ticked, false, i });
     }
     return items;
 }
