@@ -287,9 +287,12 @@ void Operator::find(bool quick)
     moved(shell::find(navigation_.state, quick, navigation_facts()));
 }
 
-void Operator::open_in_bible(const std::string&, bool)
+void Operator::open_in_bible(const std::string& reference, bool open_first_hit)
 {
-    // The Bible search field waits for the Bible centre; the tab shows.
+    // The Bible panel's field shows the query as the view model has it.
+    dispatch(appcore::command::SetBibleQuery { reference });
+    if (open_first_hit && !core_.view.bible.hits.empty())
+        dispatch(appcore::command::OpenBibleHit { 0 });
     navigate(shell::Navigation::bible());
 }
 

@@ -126,8 +126,8 @@ public:
     bool focus_elsewhere() const override { return presenting() && !main_has_focus(); }
     bool recap_search_focused() const override { return false; }
     bool finished_import_offers_item() const override { return false; }
-    std::size_t bible_hit_count() const override { return 0; }
-    bool show_now_ready() const override { return false; }
+    std::size_t bible_hit_count() const override { return core_.view.bible.hits.size(); }
+    bool show_now_ready() const override { return core_.view.focused_passage && !core_.view.focused_slides.empty(); }
     const appcore::Toasts& toasts() const override { return toasts_; }
     std::vector<appcore::Banner> banners() const override;
     bool checklist_in_prepare() const override { return false; }

@@ -1,29 +1,15 @@
 #include "shell/search_inputs.hpp"
 
+#include "views/sidebar/library_plan.hpp"
 #include "window/kit/text.hpp"
-#include "window/main_area.hpp"
 
 #include "kelvra/appcore/text/i18n.hpp"
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace kelvra::shell {
-namespace {
-
-using Of = appcore::LibraryKind::Of;
-
-const appcore::LibraryRow* first_of(const std::vector<appcore::LibraryRow>& rows, std::initializer_list<Of> kinds)
-{
-    for (const auto& row : rows) {
-        for (const auto kind : kinds) {
-            if (row.kind.of == kind)
-                return &row;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 SearchInput::SearchInput(QWidget* parent)
     : QLineEdit(parent)
@@ -79,26 +65,40 @@ SearchInput* bible_search(views::OperatorCalls& calls, QWidget* parent)
     return field;
 }
 
-void library_search_return(views::OperatorCalls& calls, QLineEdit& field, bool)
+void library_search_return(views::OperatorCalls& calls, QLineEdit& field, bool command)
 {
-    // A recognised Bible reference is shown or added here once the core
-    // recognises references in the library search.
-    if (app::blank(field.text().toStdString())) {
+    const std::string text = field.text().toStdString();
+    const appcore::ViewState& view = calls.view();
+    const auto& rows = *view.library_rows.rows;
+    views::sidebar::PlanInputs in;
+    in.rows = rows;
+    in.search = text;
+    in.reference_recognised = view.search_scripture.has_value();
+    const views::sidebar::ReturnTarget target = views::sidebar::return_target(in);
+    using Kind = views::sidebar::ReturnTarget::Kind;
+    if (target.kind == Kind::Nothing) {
         calls.focus_main();
         return;
     }
-    const auto& rows = *calls.view().library_rows.rows;
-    const auto* row = first_of(rows, {Of::Song});
-    if (!row)
-        row = first_of(rows, {Of::Deck, Of::Presentation});
-    if (!row)
-        row = first_of(rows, {Of::Media});
-    if (!row) {
-        calls.focus_main();
+    if (target.kind == Kind::Scripture) {
+        const appcore::SearchScripture reference = *view.search_scripture;
+        // In the Present phase Return shows the verse; Ctrl+Return, or any
+        // Return while preparing, adds it.
+        if (calls.presenting() && !command) {
+            calls.dispatch(appcore::command::FocusScripture{reference.translation, reference.ranges});
+            if (calls.show_now_ready())
+                calls.dispatch(appcore::command::Trigger{0});
+            field.clear();
+            calls.focus_main();
+            return;
+        }
+        calls.dispatch(appcore::command::AddScripture{reference.translation, reference.ranges});
+        field.clear();
         return;
     }
-    const auto title = row->title;
-    calls.dispatch(appcore::command::AddToService{row->id});
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const appcore::LibraryRow& r) { return r.id == target.item; });
+    const std::string title = row->title;
+    calls.dispatch(appcore::command::AddToService{target.item});
     calls.show_toast(appcore::i18n::tf("toast.added_to_program", {{"title", title}}));
     // The keyboard stays in the field for the next search.
     field.clear();

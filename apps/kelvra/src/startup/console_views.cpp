@@ -11,6 +11,7 @@
 #include "views/live/stage_panel.hpp"
 #include "views/live/timer_sheet.hpp"
 #include "views/live/transport.hpp"
+#include "views/bible/bible_panel.hpp"
 #include "views/media/cue_panel.hpp"
 #include "views/sidebar/sidebar.hpp"
 #include "startup/song_editor_region.hpp"
@@ -56,7 +57,13 @@ public:
         regions[RegionName::Sidebar].set_render([this](QWidget& body, views::OperatorCalls&, const theme::Palette& palette) {
             if (!sidebar_)
                 sidebar_ = fill(body, new views::sidebar::Sidebar(controller_, controller_.sidebar_flags(), &body));
-            sidebar_->render(palette);
+            sidebar_->render(palette, views::sidebar::SidebarContext { live_view()->override_layer, std::nullopt });
+        });
+        regions[RegionName::Bible].set_render([this](QWidget& body, views::OperatorCalls&, const theme::Palette& palette) {
+            if (!bible_)
+                bible_ = fill(body, new views::bible::BiblePanel(controller_, &body));
+            bible_->sync(palette, views::bible::PassageContext { live_view()->override_layer,
+                                                                 controller_.core().default_theme_name(), &pictures_ });
         });
         regions[RegionName::ShowCenter].set_render([this](QWidget& body, views::OperatorCalls&, const theme::Palette& palette) {
             sync_centre(show_centre_, body, views::StatusBanners::Form::Cards, palette);
@@ -174,6 +181,7 @@ private:
     QPointer<views::LayerBar> layer_bar_;
     QPointer<views::BottomStrip> strip_;
     QPointer<views::sidebar::Sidebar> sidebar_;
+    QPointer<views::bible::BiblePanel> bible_;
     QPointer<views::AudiencePreview> audience_;
     QPointer<views::StagePanel> stage_;
     Centre show_centre_;

@@ -79,6 +79,45 @@ TEST(SearchInputs, ReturnAddsTheFirstSongThenASlideSetThenMedia)
     }
 }
 
+TEST(SearchInputs, ReturnShowsOrAddsARecognisedReference)
+{
+    const appcore::SearchScripture psalm{"Psalm 23", "kjv", {kelvra::bible::RefRange{}}};
+    struct Case {
+        const char* name;
+        bool presenting;
+        bool command;
+        bool ready;
+        std::vector<appcore::Command> sent;
+        bool focus_back;
+    };
+    const c::FocusScripture focus{psalm.translation, psalm.ranges};
+    const c::AddScripture add{psalm.translation, psalm.ranges};
+    const Case cases[] = {
+        {"present shows it", true, false, true, {focus, c::Trigger{0}}, true},
+        {"present without slides", true, false, false, {focus}, true},
+        {"present with ctrl adds", true, true, true, {add}, false},
+        {"prepare adds", false, false, true, {add}, false},
+    };
+    for (const auto& test : cases) {
+        RecordingOperator op;
+        set_rows(op, {row(Of::Deck, "Psalm slides")});
+        op.state.view.search_scripture = psalm;
+        op.state.presenting = test.presenting;
+        op.state.show_now_ready = test.ready;
+        std::unique_ptr<SearchInput> field(library_search(op));
+        field->setText(QStringLiteral("Sal 23"));
+        op.clear();
+        library_search_return(op, *field, test.command);
+        std::vector<appcore::Command> sent;
+        for (const auto& one : op.sent)
+            if (!std::holds_alternative<c::SetSearch>(one.command))
+                sent.push_back(one.command);
+        EXPECT_EQ(sent, test.sent) << test.name;
+        EXPECT_TRUE(field->text().isEmpty()) << test.name;
+        EXPECT_EQ(op.calls.contains(QStringLiteral("focus_main")), test.focus_back) << test.name;
+    }
+}
+
 TEST(SearchInputs, ReturnInABlankFieldOnlyGivesTheFocusBack)
 {
     RecordingOperator op;

@@ -151,13 +151,13 @@ TEST(SidebarList, PresentingShowsTheOpenServicesRunningOrderUnlessFolded)
     const auto order_line = std::find(w.sidebar->plan().begin(), w.sidebar->plan().end(), LibItem { LibItem::Kind::RunningOrder });
     EXPECT_NE(order_line, w.sidebar->plan().end());
     const QString open_id = "svc-" + QString::fromStdString(model::to_string(id_of(6)));
-    EXPECT_EQ(w.find<QLabel>("svc-fold")->text(), "▾");
+    EXPECT_EQ(w.find<IconView>("svc-fold")->icon(), Icon::ChevronDown);
     w.picture(QStringLiteral("present-inline-order"));
     click(*w.find(open_id));
     QApplication::processEvents();
     EXPECT_TRUE(w.flags.running_order_folded);
     EXPECT_EQ(std::count(w.sidebar->plan().begin(), w.sidebar->plan().end(), LibItem { LibItem::Kind::RunningOrder }), 0);
-    EXPECT_EQ(w.find<QLabel>("svc-fold")->text(), "▸");
+    EXPECT_EQ(w.find<IconView>("svc-fold")->icon(), Icon::ChevronRight);
 
     // With the running order put into the sidebar only the running order shows.
     w.flags.running_order_in_sidebar = true;
@@ -286,6 +286,177 @@ TEST(SidebarList, DroppedFilesAreImportedInOneCall)
     empty.render();
     EXPECT_TRUE(drop_on(*empty.find("library-empty"), files));
     EXPECT_EQ(empty.calls.imported.size(), 1u);
+}
+
+appcore::MediaRows clips()
+{
+    appcore::MediaRow video;
+    video.id = id_of(8);
+    video.title = "Welcome loop";
+    video.duration_ms = 59'000;
+    appcore::MediaRow audio = video;
+    audio.id = id_of(9);
+    audio.title = "Prelude";
+    audio.kind = model::MediaKind::Audio;
+    return std::make_shared<const std::vector<appcore::MediaRow>>(std::vector { video, audio });
+}
+
+QString media_id(const char* prefix, int n)
+{
+    return QString::fromLatin1(prefix) + QString::fromStdString(model::to_string(id_of(n)));
+}
+
+struct MediaWindow : SidebarWindow {
+    MediaWindow()
+        : SidebarWindow({ row(Of::Media, 8, "Welcome loop"), row(Of::Media, 9, "Prelude") })
+    {
+        calls.state.view.media.rows = clips();
+        calls.state.view.media.visible = std::make_shared<const std::vector<std::size_t>>(std::vector<std::size_t> { 0, 1 });
+        render();
+    }
+
+    void double_click_title(int n)
+    {
+        QWidget* title = find(media_id("media-title-", n));
+        QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    QLineEdit& input() { return sidebar->clip_rename().input(); }
+};
+
+TEST(SidebarList, MediaRowsShowTheirKindAndLengthAndAddOnHover)
+{
+    MediaWindow w;
+    EXPECT_EQ(widget_of<IconView>(*w.find(media_id("media-", 8)))->icon(), Icon::Camera);
+    EXPECT_EQ(widget_of<IconView>(*w.find(media_id("media-", 9)))->icon(), Icon::Waveform);
+    QWidget* add = w.find(media_id("media-add-", 8));
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->isVisible());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(w.find(media_id("media-", 8)), &enter);
+    EXPECT_TRUE(add->isVisible());
+    click(*add);
+    EXPECT_EQ(w.calls.calls, (QStringList { "act AddToService", "focus_main" }));
+    w.calls.clear();
+    // A single click on the title reaches the row.
+    click(*w.find(media_id("media-title-", 8)));
+    EXPECT_EQ(w.calls.calls, (QStringList { "act FocusItem", "focus_main" }));
+}
+
+TEST(SidebarList, RenamingAClipInItsRow)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        int key;
+        std::vector<RecordingOperator::Sent> sent;
+    };
+    const Case cases[] = {
+        { "enter", QStringLiteral("  Welcome video  "), Qt::Key_Return,
+          { { "dispatch", appcore::command::RenameMedia { id_of(8), "Welcome video" } } } },
+        { "unchanged", QStringLiteral("Welcome loop"), Qt::Key_Return, {} },
+        { "blank", QStringLiteral("   "), Qt::Key_Return, {} },
+        { "escape", QStringLiteral("Welcome video"), Qt::Key_Escape, {} },
+    };
+    for (const Case& c : cases) {
+        MediaWindow w;
+        w.double_click_title(8);
+        ASSERT_NE(w.find("media-rename-frame"), nullptr) << c.name;
+        EXPECT_EQ(w.input().text(), QStringLiteral("Welcome loop"));
+        EXPECT_TRUE(w.input().hasFocus()) << c.name;
+        if (std::string_view(c.name) == "enter") {
+            for (const theme::Palette* palette : { &light, &dark }) {
+                w.sidebar->render(*palette);
+                QApplication::processEvents();
+                save_png(grab(*w.sidebar, *palette), QStringLiteral("sidebar-media-rename-") + scheme_name(*palette));
+            }
+            // A redraw while renaming keeps the input and its keyboard.
+            EXPECT_TRUE(w.input().hasFocus());
+        }
+        w.calls.clear();
+        w.input().setText(c.typed);
+        QTest::keyClick(&w.input(), static_cast<Qt::Key>(c.key));
+        QApplication::processEvents();
+        EXPECT_EQ(w.calls.sent, c.sent) << c.name;
+        EXPECT_TRUE(w.calls.calls.contains(QStringLiteral("focus_main"))) << c.name;
+        w.render();
+        EXPECT_EQ(w.find("media-rename-frame"), nullptr) << c.name;
+        EXPECT_NE(w.find(media_id("media-title-", 8)), nullptr) << c.name;
+    }
+}
+
+TEST(SidebarList, RenameClipForAnUnknownClipDoesNothing)
+{
+    MediaWindow w;
+    EXPECT_FALSE(w.sidebar->rename_clip(media::RenameClip { id_of(77) }));
+    QApplication::processEvents();
+    EXPECT_EQ(w.find("media-rename-frame"), nullptr);
+    EXPECT_TRUE(w.sidebar->rename_clip(media::RenameClip { id_of(9) }));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_NE(w.find("media-rename-frame"), nullptr);
+    EXPECT_EQ(w.input().text(), QStringLiteral("Prelude"));
+    // Leaving the input commits.
+    w.input().setText(QStringLiteral("Prelude in C"));
+    w.calls.clear();
+    w.sidebar->search_field().setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w.calls.sent, (std::vector<RecordingOperator::Sent> {
+                                { "dispatch", appcore::command::RenameMedia { id_of(9), "Prelude in C" } } }));
+}
+
+TEST(SidebarList, SavedPassagesShowUnderTheBibleWhileItIsChosen)
+{
+    SidebarWindow w({});
+    w.calls.state.sidebar_tab = 2;
+    w.render();
+    ASSERT_NE(w.find<QLabel>("saved-none"), nullptr);
+    EXPECT_EQ(w.find<QLabel>("saved-none")->text(), QStringLiteral("Click Save Passage to keep readings at hand."));
+    w.calls.state.view.bible.screen.saved = { { "John 3:16-18", "KJV", true, false }, { "Psalm 23", "NB88", false, true } };
+    w.render();
+    EXPECT_EQ(w.find("saved-none"), nullptr);
+    EXPECT_TRUE(w.find<RowShell>("saved-1")->selected());
+    EXPECT_FALSE(w.find<RowShell>("saved-0")->selected());
+    w.picture(QStringLiteral("saved-passages"));
+    QWidget* remove = w.find("saved-remove-1");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isVisible());
+    EXPECT_EQ(remove->toolTip(), QStringLiteral("Remove from Saved Passages"));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(w.find("saved-1"), &enter);
+    EXPECT_TRUE(remove->isVisible());
+    click(*remove);
+    EXPECT_EQ(w.calls.sent, (std::vector<RecordingOperator::Sent> { { "act", appcore::command::RemoveSavedPassage { 1 } } }));
+    w.calls.clear();
+    click(*w.find("saved-0"));
+    EXPECT_EQ(w.calls.sent, (std::vector<RecordingOperator::Sent> { { "act", appcore::command::OpenSavedPassage { 0 } } }));
+    // Not while the library is chosen.
+    w.calls.state.sidebar_tab = 1;
+    w.render();
+    EXPECT_EQ(w.find("saved-0"), nullptr);
+}
+
+TEST(SidebarList, AReferenceRowAddsThePassageWhenASongIsTheReturnTarget)
+{
+    const appcore::SearchScripture psalm { "Psalm 23", "kjv", { kelvra::bible::RefRange {} } };
+    SidebarWindow w({ row(Of::Song, 1, "Psalm 23 (The Lord's my shepherd)") }, "Sal 23");
+    w.calls.state.view.search_scripture = psalm;
+    w.render();
+    QWidget* add = w.find("bible-add");
+    ASSERT_NE(add, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(w.find("bible-reference"), &enter);
+    click(*add);
+    EXPECT_EQ(w.calls.sent, (std::vector<RecordingOperator::Sent> {
+                                { "act", appcore::command::AddScripture { psalm.translation, psalm.ranges } } }));
+    // Without the song the reference is the Return target and has no add button.
+    SidebarWindow alone({}, "Sal 23");
+    alone.calls.state.view.search_scripture = psalm;
+    alone.render();
+    EXPECT_EQ(alone.find("bible-add"), nullptr);
+    EXPECT_TRUE(alone.find<RowShell>("bible-reference")->selected());
 }
 
 }

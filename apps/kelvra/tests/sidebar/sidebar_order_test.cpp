@@ -1,6 +1,9 @@
 #include "views/sidebar/rows.hpp"
 #include "views/sidebar/running_order.hpp"
 #include "views/sidebar/sidebar.hpp"
+#include "window/kit/text.hpp"
+
+#include "kelvra/appcore/program/dates.hpp"
 
 #include "recording_operator.hpp"
 #include "sidebar_test_support.hpp"
@@ -41,14 +44,17 @@ appcore::ServiceView five_entries()
 
 struct OrderWindow {
     RecordingOperator calls;
+    SidebarFlags flags;
     QWidget window;
 
-    explicit OrderWindow(std::optional<appcore::ServiceView> service, const theme::Palette& palette = light)
+    explicit OrderWindow(std::optional<appcore::ServiceView> service, const theme::Palette& palette = light,
+                         const SidebarContext& context = {}, SidebarFlags start = {})
+        : flags(start)
     {
         calls.state.view.service = std::move(service);
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(service_block(calls, palette));
+        column->addWidget(service_block(calls, flags, context, palette, window));
         window.resize(260, 320);
         window.show();
         QApplication::processEvents();
@@ -98,6 +104,7 @@ TEST(SidebarOrder, RowsShowTheirMarksAndToolsWithDisabledEnds)
     EXPECT_FALSE(first.find<IconButton>("entry-up-0")->enabled_button());
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(first.find("entry-0"), &enter);
+    first.calls.clear();
     QTest::mouseClick(first.find("entry-up-0"), Qt::LeftButton);
     EXPECT_TRUE(first.calls.calls.isEmpty());
     QTest::mouseClick(first.find("entry-down-0"), Qt::LeftButton);
@@ -166,6 +173,108 @@ TEST(SidebarOrder, PresentingWithTheOrderInTheSidebarShowsOnlyIt)
     EXPECT_FALSE(widget_of<QWidget>(window, "library")->isVisible());
     EXPECT_NE(widget_of<RowShell>(window, "entry-1"), nullptr);
     EXPECT_NE(widget_of<QWidget>(window, "entry-end"), nullptr);
+}
+
+TEST(SidebarOrder, TheLiveRowNamesWhatCoversTheOutput)
+{
+    struct Case {
+        std::optional<show::Override> cover;
+        QString label;
+    };
+    const Case cases[] = { { std::nullopt, "Live" }, { show::Override::Black, "Behind Black" },
+                           { show::Override::Logo, "Behind Logo" } };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tr_key(cover_label_key(c.cover)), c.label);
+        EXPECT_EQ(mark_colour(c.cover, light), c.cover ? light.text_faint : light.live);
+        OrderWindow w(five_entries(), light, SidebarContext { c.cover, std::nullopt });
+        EXPECT_EQ(widgets_of<QLabel>(*w.find("entry-1")).front()->text(), c.label);
+    }
+    for (const theme::Palette* palette : { &light, &dark }) {
+        OrderWindow w(five_entries(), *palette, SidebarContext { show::Override::Logo, std::nullopt });
+        save_png(grab(w.window, *palette), QStringLiteral("sidebar-running-order-behind-logo-") + scheme_name(*palette));
+    }
+}
+
+TEST(SidebarOrder, ChangedRowsShowTheBadgeUntilThePointerIsOverThem)
+{
+    appcore::ServiceView service = five_entries();
+    service.rows[4].changed = true;
+    OrderWindow w(service);
+    QWidget* badge = w.find("entry-changed-4");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(w.find<QLabel>("entry-changed-4")->text(), QStringLiteral("Changed"));
+    EXPECT_EQ(badge->toolTip(), QStringLiteral("Changed since you opened the service. Look it over before it starts."));
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(w.find("entry-changed-2"), nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(w.find("entry-4"), &enter);
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_TRUE(w.find("entry-remove-4")->isVisible());
+}
+
+TEST(SidebarOrder, ThePointerOverARowIsReportedOnce)
+{
+    OrderWindow w(five_entries());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w.find("entry-2"), &enter);
+    QApplication::sendEvent(w.find("entry-2"), &enter);
+    QApplication::sendEvent(w.find("entry-4"), &enter);
+    // Leaving row 2 after row 4 was entered clears nothing.
+    QApplication::sendEvent(w.find("entry-2"), &leave);
+    QApplication::sendEvent(w.find("entry-4"), &leave);
+    QApplication::sendEvent(w.find("entry-header-0"), &enter);
+    EXPECT_EQ(w.calls.calls, (QStringList { "set_hovered_entry 2", "set_hovered_entry 4", "set_hovered_entry none",
+                                            "set_hovered_entry 0" }));
+    EXPECT_EQ(w.flags.hovered_entry, 0u);
+    // A row built under the pointer shows its tools at once.
+    w.flags.hovered_entry = 3;
+    OrderWindow again(five_entries(), light, {}, w.flags);
+    EXPECT_TRUE(again.find("entry-remove-3")->isVisible());
+    EXPECT_FALSE(again.find("entry-remove-4")->isVisible());
+}
+
+bool rung(QWidget* element)
+{
+    if (!element || !element->parentWidget())
+        return false;
+    for (QObject* ring : element->parentWidget()->findChildren<QWidget*>(QStringLiteral("ring"), Qt::FindDirectChildrenOnly)) {
+        if (ring->property("ring_for").value<QObject*>() == element)
+            return true;
+    }
+    return false;
+}
+
+TEST(SidebarOrder, TheCoachRingsTheBlockOrARow)
+{
+    CoachTarget row_two { CoachTarget::Entry };
+    row_two.entry = 2;
+    OrderWindow rows(five_entries(), light, SidebarContext { std::nullopt, row_two });
+    EXPECT_TRUE(rung(rows.find("entry-drop-2")));
+    EXPECT_FALSE(rung(rows.find("entry-drop-4")));
+    EXPECT_FALSE(rung(rows.find("service-block")));
+    OrderWindow block(five_entries(), light, SidebarContext { std::nullopt, CoachTarget { CoachTarget::Program } });
+    EXPECT_TRUE(rung(block.find("service-block")));
+    EXPECT_FALSE(rung(block.find("entry-drop-2")));
+    for (const theme::Palette* palette : { &light, &dark }) {
+        OrderWindow w(five_entries(), *palette, SidebarContext { std::nullopt, row_two });
+        save_png(grab(w.window, *palette), QStringLiteral("sidebar-running-order-ring-") + scheme_name(*palette));
+    }
+}
+
+TEST(SidebarOrder, TheHeadingShowsTheShortDateUnlessTheTitleIsTheDate)
+{
+    const model::Date date { 2026, 12, 20 };
+    appcore::ServiceView named = five_entries();
+    named.date = date;
+    OrderWindow with_date(named);
+    EXPECT_EQ(with_date.find<TitleText>("service-title")->text(), QStringLiteral("Sunday Service"));
+    ASSERT_NE(with_date.find<QLabel>("service-date"), nullptr);
+    EXPECT_EQ(with_date.find<QLabel>("service-date")->text(), qt_text(appcore::program::short_date(date)));
+    appcore::ServiceView dated = named;
+    dated.title = appcore::program::date_title(date);
+    OrderWindow long_date(dated);
+    EXPECT_EQ(long_date.find("service-date"), nullptr);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "window/kit/painting.hpp"
 #include "window/kit/text.hpp"
 
+#include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -34,13 +35,13 @@ bool shows_in_library(const appcore::Command& command)
 // A small fully rounded badge.
 class Badge : public QLabel {
 public:
-    Badge(const QString& text, const theme::Palette& palette)
-        : fill_(palette.selected)
+    Badge(const QString& text, const theme::Hsla& fill, const theme::Hsla& colour)
+        : fill_(fill)
     {
         setTextFormat(Qt::PlainText);
         setText(text);
         setFont(ui_font(10, 500));
-        paint_text_in(*this, palette.text_muted);
+        paint_text_in(*this, colour);
         setContentsMargins(6, 1, 6, 1);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -59,6 +60,11 @@ private:
     theme::Hsla fill_;
 };
 
+}
+
+QLabel* badge(const QString& text, const theme::Hsla& fill, const theme::Hsla& colour)
+{
+    return new Badge(text, fill, colour);
 }
 
 QString qt_text(std::string_view text)
@@ -136,11 +142,15 @@ void RowShell::paintEvent(QPaintEvent*)
 void RowShell::enterEvent(QEnterEvent*)
 {
     set_hovered(true);
+    if (hover_)
+        hover_(true);
 }
 
 void RowShell::leaveEvent(QEvent*)
 {
     set_hovered(false);
+    if (hover_)
+        hover_(false);
 }
 
 void RowShell::mousePressEvent(QMouseEvent* event)
@@ -170,6 +180,14 @@ void RowShell::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && click_)
         click_(2);
+}
+
+void RowShell::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!context_menu_)
+        return event->ignore();
+    event->accept();
+    context_menu_(event->globalPos());
 }
 
 TitleText::TitleText(QString text, std::vector<Mark> marks, const theme::Hsla& colour, const theme::Palette& palette,
@@ -260,9 +278,8 @@ TitleText* highlighted_title(std::string_view text, std::string_view search, con
     // Byte ranges become UTF-16 positions only here, for styling.
     std::vector<TitleText::Mark> marks;
     for (const ByteRange& range : highlighted(text, search)) {
-        const int start = static_cast<int>(qt_text(text.substr(0, range.begin)).size());
-        const int length = static_cast<int>(qt_text(text.substr(range.begin, range.end - range.begin)).size());
-        marks.push_back({ start, length });
+        const TextSpan span = utf16_span(text, range.begin, range.end);
+        marks.push_back({ span.start, span.length });
     }
     return new TitleText(qt_text(text), std::move(marks), palette.text, palette);
 }
@@ -355,6 +372,12 @@ ToolButton* add_button(const QString& id, RowShell& group, const appcore::Comman
     return button;
 }
 
+ToolButton* remove_button(const QString& id, const appcore::Command& command, const theme::Palette& palette,
+                          OperatorCalls& calls)
+{
+    return new ToolButton(id, Icon::Cross, tr_key("bible.saved_remove"), command, calls, palette);
+}
+
 Icon kind_icon(const appcore::LibraryKind& kind)
 {
     using Of = appcore::LibraryKind::Of;
@@ -376,9 +399,9 @@ RowShell* item_row(std::string_view prefix, const appcore::LibraryRow& row, bool
     shell->row()->addWidget(new IconView(icon, 14, palette.text_muted));
     shell->row()->addWidget(highlighted_title(row.title, view.search, palette), 1);
     if (row.from_inbox) {
-        auto* badge = new Badge(tr_key("inbox.badge"), palette);
-        badge->setObjectName(element_id("inbox", row.id));
-        shell->row()->addWidget(badge, 0, Qt::AlignVCenter);
+        QLabel* inbox = badge(tr_key("inbox.badge"), palette.selected, palette.text_muted);
+        inbox->setObjectName(element_id("inbox", row.id));
+        shell->row()->addWidget(inbox, 0, Qt::AlignVCenter);
     }
     if (row.warning) {
         auto* mark = new IconView(Icon::Warning, 14, palette.warning);

@@ -60,6 +60,13 @@ public:
     // only while it is not); with `keep_place` it keeps its place while
     // hidden.
     void add_hover_child(QWidget* child, bool shown = true, bool keep_place = true);
+    // Shows the row as under the pointer (or not) without an event, as a
+    // row built under the pointer must.
+    void set_hovered(bool hovered);
+    // A press of the right button over the row, at `global`.
+    void on_context_menu(std::function<void(QPoint global)> open) { context_menu_ = std::move(open); }
+    // Told when the pointer enters (true) or leaves (false) the row.
+    void on_hover(std::function<void(bool)> report) { hover_ = std::move(report); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,10 +76,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void set_hovered(bool hovered);
-
     QHBoxLayout* row_;
     bool selected_;
     bool hovered_ = false;
@@ -80,6 +86,8 @@ private:
     theme::Palette palette_;
     std::function<void(int)> click_;
     std::function<DragPayload()> payload_;
+    std::function<void(bool)> hover_;
+    std::function<void(QPoint)> context_menu_;
     DragStarter drag_;
     std::vector<std::pair<QWidget*, bool>> hover_children_;
 };
@@ -116,6 +124,8 @@ TitleText* title(const QString& text, const theme::Palette& palette);
 QLabel* meta(const QString& text, const theme::Hsla& colour);
 QLabel* empty_note(const QString& text, const theme::Palette& palette);
 QLabel* return_mark(const theme::Palette& palette);
+// A small fully rounded badge: 10 px medium text on `fill`.
+QLabel* badge(const QString& text, const theme::Hsla& fill, const theme::Hsla& colour);
 // The title with the parts matching `search` marked.
 TitleText* highlighted_title(std::string_view title, std::string_view search, const theme::Palette& palette);
 
@@ -172,6 +182,10 @@ ToolButton* row_tools(const theme::Palette& palette, std::size_t position, std::
 // The "Add to Service" button, shown while the pointer is over its row.
 ToolButton* add_button(const QString& id, RowShell& group, const appcore::Command& command,
                        const theme::Palette& palette, OperatorCalls& calls);
+
+// A saved passage's remove button: a cross, "Remove from Saved Passages".
+ToolButton* remove_button(const QString& id, const appcore::Command& command, const theme::Palette& palette,
+                          OperatorCalls& calls);
 
 Icon kind_icon(const appcore::LibraryKind& kind);
 

@@ -1,10 +1,12 @@
 #include "views/sidebar/sidebar.hpp"
 
 #include "views/sidebar/headings.hpp"
+#include "views/media/clip_rename.hpp"
 #include "window/kit/icons.hpp"
 #include "views/sidebar/rows.hpp"
 #include "views/sidebar/running_order.hpp"
 
+#include "window/kit/layout_helpers.hpp"
 #include "window/kit/painting.hpp"
 #include "window/kit/push_button.hpp"
 #include "window/kit/text.hpp"
@@ -15,6 +17,8 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
@@ -85,6 +89,67 @@ private:
     bool files_over_ = false;
 };
 
+// The frame around the rename input in a media row; it gives the input back
+// before it goes.
+class RenameFrame : public QWidget {
+public:
+    RenameFrame(media::ClipRename& rename, const theme::Palette& palette)
+        : rename_(rename)
+        , border_(palette.accent)
+    {
+        setObjectName(QStringLiteral("media-rename-frame"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(4, 1, 4, 1);
+        rename_.place(*this);
+        QPalette colours = rename_.input().palette();
+        colours.setColor(QPalette::Base, Qt::transparent);
+        colours.setColor(QPalette::Text, palette.text.color());
+        colours.setColor(QPalette::PlaceholderText, palette.text_faint.color());
+        rename_.input().setPalette(colours);
+    }
+    ~RenameFrame() override { rename_.release(*this); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(border_.color(), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+
+private:
+    media::ClipRename& rename_;
+    theme::Hsla border_;
+};
+
+// A media row's title: a double click starts renaming and goes no further;
+// single clicks pass to the row.
+class DoubleClickTitle : public QWidget {
+public:
+    explicit DoubleClickTitle(QWidget* title)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(title);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    std::function<void()> on_double_click;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->ignore(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->ignore(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !on_double_click)
+            return event->ignore();
+        event->accept();
+        on_double_click();
+    }
+};
+
 }
 
 std::vector<std::filesystem::path> dropped_paths(const QMimeData* data)
@@ -102,6 +167,7 @@ Sidebar::Sidebar(OperatorCalls& calls, SidebarFlags& flags, QWidget* parent)
     , calls_(calls)
     , flags_(flags)
     , palette_(theme::Palette::for_appearance(0))
+    , rename_(calls)
     , search_row_(new QWidget(this))
     , search_box_(new QWidget(search_row_))
     , field_(shell::library_search(calls, search_box_))
@@ -145,6 +211,10 @@ Sidebar::Sidebar(OperatorCalls& calls, SidebarFlags& flags, QWidget* parent)
     list_layout->addWidget(list_);
     list_->set_builder([this](std::size_t index) { return line(index); });
 
+    // After a commit or a dropped rename, on the next turn of the event loop:
+    // the input that asks may be inside a line about to go.
+    rename_.redraw = [this] { QMetaObject::invokeMethod(this, [this] { rerender(); }, Qt::QueuedConnection); };
+
     running_order_->setObjectName(QStringLiteral("service"));
     (new QVBoxLayout(running_order_))->setContentsMargins(0, 10, 0, 0);
 
@@ -170,9 +240,10 @@ PlanInputs Sidebar::plan_inputs() const
     return in;
 }
 
-void Sidebar::render(const theme::Palette& palette)
+void Sidebar::render(const theme::Palette& palette, const SidebarContext& context)
 {
     palette_ = palette;
+    context_ = context;
     const appcore::ViewState& view = calls_.view();
     rows_ = view.library_rows;
     media_rows_ = view.media.rows;
@@ -201,7 +272,7 @@ void Sidebar::render(const theme::Palette& palette)
             old->hide();
             old->deleteLater();
         }
-        running_order_->layout()->addWidget(service_block(calls_, palette));
+        running_order_->layout()->addWidget(service_block(calls_, flags_, context_, palette, *running_order_));
         return;
     }
 
@@ -232,17 +303,22 @@ void Sidebar::render(const theme::Palette& palette)
     const ListChange change = list_change(plan_, query_, plan, query);
     if (change == ListChange::None) {
         // The same lines may show changed rows (a title, the open service).
-        list_->refresh();
+        rename_.hold_over([this] { list_->refresh(); });
         return;
     }
     plan_ = std::move(plan);
     query_ = std::string(query);
-    list_->replace(plan_.size(), change == ListChange::ReplaceFromTop);
+    rename_.hold_over([this, change] { list_->replace(plan_.size(), change == ListChange::ReplaceFromTop); });
 }
 
 void Sidebar::rerender()
 {
-    render(palette_);
+    render(palette_, context_);
+}
+
+bool Sidebar::rename_clip(const media::RenameClip& action)
+{
+    return rename_.handle(action, calls_.view().media.rows);
 }
 
 void Sidebar::paintEvent(QPaintEvent*)
@@ -297,8 +373,11 @@ QWidget* Sidebar::line(std::size_t index)
     layout->setContentsMargins(10, 0, 10, 0);
     layout->setSpacing(0);
     if (index < plan_.size()) {
-        if (QWidget* element = library_item(plan_[index]))
+        if (QWidget* element = library_item(plan_[index])) {
             layout->addWidget(element);
+            if (plan_[index].kind == LibItem::Kind::RunningOrder)
+                ringed(*element, context_.ring && context_.ring->kind == CoachTarget::Program, palette_);
+        }
     }
     return box;
 }
@@ -327,8 +406,7 @@ QWidget* Sidebar::library_item(const LibItem& item)
         auto* column = new QVBoxLayout(order);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        for (QWidget* entry : program_items(calls_, true, palette_))
-            column->addWidget(entry);
+        program_items(*column, calls_, flags_, context_, true, palette_);
         return order;
     }
     case K::SongsHeading: return group_heading("library.songs", has_slides_ || !query.empty(), palette_, calls_);
@@ -355,7 +433,8 @@ QWidget* Sidebar::library_item(const LibItem& item)
 
 QWidget* Sidebar::bible_source()
 {
-    auto* row = new RowShell(QStringLiteral("src-bible"), calls_.sidebar_tab() == 2, palette_);
+    const bool bible_shown = calls_.sidebar_tab() == 2;
+    auto* row = new RowShell(QStringLiteral("src-bible"), bible_shown, palette_);
     row->row()->addWidget(new IconView(Icon::Book, 14, palette_.text_muted));
     row->row()->addWidget(title(tr_key("library.bible"), palette_), 1);
     const std::size_t translations = calls_.view().bible.translations.size();
@@ -364,6 +443,39 @@ QWidget* Sidebar::bible_source()
     row->row()->addWidget(meta(count, palette_.text_muted));
     OperatorCalls& calls = calls_;
     row->on_click([&calls](int) { calls.navigate(shell::Navigation::to_tab(2)); });
+    if (!bible_shown)
+        return row;
+    auto* group = new QWidget;
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(row);
+    const std::vector<appcore::bible_view::SavedRow>& saved = calls_.view().bible.screen.saved;
+    if (saved.empty()) {
+        QLabel* note = text_line(tr_key("bible.saved_none"), 11, palette_.text_muted);
+        note->setObjectName(QStringLiteral("saved-none"));
+        note->setWordWrap(true);
+        note->setContentsMargins(30, 4, 8, 4);
+        column->addWidget(note);
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        column->addWidget(saved_row(saved[i], i));
+    return group;
+}
+
+QWidget* Sidebar::saved_row(const appcore::bible_view::SavedRow& saved, std::size_t i)
+{
+    auto* row = new RowShell(element_id("saved", i), saved.current, palette_);
+    row->row()->setContentsMargins(30, 0, 8, 0);
+    row->row()->addWidget(new TitleText(qt_text(saved.label), {}, saved.installed ? palette_.text : palette_.text_faint,
+                                        palette_), 1);
+    row->row()->addWidget(meta(qt_text(saved.translation), palette_.text_muted));
+    ToolButton* remove = remove_button(element_id("saved-remove", i), appcore::command::RemoveSavedPassage { i },
+                                       palette_, calls_);
+    row->row()->addWidget(remove);
+    row->add_hover_child(remove);
+    OperatorCalls& calls = calls_;
+    row->on_click([&calls, i](int) { act_from_row(calls, appcore::command::OpenSavedPassage { i }); });
     return row;
 }
 
@@ -405,8 +517,8 @@ QWidget* Sidebar::service_row(const appcore::LibraryRow& service)
     column->addWidget(meta(qt_text(service.detail), palette_.text_muted));
     row->row()->addWidget(texts, 1);
     if (open && presenting) {
-        QLabel* chevron = text_line(flags_.running_order_folded ? QStringLiteral("▸") : QStringLiteral("▾"), 10,
-                                    palette_.text_faint);
+        auto* chevron = new IconView(flags_.running_order_folded ? Icon::ChevronRight : Icon::ChevronDown, 10,
+                                     palette_.text_faint);
         chevron->setObjectName(QStringLiteral("svc-fold"));
         row->row()->addWidget(chevron);
     }
@@ -457,8 +569,12 @@ QWidget* Sidebar::bible_search()
     auto* row = new RowShell(QStringLiteral("bible-reference"), target, palette_);
     row->row()->addWidget(new IconView(Icon::Book, 14, palette_.text_muted));
     row->row()->addWidget(title(qt_text(reference->label), palette_), 1);
-    if (target)
+    if (target) {
         row->row()->addWidget(return_mark(palette_));
+    } else {
+        const appcore::Command add = appcore::command::AddScripture { reference->translation, reference->ranges };
+        row->row()->addWidget(add_button(QStringLiteral("bible-add"), *row, add, palette_, calls_));
+    }
     const std::string label = reference->label;
     row->on_click([&calls, label](int) { calls.open_in_bible(label, true); });
     column->addWidget(row);
@@ -468,19 +584,43 @@ QWidget* Sidebar::bible_search()
 QWidget* Sidebar::media_line(const appcore::MediaRow& media)
 {
     auto* row = new RowShell(element_id("media", media.id), calls_.view().focused_id == media.id, palette_);
-    row->row()->addWidget(new IconView(Icon::MusicNote, 14, palette_.text_muted));
-    row->row()->addWidget(highlighted_title(media.title, calls_.view().search, palette_), 1);
+    const Icon icon = media.kind == model::MediaKind::Audio ? Icon::Waveform : Icon::Camera;
+    row->row()->addWidget(new IconView(icon, 14, palette_.text_muted));
+    if (rename_.renaming(media.id))
+        row->row()->addWidget(new RenameFrame(rename_, palette_), 1);
+    else
+        row->row()->addWidget(media_title(media), 1);
     if (media.duration_ms)
-        row->row()->addWidget(meta(qt_text(show::format_media_time(*media.duration_ms)), palette_.text_faint));
+        row->row()->addWidget(meta(qt_text(show::format_media_time(*media.duration_ms)), palette_.text_muted));
     const model::ItemId id = media.id;
+    ToolButton* add = add_button(element_id("media-add", id), *row, appcore::command::AddToService { id }, palette_, calls_);
+    row->row()->addWidget(add);
     OperatorCalls& calls = calls_;
     row->on_click([&calls, id](int) { act_from_row(calls, appcore::command::FocusItem { id }); });
+    row->on_context_menu([this, id](QPoint global) {
+        QMenu menu;
+        menu.addAction(tr_key("media.rename"), [this, id] { rename_clip(media::RenameClip { id }); });
+        menu.exec(global);
+    });
     const QString title_text = qt_text(media.title);
     const theme::Palette palette = palette_;
-    row->on_drag([title_text, id, palette]() -> DragPayload {
-        return DraggedLibraryItem { title_text, Icon::MusicNote, id, palette };
+    row->on_drag([title_text, icon, id, palette]() -> DragPayload {
+        return DraggedLibraryItem { title_text, icon, id, palette };
     });
     return row;
+}
+
+QWidget* Sidebar::media_title(const appcore::MediaRow& media)
+{
+    auto* title_line = new DoubleClickTitle(highlighted_title(media.title, calls_.view().search, palette_));
+    title_line->setObjectName(element_id("media-title", media.id));
+    const model::ItemId id = media.id;
+    const std::string text = media.title;
+    title_line->on_double_click = [this, id, text] {
+        rename_.start(id, text);
+        rerender();
+    };
+    return title_line;
 }
 
 QWidget* Sidebar::return_hint()

@@ -6,8 +6,10 @@
 
 #include "views/sidebar/library_list.hpp"
 #include "views/sidebar/library_plan.hpp"
+#include "views/sidebar/sidebar_state.hpp"
 
 #include "shell/search_inputs.hpp"
+#include "views/media/clip_rename.hpp"
 #include "window/operator_calls.hpp"
 
 #include "kelvra/appcore/core/view_state.hpp"
@@ -24,24 +26,20 @@
 
 namespace kelvra::views::sidebar {
 
-// The Operator's flags the sidebar reads and flips.
-struct SidebarFlags {
-    bool search_focused = false;
-    bool running_order_folded = false;
-    bool running_order_in_sidebar = false;
-};
-
 class Sidebar : public QWidget {
 public:
     Sidebar(OperatorCalls& calls, SidebarFlags& flags, QWidget* parent = nullptr);
 
     // Draws the sidebar from the Operator's view model.
-    void render(const theme::Palette& palette);
+    void render(const theme::Palette& palette, const SidebarContext& context = {});
 
     VirtualList& list() const { return *list_; }
     shell::SearchInput& search_field() const { return *field_; }
     const std::vector<LibItem>& plan() const { return plan_; }
     const ReturnTarget& return_target() const { return return_target_; }
+    media::ClipRename& clip_rename() { return rename_; }
+    // The window's handler of `RenameClip` (the media rows' context menu).
+    bool rename_clip(const media::RenameClip& action);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,15 +54,18 @@ private:
     QWidget* library_item(const LibItem& item);
     QWidget* service_row(const appcore::LibraryRow& row);
     QWidget* bible_source();
+    QWidget* saved_row(const appcore::bible_view::SavedRow& saved, std::size_t i);
     QWidget* bible_search();
     QWidget* empty_library();
     QWidget* media_line(const appcore::MediaRow& row);
+    QWidget* media_title(const appcore::MediaRow& row);
     QWidget* return_hint();
     void search_focus_changed(bool focused);
 
     OperatorCalls& calls_;
     SidebarFlags& flags_;
     theme::Palette palette_;
+    SidebarContext context_;
     // The view model's lists the planned lines point into, kept with the plan.
     appcore::SharedRows rows_;
     appcore::MediaRows media_rows_;
@@ -74,6 +75,7 @@ private:
     bool has_slides_ = false;
     ReturnTarget return_target_;
     bool files_over_ = false;
+    media::ClipRename rename_;
 
     QWidget* search_row_;
     QWidget* search_box_;

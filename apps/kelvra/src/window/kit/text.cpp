@@ -34,6 +34,16 @@ QString tr_key(std::string_view key)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+TextSpan utf16_span(std::string_view text, std::size_t begin, std::size_t end)
+{
+    begin = std::min(begin, text.size());
+    end = std::clamp(end, begin, text.size());
+    const auto utf16_length = [](std::string_view part) {
+        return static_cast<int>(QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())).size());
+    };
+    return { utf16_length(text.substr(0, begin)), utf16_length(text.substr(begin, end - begin)) };
+}
+
 int text_width(const QFont& font, const TextRun& run)
 {
     const QFontMetrics metrics(font);

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
 #include <string_view>
 
 class QPainter;
@@ -17,6 +18,15 @@ QFont ui_font(int pixel_size, int weight = 400);
 
 // The current language's text for a catalogue key.
 QString tr_key(std::string_view key);
+
+// Where bytes [begin, end) of the UTF-8 `text` stand in its UTF-16 form, for
+// styling found ranges with text formats; a range past the text is cut to it.
+struct TextSpan {
+    int start = 0;
+    int length = 0;
+    friend bool operator==(const TextSpan&, const TextSpan&) = default;
+};
+TextSpan utf16_span(std::string_view text, std::size_t begin, std::size_t end);
 
 // Inter's digits are proportional, and this Qt cannot switch on "tnum": a text
 // drawn tabular puts each digit in a cell as wide as the widest digit.
