@@ -13,6 +13,7 @@
 #include "output/preview_video.hpp"
 #include "output/previews.hpp"
 #include "output/renderer_link.hpp"
+#include "runtime/imports.hpp"
 #include "runtime/saver.hpp"
 #include "runtime/signal.hpp"
 #include "views/sidebar/sidebar.hpp"
@@ -55,6 +56,8 @@ public:
         std::vector<std::filesystem::path> loop_folders;
         // The preview player; none until one is built in.
         PreviewOpener preview_opener;
+        // Where imports run; tests run them in place.
+        ImportThreadStart import_thread = import_threads();
     };
 
     Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Saver saver, Signal signal, Options options,
@@ -102,7 +105,7 @@ public:
     bool main_has_focus() const override;
     bool focus_elsewhere() const override { return presenting() && !main_has_focus(); }
     bool recap_search_focused() const override { return false; }
-    bool finished_import_offers_item() const override { return false; }
+    bool finished_import_offers_item() const override;
     std::size_t bible_hit_count() const override { return 0; }
     bool show_now_ready() const override { return false; }
     const appcore::Toasts& toasts() const override { return toasts_; }
@@ -129,9 +132,9 @@ public:
     void open_keyboard_help() override;
     void close_keyboard_help() override;
     void close_sheets() override;
-    void close_finished_import() override { }
-    void open_templates(bool) override { }
-    void close_templates() override { }
+    void close_finished_import() override;
+    void open_templates(bool into_service) override;
+    void close_templates() override;
     void open_pairing() override { }
     void open_inbox() override { }
     void open_package_sheet() override { }
@@ -142,8 +145,10 @@ public:
     void paste_song() override { }
     void paste_song_into_service() override { }
     void open_import() override { }
-    void import_paths(const std::vector<std::filesystem::path>&) override { }
-    void add_imported() override { }
+    void import_paths(const std::vector<std::filesystem::path>& paths) override;
+    void add_imported() override;
+    // Imports on the import thread; false while an import runs.
+    bool start_import(appcore::ImportJob job);
     void open_package_file() override { }
     void open_settings() override { }
     void open_practice_home() override { }
@@ -168,6 +173,11 @@ public:
     bool has_link() const { return link_ != nullptr; }
     RendererLink* link() { return link_.get(); }
     bool keyboard_help_open() const { return keyboard_help_open_; }
+    Imports& imports() { return imports_; }
+    // The templates sheet's cards while it is open, and whether a pick goes
+    // into the running order.
+    const std::optional<std::vector<appcore::TemplatePreview>>& templates() const { return templates_; }
+    bool templates_into_service() const { return templates_into_service_; }
     bool quit_confirmed() const { return quit_confirmed_; }
     // The on-air question, while it is up.
     QWidget* quit_question() const { return quit_question_; }
@@ -218,6 +228,9 @@ private:
     bool quit_confirmed_ = false;
     bool shut_down_ = false;
     QPointer<QWidget> quit_question_;
+    Imports imports_;
+    std::optional<std::vector<appcore::TemplatePreview>> templates_;
+    bool templates_into_service_ = false;
 
     QTimer pump_timer_;
     QTimer preview_timer_;

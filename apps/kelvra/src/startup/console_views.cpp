@@ -1,6 +1,7 @@
 #include "startup/console_views.hpp"
 
 #include "operator/operator.hpp"
+#include "startup/console_sheets.hpp"
 #include "views/live/banners.hpp"
 #include "views/live/layer_bar.hpp"
 #include "views/live/live_view.hpp"
@@ -75,6 +76,7 @@ public:
             stage_->sync(*live_view(), context(), palette);
         });
 
+        new ConsoleSheets(shell, controller, pictures_);
         connect(&controller, &Operator::changed, this, [this] { queue_bars(); });
         connect(&controller, &Operator::regions_changed, this, [this] { queue_bars(); });
         queue_bars();
