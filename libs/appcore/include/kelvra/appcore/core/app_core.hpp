@@ -368,7 +368,6 @@ private:
     Effects youversion_tick(const show::Now& now);
     void start_bible_loader(BibleLoading loading);
     void view_bible(ViewState& next);
-    std::string unique_title(const model::Song& song) const;
     void adopt_deck(model::Deck deck, Timestamp now);
     model::MediaCueSettings cue_settings(const model::MediaItem& item, std::optional<std::size_t> entry) const;
     void media_status(const show::MediaStatus& status);
