@@ -89,6 +89,7 @@ Operator::Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Sa
     , pictures_(std::make_unique<OperatorPictures>(signal_,
           options_.picture_renderers ? options_.picture_renderers : pictures::offscreen_renderers()))
     , spotify_(options_.spotify ? options_.spotify(options_.monotonic()) : app::platform::spotify_panel(options_.monotonic()))
+    , imports_(options_.import_thread)
 {
     if (!options_.now)
         options_.now = now_local;
@@ -307,6 +308,8 @@ shell::Sheets Operator::sheets() const
     shell::Sheets open;
     open.setup = setup_open_;
     open.keyboard_help = keyboard_help_open_;
+    open.templates = templates_.has_value();
+    open.youversion_picker = core_.view.bible.youversion.picker.has_value();
     return open;
 }
 
@@ -353,6 +356,12 @@ void Operator::open_keyboard_help()
 void Operator::close_sheets()
 {
     keyboard_help_open_ = false;
+    if (!imports_.running())
+        imports_.take_finished();
+    templates_.reset();
+    templates_into_service_ = false;
+    if (core_.view.bible.youversion.picker)
+        dispatch(appcore::command::CloseYouVersionPicker {});
     focus_main();
     notify();
 }
@@ -360,6 +369,62 @@ void Operator::close_sheets()
 void Operator::on_about()
 {
     show_toast(appcore::i18n::tf("about.version", { { "version", "0.1.0" } }));
+}
+
+void Operator::import_paths(const std::vector<std::filesystem::path>& paths)
+{
+    if (paths.empty() || setup_open_)
+        return;
+    base::log("[import] {} path(s)", paths.size());
+    start_import(appcore::ImportJob { appcore::ImportJob::Files { paths } });
+}
+
+bool Operator::start_import(appcore::ImportJob job)
+{
+    if (!imports_.start(std::move(job), core_.library_dir, signal_)) {
+        show_toast(std::string(appcore::i18n::t_in(appcore::i18n::current_language(), "import.running")));
+        return false;
+    }
+    notify();
+    return true;
+}
+
+void Operator::open_templates(bool into_service)
+{
+    if (setup_open_)
+        return;
+    templates_ = core_.template_previews(local_date(options_.now()));
+    templates_into_service_ = into_service;
+    notify();
+}
+
+void Operator::close_templates()
+{
+    templates_.reset();
+    templates_into_service_ = false;
+    focus_main();
+    notify();
+}
+
+bool Operator::finished_import_offers_item() const
+{
+    return imports_.finished() && imports_.finished()->offer;
+}
+
+void Operator::close_finished_import()
+{
+    imports_.take_finished();
+    focus_main();
+    notify();
+}
+
+void Operator::add_imported()
+{
+    if (const std::optional<FinishedImport> finished = imports_.take_finished())
+        for (const model::ItemId& id : finished->outcome.new_items)
+            dispatch(appcore::command::AddToService { id });
+    focus_main();
+    notify();
 }
 
 void Operator::quit()
@@ -398,6 +463,7 @@ void Operator::pump(bool)
     if (take_tick(last_tick_, options_.monotonic()))
         effects.merge(core_.tick(now));
     apply(std::move(effects));
+    changes.work = imports_.pump({ core_, options_.now, [this](Effects done) { apply(std::move(done)); } });
 
     take_previews(changes);
     pump_caches(changes);

@@ -15,6 +15,7 @@
 #include "output/previews.hpp"
 #include "output/renderer_link.hpp"
 #include "platform/spotify_panel.hpp"
+#include "runtime/imports.hpp"
 #include "runtime/saver.hpp"
 #include "runtime/signal.hpp"
 #include "runtime/youversion_worker.hpp"
@@ -68,6 +69,8 @@ public:
         // The Bible service; without a client its requests are not made.
         std::shared_ptr<const bible::youversion::Client> youversion_client;
         YouVersionWorker::ThreadStart youversion_threads = YouVersionWorker::threads();
+        // Where imports run; tests run them in place.
+        ImportThreadStart import_thread = import_threads();
     };
 
     Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Saver saver, Signal signal, Options options,
@@ -125,7 +128,7 @@ public:
     bool main_has_focus() const override;
     bool focus_elsewhere() const override { return presenting() && !main_has_focus(); }
     bool recap_search_focused() const override { return false; }
-    bool finished_import_offers_item() const override { return false; }
+    bool finished_import_offers_item() const override;
     std::size_t bible_hit_count() const override { return core_.view.bible.hits.size(); }
     bool show_now_ready() const override { return core_.view.focused_passage && !core_.view.focused_slides.empty(); }
     const appcore::Toasts& toasts() const override { return toasts_; }
@@ -152,9 +155,9 @@ public:
     void open_keyboard_help() override;
     void close_keyboard_help() override;
     void close_sheets() override;
-    void close_finished_import() override { }
-    void open_templates(bool) override { }
-    void close_templates() override { }
+    void close_finished_import() override;
+    void open_templates(bool into_service) override;
+    void close_templates() override;
     void open_pairing() override { }
     void open_inbox() override { }
     void open_package_sheet() override { }
@@ -165,8 +168,10 @@ public:
     void paste_song() override { }
     void paste_song_into_service() override { }
     void open_import() override { }
-    void import_paths(const std::vector<std::filesystem::path>&) override { }
-    void add_imported() override { }
+    void import_paths(const std::vector<std::filesystem::path>& paths) override;
+    void add_imported() override;
+    // Imports on the import thread; false while an import runs.
+    bool start_import(appcore::ImportJob job);
     void open_package_file() override { }
     // The settings window, one at a time (operator_settings.cpp).
     void open_settings() override;
@@ -200,6 +205,11 @@ public:
     bool has_link() const { return link_ != nullptr; }
     RendererLink* link() { return link_.get(); }
     bool keyboard_help_open() const { return keyboard_help_open_; }
+    Imports& imports() { return imports_; }
+    // The templates sheet's cards while it is open, and whether a pick goes
+    // into the running order.
+    const std::optional<std::vector<appcore::TemplatePreview>>& templates() const { return templates_; }
+    bool templates_into_service() const { return templates_into_service_; }
     bool quit_confirmed() const { return quit_confirmed_; }
     // The on-air question, while it is up.
     QWidget* quit_question() const { return quit_question_; }
@@ -256,6 +266,9 @@ private:
     bool shut_down_ = false;
     QPointer<QWidget> quit_question_;
     OperatorSettings* settings_ = nullptr; // a child, made at the first opening
+    Imports imports_;
+    std::optional<std::vector<appcore::TemplatePreview>> templates_;
+    bool templates_into_service_ = false;
 
     std::function<std::vector<appcore::Command>()> unsent_;
     QTimer pump_timer_;

@@ -3,6 +3,7 @@
 #include "operator/operator.hpp"
 #include "setup/operator_setup.hpp"
 #include "runtime/perf_scene.hpp"
+#include "startup/console_sheets.hpp"
 #include "views/live/banners.hpp"
 #include "views/live/layer_bar.hpp"
 #include "views/live/live_view.hpp"
@@ -84,6 +85,7 @@ public:
             stage_->sync(*live_view(), context(), palette);
         });
 
+        new ConsoleSheets(shell, controller, pictures_);
         connect(&controller, &Operator::changed, this, [this] { queue_bars(); });
         connect(&controller, &Operator::regions_changed, this, [this] { queue_bars(); });
         queue_bars();

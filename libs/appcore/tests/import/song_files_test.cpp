@@ -216,14 +216,16 @@ TEST_F(SongFiles, ReadsOneHugeLineWithoutTrouble)
     EXPECT_TRUE(plain || !plain.error().empty());
 }
 
+model::Song song(std::string title, std::optional<std::string> ccli)
+{
+    model::Song made;
+    made.meta.title = std::move(title);
+    made.meta.ccli_number = std::move(ccli);
+    return made;
+}
+
 TEST(UniqueTitle, NumbersClashingTitles)
 {
-    const auto song = [](std::string title, std::optional<std::string> ccli) {
-        model::Song s;
-        s.meta.title = std::move(title);
-        s.meta.ccli_number = std::move(ccli);
-        return s;
-    };
     const std::vector<model::Song> library { song("Amazing Grace", std::nullopt), song("amazing grace (2)", std::nullopt),
         song("\xC3\x85nd", "1"), song("Other", "7") };
     EXPECT_EQ(unique_title(song("AMAZING grace", std::nullopt), library), "AMAZING grace (3)");
@@ -239,12 +241,6 @@ TEST(UniqueTitle, NumbersClashingTitles)
 // also across ASCII and other titles that normalise alike.
 TEST(UniqueTitle, TheIndexAgreesWithComparingEverySong)
 {
-    const auto song = [](std::string title, std::optional<std::string> ccli) {
-        model::Song s;
-        s.meta.title = std::move(title);
-        s.meta.ccli_number = std::move(ccli);
-        return s;
-    };
     const std::vector<model::Song> library { song("Grace\u200B", std::nullopt), song("HOLY  ", std::nullopt),
         song("Holy (2)", std::nullopt), song("Fjord\u00A0", "9"), song("", std::nullopt), song("Praise", "") };
     const struct {

@@ -1,4 +1,5 @@
 #include "window/kit/painting.hpp"
+#include "window/kit/tinted_shadow.hpp"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -26,6 +27,11 @@ void fill_bordered(QPainter& painter, const QRectF& rect, double radius, const t
 
 void draw_shadow(QPainter& painter, const QRectF& rect, double radius, const Shadow& shadow)
 {
+    draw_shadow(painter, rect, radius, shadow, Qt::black);
+}
+
+void draw_shadow(QPainter& painter, const QRectF& rect, double radius, const Shadow& shadow, const QColor& tint)
+{
     const QRectF base = rect.translated(0, shadow.offset_y).adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
     // The blur is drawn as a few rings fading outwards: enough to read as
     // soft, few enough that a sheet's 60 px shadow stays cheap.
@@ -43,7 +49,9 @@ void draw_shadow(QPainter& painter, const QRectF& rect, double radius, const Sha
             continue;
         QPainterPath path;
         path.addRoundedRect(layer, std::max(0.0, radius + grow), std::max(0.0, radius + grow));
-        painter.fillPath(path.subtracted(box), QColor(0, 0, 0, qRound(255 * layer_alpha)));
+        QColor colour = tint;
+        colour.setAlphaF(tint.alphaF() * layer_alpha);
+        painter.fillPath(path.subtracted(box), colour);
     }
 }
 

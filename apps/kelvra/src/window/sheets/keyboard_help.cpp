@@ -1,5 +1,6 @@
 #include "window/sheets/keyboard_help.hpp"
 
+#include "window/kit/elided_text.hpp"
 #include "window/kit/push_button.hpp"
 #include "window/kit/text.hpp"
 
@@ -14,34 +15,6 @@ using appcore::Group;
 
 constexpr Group first_column[] = {Group::Show, Group::Output};
 constexpr Group second_column[] = {Group::File, Group::View, Group::App};
-
-// One line of text cut with an ellipsis where the row has no room for it.
-class ElidedText : public QWidget {
-public:
-    ElidedText(QString text, const QFont& font, const QColor& colour)
-        : text_(std::move(text))
-        , colour_(colour)
-    {
-        setFont(font);
-        setMinimumWidth(0);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
-    QString shown() const { return fontMetrics().elidedText(text_, Qt::ElideRight, width()); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(colour_);
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown());
-    }
-
-private:
-    QString text_;
-    QColor colour_;
-};
 
 QWidget* row_widget(const Row& row, const theme::Palette& palette)
 {

@@ -395,7 +395,6 @@ private:
     void view_passage(ViewState& next);
     void scripture_row(const model::ScriptureEntry& scripture, EntryRow& row) const;
     bool refocus_scripture();
-    std::string unique_title(const model::Song& song) const;
     void adopt_deck(model::Deck deck, Timestamp now);
     model::MediaCueSettings cue_settings(const model::MediaItem& item, std::optional<std::size_t> entry) const;
     void media_status(const show::MediaStatus& status);
