@@ -135,6 +135,83 @@ void draw(QPainter& painter, Icon icon, const QColor& colour, double width)
         path.moveTo(11, 12);
         path.lineTo(17, 12);
         return stroke_path(painter, path, colour, width);
+    case Icon::ChevronLeft:
+        return stroke_path(painter, polyline({{15, 5}, {8, 12}, {15, 19}}), colour, width);
+    case Icon::ChevronDown:
+        return stroke_path(painter, polyline({{5, 9}, {12, 16}, {19, 9}}), colour, width);
+    case Icon::Plus:
+        path = polyline({{12, 5}, {12, 19}});
+        path.moveTo(5, 12);
+        path.lineTo(19, 12);
+        return stroke_path(painter, path, colour, width);
+    case Icon::Cross:
+        path = polyline({{6, 6}, {18, 18}});
+        path.moveTo(18, 6);
+        path.lineTo(6, 18);
+        return stroke_path(painter, path, colour, 2.4);
+    case Icon::Dots:
+        for (const double x : {5.0, 12.0, 19.0})
+            path.addEllipse(QPointF(x, 12), 1.6, 1.6);
+        return fill_path(painter, path, colour);
+    case Icon::Grip:
+        for (const double x : {9.0, 15.0})
+            for (const double y : {6.0, 12.0, 18.0})
+                path.addEllipse(QPointF(x, y), 1.4, 1.4);
+        return fill_path(painter, path, colour);
+    case Icon::Info:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        path.moveTo(12, 11);
+        path.lineTo(12, 16.5);
+        path.moveTo(12, 7.8);
+        path.lineTo(12, 7.9);
+        return stroke_path(painter, path, colour, width);
+    case Icon::Checklist:
+        path = polyline({{3, 7}, {5, 9}, {8.5, 5}});
+        path.addPath(polyline({{3, 16}, {5, 18}, {8.5, 14}}));
+        for (const double y : {7.0, 12.0, 17.0}) {
+            path.moveTo(12, y);
+            path.lineTo(21, y);
+        }
+        return stroke_path(painter, path, colour, width);
+    case Icon::Calendar:
+        path.addRoundedRect(QRectF(3, 5, 18, 16), 2, 2);
+        path.moveTo(3, 10);
+        path.lineTo(21, 10);
+        path.moveTo(8, 3);
+        path.lineTo(8, 7);
+        path.moveTo(16, 3);
+        path.lineTo(16, 7);
+        return stroke_path(painter, path, colour, width);
+    case Icon::Upload:
+        path = polyline({{4, 14}, {4, 20}, {20, 20}, {20, 14}});
+        path.moveTo(12, 15);
+        path.lineTo(12, 4);
+        path.addPath(polyline({{7, 9}, {12, 4}, {17, 9}}));
+        return stroke_path(painter, path, colour, width);
+    case Icon::MusicNote:
+        path.addEllipse(QPointF(7, 17), 3, 3);
+        path.addEllipse(QPointF(17, 15), 3, 3);
+        path.addPath(polyline({{10, 17}, {10, 5}, {20, 3}, {20, 15}}));
+        return stroke_path(painter, path, colour, width);
+    case Icon::Document:
+        path = polyline({{6, 3}, {14, 3}, {19, 8}, {19, 21}, {6, 21}}, true);
+        path.addPath(polyline({{14, 3}, {14, 8}, {19, 8}}));
+        path.moveTo(9, 13);
+        path.lineTo(16, 13);
+        path.moveTo(9, 17);
+        path.lineTo(16, 17);
+        return stroke_path(painter, path, colour, width);
+    case Icon::Book:
+        path.addRoundedRect(QRectF(5, 3, 14, 18), 1.5, 1.5);
+        path.moveTo(12, 7);
+        path.lineTo(12, 15);
+        path.moveTo(9, 10);
+        path.lineTo(15, 10);
+        return stroke_path(painter, path, colour, width);
+    case Icon::Slides:
+        path.addRoundedRect(QRectF(3, 8, 15, 11), 1.5, 1.5);
+        path.addPath(polyline({{6, 5}, {21, 5}, {21, 15}}));
+        return stroke_path(painter, path, colour, width);
     }
 }
 
