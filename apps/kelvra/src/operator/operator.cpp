@@ -1,5 +1,7 @@
 #include "operator/operator.hpp"
 
+#include "views/builder/builder_rules.hpp"
+
 #include "kelvra/appcore/live/route.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/base/debug_text.hpp"
@@ -198,6 +200,9 @@ void Operator::install_loop_for(const Command& command)
 
 void Operator::dispatch(const Command& command)
 {
+    // Notes still being typed belong to the entries as they are now.
+    if (before_renumbering_ && views::builder::renumbers_entries(command))
+        before_renumbering_();
     install_loop_for(command);
     Effects effects = core_.dispatch(command, options_.now());
     if (link_) {

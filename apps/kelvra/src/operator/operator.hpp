@@ -10,6 +10,7 @@
 #include "kelvra/appcore/core/app_core.hpp"
 #include "kelvra/appcore/core/status.hpp"
 #include "operator/operator_pictures.hpp"
+#include "operator/before_service.hpp"
 #include "operator/pump_steps.hpp"
 #include "output/preview_video.hpp"
 #include "output/previews.hpp"
@@ -133,7 +134,7 @@ public:
     bool show_now_ready() const override { return core_.view.focused_passage && !core_.view.focused_slides.empty(); }
     const appcore::Toasts& toasts() const override { return toasts_; }
     std::vector<appcore::Banner> banners() const override;
-    bool checklist_in_prepare() const override { return false; }
+    bool checklist_in_prepare() const override;
 
     // Keyboard focus.
     void focus_main() override;
@@ -180,7 +181,31 @@ public:
     void on_about() override;
     void on_export_song() override { }
     void on_export_library() override { }
-    void add_heading() override { }
+    void add_heading() override
+    {
+        if (add_heading_)
+            add_heading_();
+    }
+    // The running-order builder's handler of the Add Heading action, and what
+    // runs before a command that renumbers the running order's entries.
+    void set_add_heading(std::function<void()> handler) { add_heading_ = std::move(handler); }
+    void set_before_renumbering(std::function<void()> run) { before_renumbering_ = std::move(run); }
+    void reimport_deck() override { }
+    void set_pasted_song(std::optional<model::ItemId> song) override { pasted_song_ = song; }
+    std::size_t inbox_new_count() const override { return 0; }
+    std::optional<std::size_t> insert_point() const override;
+    // The service day (operator/before_service.cpp).
+    model::Date today() const override;
+    const appcore::checklist::Checklist& checklist() const override { return before_service_.checklist; }
+    std::vector<show::AudioDevice> audio_outputs() const override;
+    std::optional<std::string> default_audio_output() const override { return std::nullopt; }
+    void toggle_check(appcore::checklist::Item item) override;
+    void hide_checklist() override;
+    std::optional<std::pair<int, int>> checklist_popover() const override { return before_service_.popover; }
+    void set_checklist_popover(std::optional<std::pair<int, int>> anchor) override;
+    void identify_briefly() override;
+    bool can_open_notification_settings() const override;
+    void open_notification_settings() override;
 
     // The first-run setup (setup/apply_setup.cpp): switches to `folder` with a
     // fresh core and save worker, seeding it when asked; then the wizard closes.
@@ -277,6 +302,10 @@ private:
     Regions notify_regions_;
     bool notify_stage_panel_ = false;
     bool notify_queued_ = false;
+    std::function<void()> add_heading_;
+    std::function<void()> before_renumbering_;
+    std::optional<model::ItemId> pasted_song_;
+    mutable BeforeService before_service_;
 };
 
 // Opens the newest service and focuses its first song; the effects are the

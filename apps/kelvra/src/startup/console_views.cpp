@@ -4,6 +4,8 @@
 #include "setup/operator_setup.hpp"
 #include "runtime/perf_scene.hpp"
 #include "startup/console_sheets.hpp"
+#include "views/builder/program_builder.hpp"
+#include "views/builder/service_day.hpp"
 #include "views/live/banners.hpp"
 #include "views/live/layer_bar.hpp"
 #include "views/live/live_view.hpp"
@@ -70,8 +72,11 @@ public:
             sync_centre(show_centre_, body, views::StatusBanners::Form::Cards, palette);
         });
         regions[RegionName::Program].set_render([this](QWidget& body, views::OperatorCalls&, const theme::Palette& palette) {
-            sync_centre(program_, body, views::StatusBanners::Form::Lines, palette);
+            if (!builder_)
+                install_builder(body);
+            builder_->sync(palette);
         });
+        checklist_ = new views::builder::ChecklistPopover(controller, &shell);
         regions[RegionName::Audience].set_render([this](QWidget& body, views::OperatorCalls&, const theme::Palette& palette) {
             if (!audience_) {
                 audience_ = fill(body, new views::AudiencePreview(&body));
@@ -145,6 +150,23 @@ private:
             centre.grid->sync(live_view(), live, palette);
     }
 
+    // The running-order builder fills the program region of the prepare
+    // layout; the Operator hands it Add Heading and, before entries are
+    // renumbered, lets it send the notes still being typed.
+    void install_builder(QWidget& body)
+    {
+        builder_ = fill(body, new views::builder::ProgramBuilder(controller_, pictures_, timers_, &body));
+        QPointer<views::builder::ProgramBuilder> builder = builder_;
+        controller_.set_add_heading([builder] {
+            if (builder)
+                builder->add_heading();
+        });
+        controller_.set_before_renumbering([builder] {
+            if (builder)
+                builder->notes().flush();
+        });
+    }
+
     // The layer bar and the bottom strip lie outside the regions: they follow
     // every change, once per turn of the event loop.
     void queue_bars()
@@ -168,6 +190,8 @@ private:
         layer_bar_->sync(*view, live, palette);
         const bool allowed = shell_.shown() != app::MainArea::Learn && !controller_.setup_open();
         strip_->sync(view->video, view->audio, allowed, view->editing_text, palette);
+        // The checklist popover of the prepare layout hangs over the whole window.
+        checklist_->sync(palette);
     }
 
     void sync_timer_sheet()
@@ -187,7 +211,9 @@ private:
     QPointer<views::AudiencePreview> audience_;
     QPointer<views::StagePanel> stage_;
     Centre show_centre_;
-    Centre program_;
+    views::builder::QtTimers timers_;
+    QPointer<views::builder::ProgramBuilder> builder_;
+    QPointer<views::builder::ChecklistPopover> checklist_;
     bool bars_queued_ = false;
 };
 

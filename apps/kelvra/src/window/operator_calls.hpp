@@ -23,11 +23,15 @@
 #include "kelvra/appcore/core/status.hpp"
 #include "kelvra/appcore/core/view_state.hpp"
 #include "kelvra/appcore/keys/keymap.hpp"
+#include "kelvra/appcore/program/checklist.hpp"
+#include "kelvra/model/date.hpp"
+#include "kelvra/show/media.hpp"
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvra::views {
@@ -169,6 +173,37 @@ public:
     virtual void on_export_library() = 0;
     // The running-order builder adds a heading and starts editing its name.
     virtual void add_heading() = 0;
+    // Asks how to reimport the focused deck; nothing without one.
+    virtual void reimport_deck() = 0;
+    // The song a paste just made, which the song editor opens on.
+    virtual void set_pasted_song(std::optional<model::ItemId> song) = 0;
+    // Where entries added to the open running order go; none: at its end.
+    virtual std::optional<std::size_t> insert_point() const = 0;
+    // Unread submissions in the inbox.
+    virtual std::size_t inbox_new_count() const = 0;
+
+    // --- The service day ---------------------------------------------------
+
+    // Today in the local time zone.
+    virtual model::Date today() const = 0;
+    virtual const appcore::checklist::Checklist& checklist() const = 0;
+    // The sound outputs present now, and the system's default one (none when
+    // it cannot be read).
+    virtual std::vector<show::AudioDevice> audio_outputs() const = 0;
+    virtual std::optional<std::string> default_audio_output() const = 0;
+    // Ticks or unticks the item for today; redraws.
+    virtual void toggle_check(appcore::checklist::Item item) = 0;
+    // Hides the checklist until tomorrow and closes its popover; redraws.
+    virtual void hide_checklist() = 0;
+    // Where the checklist popover hangs from, in window coordinates; none
+    // while it is closed. Setting it redraws.
+    virtual std::optional<std::pair<int, int>> checklist_popover() const = 0;
+    virtual void set_checklist_popover(std::optional<std::pair<int, int>> anchor) = 0;
+    // The display numbers on every output for 3 s; a second call restarts the 3 s.
+    virtual void identify_briefly() = 0;
+    // The desktop's notification settings; false when none can be opened here.
+    virtual bool can_open_notification_settings() const = 0;
+    virtual void open_notification_settings() = 0;
     // Asks while something is on air; true when the console may quit now.
     virtual bool request_quit() = 0;
     // Ends the application (after `request_quit` agreed).

@@ -452,3 +452,84 @@ TEST_F(ConsoleWindowTest, HurryingTakesTheEditorsLivePictureInWithoutAPump)
 
 }
 }
+
+#include "views/builder/program_builder.hpp"
+#include "views/sidebar/dragging.hpp"
+
+#include <QDropEvent>
+#include <QLineEdit>
+
+namespace kelvra::console {
+namespace {
+
+std::vector<std::string> program_titles(const Operator& controller)
+{
+    std::vector<std::string> titles;
+    if (const auto& program = controller.view().program)
+        for (const auto& row : program->rows)
+            titles.push_back(row.title);
+    return titles;
+}
+
+// The builder on the real core: a new service, two pasted songs, a heading
+// added from its action, named and dragged to the top; the service as saved
+// is the one a new console reads.
+TEST_F(ConsoleWindowTest, TheBuilderMakesAServiceThatANewConsoleReadsBack)
+{
+    model::ItemId service;
+    {
+        auto controller = open();
+        ConsoleWindow window;
+        show(window, *controller);
+        controller->dispatch(appcore::command::NewService {});
+        for (const char* song : { "Amazing Grace\n\nAmazing grace how sweet the sound", "Be Thou My Vision\n\nBe thou my vision O Lord of my heart" }) {
+            controller->dispatch(appcore::command::PasteSongIntoService { song });
+            controller->dispatch(appcore::command::ExitEdit {});
+        }
+        settle();
+        ASSERT_TRUE(controller->core().open_service_record());
+        service = controller->core().open_service_record()->id;
+        auto* builder = find<views::builder::ProgramBuilder>(window, "program-builder");
+        ASSERT_TRUE(builder) << "the prepare layout shows the builder";
+        ASSERT_EQ(program_titles(*controller).size(), 2u);
+
+        app::run_window_action(*controller, app::WindowAction::AddHeading);
+        settle();
+        QLineEdit& heading = builder->heading_input();
+        ASSERT_TRUE(heading.isVisible());
+        heading.setText(QStringLiteral("Worship"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&heading, &press);
+        settle();
+        ASSERT_EQ(program_titles(*controller), (std::vector<std::string> { "Amazing Grace", "Be Thou My Vision", "Worship" }));
+
+        QWidget& rows = *builder->list().viewport();
+        const QPoint top = builder->list().element(QStringLiteral("program-row"), 0).center();
+        views::PayloadMime mime(views::DraggedEntry { QStringLiteral("Worship"), views::sidebar::Icon::LetterT, 2, {} });
+        QDragEnterEvent enter(top, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&rows, &enter);
+        QDragMoveEvent move(top, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&rows, &move);
+        QDropEvent drop(top, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&rows, &drop);
+        settle();
+        EXPECT_EQ(program_titles(*controller), (std::vector<std::string> { "Worship", "Amazing Grace", "Be Thou My Vision" }));
+        picture(window, "console_builder_made_service");
+        testing::internal::CaptureStderr();
+        controller->shutdown();
+        testing::internal::GetCapturedStderr();
+    }
+    auto controller = open();
+    ConsoleWindow window;
+    show(window, *controller);
+    controller->dispatch(appcore::command::OpenService { service });
+    settle();
+    EXPECT_EQ(program_titles(*controller), (std::vector<std::string> { "Worship", "Amazing Grace", "Be Thou My Vision" }));
+    auto* builder = find<views::builder::ProgramBuilder>(window, "program-builder");
+    ASSERT_TRUE(builder);
+    EXPECT_FALSE(builder->list().element(QStringLiteral("program-header"), 0).isEmpty()) << "the heading heads the list";
+    controller->shutdown();
+}
+
+}
+}

@@ -254,4 +254,56 @@ void RecordingOperator::quit()
     record(QStringLiteral("quit"));
 }
 
+void RecordingOperator::reimport_deck()
+{
+    record(QStringLiteral("reimport_deck"));
+}
+
+void RecordingOperator::set_pasted_song(std::optional<model::ItemId> song)
+{
+    record(QStringLiteral("set_pasted_song ") + (song ? text(model::to_string(*song)) : QStringLiteral("none")));
+}
+
+std::vector<show::AudioDevice> RecordingOperator::audio_outputs() const
+{
+    ++output_reads;
+    return state.audio_outputs;
+}
+
+std::optional<std::string> RecordingOperator::default_audio_output() const
+{
+    ++output_reads;
+    return state.default_audio_output;
+}
+
+void RecordingOperator::toggle_check(appcore::checklist::Item item)
+{
+    record(QStringLiteral("toggle_check ") + QString::number(static_cast<int>(item)));
+    state.checklist.toggle(item, state.today);
+}
+
+void RecordingOperator::hide_checklist()
+{
+    record(QStringLiteral("hide_checklist"));
+    state.checklist.hide(state.today);
+    state.checklist_popover.reset();
+}
+
+void RecordingOperator::set_checklist_popover(std::optional<std::pair<int, int>> anchor)
+{
+    record(anchor ? QStringLiteral("set_checklist_popover %1 %2").arg(anchor->first).arg(anchor->second)
+                  : QStringLiteral("set_checklist_popover none"));
+    state.checklist_popover = anchor;
+}
+
+void RecordingOperator::identify_briefly()
+{
+    record(QStringLiteral("identify_briefly"));
+}
+
+void RecordingOperator::open_notification_settings()
+{
+    record(QStringLiteral("open_notification_settings"));
+}
+
 } // namespace kelvra::views::testing

@@ -37,6 +37,14 @@ public:
         bool checklist_in_prepare = false;
         bool practice_takes_keys = false;
         bool quit_allowed = true;
+        std::size_t inbox_new_count = 0;
+        std::optional<std::size_t> insert_point;
+        model::Date today { 2026, 3, 8 };
+        appcore::checklist::Checklist checklist;
+        std::vector<show::AudioDevice> audio_outputs;
+        std::optional<std::string> default_audio_output;
+        std::optional<std::pair<int, int>> checklist_popover;
+        bool can_open_notification_settings = true;
     };
 
     // A command and the call that carried it: "dispatch", "dispatch_real" or "act".
@@ -124,6 +132,26 @@ public:
     void on_export_song() override;
     void on_export_library() override;
     void add_heading() override;
+    void reimport_deck() override;
+    void set_pasted_song(std::optional<model::ItemId> song) override;
+    std::size_t inbox_new_count() const override { return state.inbox_new_count; }
+    std::optional<std::size_t> insert_point() const override { return state.insert_point; }
+
+    model::Date today() const override { return state.today; }
+    const appcore::checklist::Checklist& checklist() const override { return state.checklist; }
+    std::vector<show::AudioDevice> audio_outputs() const override;
+    std::optional<std::string> default_audio_output() const override;
+    // Ticking and hiding change `state.checklist` as the Operator does.
+    void toggle_check(appcore::checklist::Item item) override;
+    void hide_checklist() override;
+    std::optional<std::pair<int, int>> checklist_popover() const override { return state.checklist_popover; }
+    void set_checklist_popover(std::optional<std::pair<int, int>> anchor) override;
+    void identify_briefly() override;
+    bool can_open_notification_settings() const override { return state.can_open_notification_settings; }
+    void open_notification_settings() override;
+    // How often the sound outputs were read.
+    mutable int output_reads = 0;
+
     bool request_quit() override;
     void quit() override;
 

@@ -84,6 +84,21 @@ QPainterPath loop()
     return path;
 }
 
+// Three dots in a row, or a grip of six.
+QPainterPath dots(bool grip)
+{
+    QPainterPath path;
+    if (!grip) {
+        for (const double x : {5.0, 12.0, 19.0})
+            path.addEllipse(QPointF(x, 12), 1.6, 1.6);
+        return path;
+    }
+    for (const double x : {9.0, 15.0})
+        for (const double y : {6.0, 12.0, 18.0})
+            path.addEllipse(QPointF(x, y), 1.4, 1.4);
+    return path;
+}
+
 QPainterPath media_transport(Icon icon)
 {
     QPainterPath path;
@@ -206,6 +221,29 @@ QPainterPath outlines(Icon icon)
         path.arcTo(QRectF(14, 10, 9, 9), 90, -180);
         path.closeSubpath();
         return path;
+    case Icon::ChevronLeft:
+        return polyline({{15, 5}, {8, 12}, {15, 19}});
+    case Icon::Info:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        add_line(path, {12, 11}, {12, 16.5});
+        add_line(path, {12, 7.8}, {12, 7.9});
+        return path;
+    case Icon::Checklist:
+        path = polyline({{3, 7}, {5, 9}, {8.5, 5}});
+        path.addPath(polyline({{3, 16}, {5, 18}, {8.5, 14}}));
+        for (const double y : {7.0, 12.0, 17.0})
+            add_line(path, {12, y}, {21, y});
+        return path;
+    case Icon::Document:
+        path = polyline({{6, 3}, {14, 3}, {19, 8}, {19, 21}, {6, 21}}, true);
+        path.addPath(polyline({{14, 3}, {14, 8}, {19, 8}}));
+        add_line(path, {9, 13}, {16, 13});
+        add_line(path, {9, 17}, {16, 17});
+        return path;
+    case Icon::Slides:
+        path.addRoundedRect(QRectF(3, 8, 15, 11), 1.5, 1.5);
+        path.addPath(polyline({{6, 5}, {21, 5}, {21, 15}}));
+        return path;
     default: // Pencil
         return polyline({{4, 20}, {5, 15}, {16, 4}, {20, 8}, {9, 19}}, true);
     }
@@ -230,6 +268,9 @@ Shape shape_of(Icon icon)
     case Icon::Previous:
     case Icon::Next:
         return {media_transport(icon), true, 1.5};
+    case Icon::Dots:
+    case Icon::Grip:
+        return {dots(icon == Icon::Grip), true, 0.1};
     case Icon::ArrowUp:
     case Icon::ArrowDown:
         return {arrow(icon == Icon::ArrowUp), false, light_line};

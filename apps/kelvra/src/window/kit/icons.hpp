@@ -49,6 +49,13 @@ enum class Icon : std::uint8_t {
     Pencil,
     Bookmark,
     Cloud,
+    ChevronLeft,
+    Dots,         // three in a row: more
+    Grip,         // six dots: drag me
+    Info,         // a circle with a small i
+    Checklist,    // two ticks beside three lines
+    Document,     // a page with a folded corner and text lines
+    Slides,       // two stacked slides
 };
 
 // Draws `icon` into `box` in `colour`; nothing for `Icon::None` or an empty box.
