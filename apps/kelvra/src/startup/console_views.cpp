@@ -66,7 +66,7 @@ public:
             if (!bible_)
                 bible_ = fill(body, new views::bible::BiblePanel(controller_, &body));
             bible_->sync(palette, views::bible::PassageContext { live_view()->override_layer,
-                                                                 controller_.core().default_theme_name(), &pictures_ });
+                                                                 controller_.core().default_theme_name(), &controller_.pictures() });
         });
         regions[RegionName::ShowCenter].set_render([this](QWidget& body, views::OperatorCalls&, const theme::Palette& palette) {
             sync_centre(show_centre_, body, views::StatusBanners::Form::Cards, palette);
@@ -90,7 +90,7 @@ public:
             stage_->sync(*live_view(), context(), palette);
         });
 
-        new ConsoleSheets(shell, controller, pictures_);
+        new ConsoleSheets(shell, controller, controller.pictures());
         connect(&controller, &Operator::changed, this, [this] { queue_bars(); });
         connect(&controller, &Operator::regions_changed, this, [this] { queue_bars(); });
         queue_bars();
@@ -155,7 +155,7 @@ private:
     // renumbered, lets it send the notes still being typed.
     void install_builder(QWidget& body)
     {
-        builder_ = fill(body, new views::builder::ProgramBuilder(controller_, pictures_, timers_, &body));
+        builder_ = fill(body, new views::builder::ProgramBuilder(controller_, controller_.pictures(), timers_, &body));
         QPointer<views::builder::ProgramBuilder> builder = builder_;
         controller_.set_add_heading([builder] {
             if (builder)

@@ -403,7 +403,7 @@ TEST_F(BuilderTest, DropsOfEntriesLibraryItemsAndFiles)
     auto row_point = [&](std::size_t at) { return builder->list().element(QStringLiteral("program-row"), at).center(); };
     const QPoint box = builder->list().element(QStringLiteral("program-drop")).center();
     auto entry_drag = [&](std::size_t from) {
-        return new PayloadMime(DraggedEntry { QStringLiteral("x"), sidebar::Icon::MusicNote, from, palette });
+        return new PayloadMime(DraggedEntry { QStringLiteral("x"), Icon::MusicNote, from, palette });
     };
     struct Case {
         std::size_t from;
@@ -432,7 +432,7 @@ TEST_F(BuilderTest, DropsOfEntriesLibraryItemsAndFiles)
     }
     const auto item = model::ItemId::generate();
     calls.clear();
-    std::unique_ptr<QMimeData> library(new PayloadMime(DraggedLibraryItem { QStringLiteral("Song"), sidebar::Icon::MusicNote, item, palette }));
+    std::unique_ptr<QMimeData> library(new PayloadMime(DraggedLibraryItem { QStringLiteral("Song"), Icon::MusicNote, item, palette }));
     drop(viewport, row_point(0), library.get());
     drop(viewport, box, library.get());
     ASSERT_EQ(calls.sent.size(), 2u);
@@ -465,11 +465,11 @@ TEST_F(BuilderTest, TheEmptyAreaTakesLibraryItemsAndFilesButNotEntries)
     QWidget* area = find(QStringLiteral("program-empty"));
     ASSERT_NE(area, nullptr);
     const QPoint mid = area->rect().center();
-    std::unique_ptr<QMimeData> moved(new PayloadMime(DraggedEntry { QStringLiteral("x"), sidebar::Icon::MusicNote, 0, palette }));
+    std::unique_ptr<QMimeData> moved(new PayloadMime(DraggedEntry { QStringLiteral("x"), Icon::MusicNote, 0, palette }));
     drop(*area, mid, moved.get());
     EXPECT_TRUE(calls.sent.empty());
     const auto item = model::ItemId::generate();
-    std::unique_ptr<QMimeData> library(new PayloadMime(DraggedLibraryItem { QStringLiteral("Song"), sidebar::Icon::MusicNote, item, palette }));
+    std::unique_ptr<QMimeData> library(new PayloadMime(DraggedLibraryItem { QStringLiteral("Song"), Icon::MusicNote, item, palette }));
     drop(*area, mid, library.get());
     ASSERT_EQ(calls.sent.size(), 1u);
     EXPECT_EQ(calls.sent[0].command, appcore::Command(AddToService { item }));

@@ -505,7 +505,7 @@ TEST_F(ConsoleWindowTest, TheBuilderMakesAServiceThatANewConsoleReadsBack)
 
         QWidget& rows = *builder->list().viewport();
         const QPoint top = builder->list().element(QStringLiteral("program-row"), 0).center();
-        views::PayloadMime mime(views::DraggedEntry { QStringLiteral("Worship"), views::sidebar::Icon::LetterT, 2, {} });
+        views::PayloadMime mime(views::DraggedEntry { QStringLiteral("Worship"), views::Icon::LetterT, 2, {} });
         QDragEnterEvent enter(top, Qt::MoveAction, &mime, Qt::LeftButton, {});
         QCoreApplication::sendEvent(&rows, &enter);
         QDragMoveEvent move(top, Qt::MoveAction, &mime, Qt::LeftButton, {});

@@ -345,12 +345,12 @@ void ProgramListView::mouseMoveEvent(QMouseEvent* event)
     const ProgramRow* row = model_.row_of(model_.items()[pressed_.item]);
     if (!row)
         return;
-    // The drag chip uses the sidebar's drawings.
-    const sidebar::Icon icon = row->kind == EntryKind::Heading ? sidebar::Icon::LetterT
-        : row->kind == EntryKind::Missing                     ? sidebar::Icon::Warning
-        : row->kind == EntryKind::Scripture                   ? sidebar::Icon::Book
-        : row->kind == EntryKind::Deck || row->kind == EntryKind::Presentation ? sidebar::Icon::Screen
-                                                                               : sidebar::Icon::MusicNote;
+    // The drag chip shows the kind's icon.
+    const Icon icon = row->kind == EntryKind::Heading ? Icon::LetterT
+        : row->kind == EntryKind::Missing                     ? Icon::Warning
+        : row->kind == EntryKind::Scripture                   ? Icon::Book
+        : row->kind == EntryKind::Deck || row->kind == EntryKind::Presentation ? Icon::Screen
+                                                                               : Icon::MusicNote;
     start_drag(*this, DraggedEntry { QString::fromStdString(row->title), icon,
                                    static_cast<std::size_t>(row->index), palette_ });
 }
