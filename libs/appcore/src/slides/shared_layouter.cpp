@@ -43,6 +43,14 @@ bool same_face(const layout::TextStyle& a, const layout::TextStyle& b)
 
 }
 
+SharedLayouter::Shared::~Shared()
+{
+    if (!fonts.joinable())
+        return;
+    hurry->store(true);
+    fonts.join();
+}
+
 SharedLayouter::SharedLayouter(Build build)
     : m_shared(std::make_shared<Shared>())
 {
@@ -67,9 +75,8 @@ void SharedLayouter::preload_warm(std::vector<layout::TextStyle> styles) const
         return;
     auto [sender, receiver] = Handover::make(1);
     try {
-        std::thread(load_fonts, std::move(sender), m_shared->build, std::move(styles), m_shared->hurry,
-            m_shared->warmed)
-            .detach();
+        m_shared->fonts = std::thread(load_fonts, std::move(sender), m_shared->build, std::move(styles),
+            m_shared->hurry, m_shared->warmed);
     } catch (const std::system_error& error) {
         base::log("[fonts] cannot load fonts in the background: {}", error.what());
         return;

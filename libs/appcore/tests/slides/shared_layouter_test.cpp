@@ -110,6 +110,22 @@ TEST(SharedLayouter, WithoutAWarmUpTheFirstUserBuildsAndLaterOnesShare)
     EXPECT_EQ(shared.warmed(), 0u);
 }
 
+// The program may end right after start-up: the last handle waits for the
+// thread, which stops warming, instead of leaving it to the teardown.
+TEST(SharedLayouter, TheLastHandleWaitsForTheThreadToEnd)
+{
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    {
+        const SharedLayouter shared([finished] {
+            layout::Layouter built = fonts();
+            finished->store(true);
+            return built;
+        });
+        shared.preload_warm(many_styles(10000));
+    }
+    EXPECT_TRUE(finished->load());
+}
+
 model::Theme theme(std::map<model::TextRole, model::TextStyleSpec> styles)
 {
     model::Theme made;

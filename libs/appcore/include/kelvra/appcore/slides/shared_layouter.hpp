@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace kelvra::appcore {
@@ -70,6 +71,14 @@ private:
         Build build;
         std::shared_ptr<std::atomic<bool>> hurry = std::make_shared<std::atomic<bool>>(false);
         std::shared_ptr<std::atomic<std::size_t>> warmed = std::make_shared<std::atomic<std::size_t>>(0);
+        // Joined when the last handle goes, so that the thread never outlives
+        // the program's teardown.
+        std::thread fonts;
+
+        Shared() = default;
+        Shared(const Shared&) = delete;
+        Shared& operator=(const Shared&) = delete;
+        ~Shared();
     };
     std::shared_ptr<Shared> m_shared;
 };
