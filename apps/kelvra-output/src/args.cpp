@@ -1,31 +1,13 @@
 #include "args.hpp"
 
 #include "kelvra/base/debug_text.hpp"
+#include "kelvra/base/numbers.hpp"
 #include "kelvra/ipc/transport.hpp"
 #include "kelvra/ipc/wire.hpp"
 
-#include <charconv>
 #include <cstdlib>
 
 namespace kelvra::output {
-
-namespace {
-
-// An unsigned decimal with an optional leading "+", and nothing else.
-std::optional<std::uint64_t> parse_unsigned(std::string_view text)
-{
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-}
 
 std::expected<Args, std::string> parse_args(std::span<const std::string_view> arguments)
 {
@@ -57,7 +39,7 @@ std::expected<Args, std::string> parse_args(std::span<const std::string_view> ar
         } else if (option == "--assets") {
             args.assets = value;
         } else if (option == "--exit-after") {
-            const auto seconds = parse_unsigned(value);
+            const auto seconds = base::parse_unsigned(value);
             if (!seconds)
                 return std::unexpected("bad --exit-after " + base::debug_quoted(value));
             args.exit_after = std::chrono::seconds(static_cast<std::chrono::seconds::rep>(
@@ -77,7 +59,7 @@ Settings settings_from_env(std::vector<std::string>& problems)
 {
     Settings settings;
     if (const char* text = std::getenv("KELVRA_READBACK_TIMEOUT_MS")) {
-        const auto ms = parse_unsigned(text);
+        const auto ms = base::parse_unsigned(text);
         if (ms && *ms > 0 && *ms <= 600'000)
             settings.readback_timeout = std::chrono::milliseconds(*ms);
         else

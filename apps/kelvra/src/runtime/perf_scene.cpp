@@ -1,8 +1,8 @@
 #include "runtime/perf_scene.hpp"
 
 #include "kelvra/base/debug_text.hpp"
+#include "kelvra/base/numbers.hpp"
 
-#include <charconv>
 #include <cstdlib>
 #include <fmt/format.h>
 
@@ -11,20 +11,6 @@ namespace {
 
 constexpr std::string_view video_prefix = "video:";
 constexpr float grid_scroll_step = 6.0f;
-
-// An optional "+" and decimal digits that fit in 64 bits.
-std::optional<std::uint64_t> entry_number(std::string_view text)
-{
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    std::uint64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return number;
-}
 
 }
 
@@ -42,7 +28,7 @@ std::optional<Scene> scene_of(const std::optional<std::string>& value)
     if (text == "program-deck")
         return Scene { Scene::Kind::ProgramDeck };
     if (text.starts_with(video_prefix)) {
-        if (const std::optional<std::uint64_t> entry = entry_number(text.substr(video_prefix.size())))
+        if (const std::optional<std::uint64_t> entry = base::parse_unsigned(text.substr(video_prefix.size())))
             return Scene { Scene::Kind::Video, *entry };
         return Scene { Scene::Kind::BadVideo };
     }

@@ -88,6 +88,7 @@ std::expected<Launch, int> launch(const LaunchOptions& options)
         base::log("[main] cannot open the library: {}", to_string(core.error()));
         return std::unexpected(1);
     }
+    core->warm_up();
     startup::stamp("AppCore::open");
 
     Signal signal;

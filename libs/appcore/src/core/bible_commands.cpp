@@ -110,6 +110,7 @@ void AppCore::refresh_search_scripture()
 
 void AppCore::warm_up()
 {
+    layouter.preload_warm(warm_up_styles(themes, library_settings.default_theme));
     bibles.warm_up();
 }
 

@@ -263,7 +263,8 @@ public:
     std::optional<std::string> active_bible() const;
     void refresh_bible_hits();
     void refresh_search_scripture();
-    // Starts the search indexes of the translations.
+    // Starts the "fonts" thread over the themes' styles and the search
+    // indexes of the translations.
     void warm_up();
     Effects open_youversion_picker();
     void close_youversion_picker();
