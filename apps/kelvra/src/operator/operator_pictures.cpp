@@ -83,7 +83,12 @@ bool OperatorPictures::stop(std::chrono::milliseconds limit)
 QImage OperatorPictures::picture(const appcore::PictureSpec& spec, QSize size, int strip, std::size_t index)
 {
     const pictures::PictureSize at { static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height()) };
-    const auto shown = m_images.shown(spec, at, pictures::StripPosition { static_cast<pictures::Strip>(strip), index });
+    // Views ask with a strip number outside the three strips (255) for a
+    // picture that belongs to none.
+    std::optional<pictures::StripPosition> position;
+    if (strip >= 0 && strip <= static_cast<int>(pictures::Strip::Canvas))
+        position = pictures::StripPosition { static_cast<pictures::Strip>(strip), index };
+    const auto shown = m_images.shown(spec, at, position);
     return shown ? shared_image(shown->image) : QImage();
 }
 
