@@ -44,17 +44,7 @@ std::optional<appcore::ImportSteps> copy_steps(SharedSteps& shared)
 
 ImportThreadStart import_threads()
 {
-    return [](std::function<void()> body) -> std::expected<void, std::string> {
-        try {
-            std::thread([body = std::move(body)] {
-                base::set_thread_name("import");
-                body();
-            }).detach();
-            return {};
-        } catch (const std::system_error& error) {
-            return std::unexpected(std::string(error.what()));
-        }
-    };
+    return [](std::function<void()> body) { return base::start_detached("import", std::move(body)); };
 }
 
 void run_import_thread(Channel::Sender sender, const appcore::ImportContext& context, const appcore::ImportJob& job,
