@@ -4,8 +4,6 @@
 #include "kelvra/base/thread_name.hpp"
 
 #include <exception>
-#include <system_error>
-#include <thread>
 
 namespace kelvra::console {
 
