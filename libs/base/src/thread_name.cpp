@@ -2,8 +2,6 @@
 
 #include <pthread.h>
 
-#include <system_error>
-#include <thread>
 
 namespace kelvra::base {
 
@@ -31,19 +29,6 @@ std::string linux_thread_name(std::string_view name)
 void set_thread_name(std::string_view name)
 {
     pthread_setname_np(pthread_self(), linux_thread_name(name).c_str());
-}
-
-std::expected<void, std::string> start_detached(std::string name, std::function<void()> body)
-{
-    try {
-        std::thread([name = std::move(name), body = std::move(body)] {
-            set_thread_name(name);
-            body();
-        }).detach();
-        return {};
-    } catch (const std::system_error& error) {
-        return std::unexpected(std::string(error.what()));
-    }
 }
 
 }

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
-#include <future>
 #include <string>
 
 namespace kelvra::base {
@@ -25,19 +22,6 @@ TEST(ThreadName, KeepsShortNamesAndCutsLongOnesAtCharacterBoundaries)
     };
     for (const Case& c : cases)
         EXPECT_EQ(linux_thread_name(c.name), c.expected) << c.name;
-}
-
-TEST(ThreadName, ADetachedThreadRunsUnderItsName)
-{
-    std::promise<std::string> seen;
-    std::future<std::string> name = seen.get_future();
-    const std::expected<void, std::string> started = start_detached("bible-index-long-name", [&seen] {
-        char buffer[32] = {};
-        pthread_getname_np(pthread_self(), buffer, sizeof buffer);
-        seen.set_value(buffer);
-    });
-    ASSERT_TRUE(started);
-    EXPECT_EQ(name.get(), "bible-index-lon");
 }
 
 }

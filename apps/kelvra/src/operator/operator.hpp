@@ -69,9 +69,10 @@ public:
         std::function<app::platform::SpotifyPanel(Monotonic)> spotify;
         // The Bible service; without a client its requests are not made.
         std::shared_ptr<const bible::youversion::Client> youversion_client;
-        YouVersionWorker::ThreadStart youversion_threads = YouVersionWorker::threads();
-        // Where imports run; tests run them in place.
-        ImportThreadStart import_thread = import_threads();
+        // Where requests and imports run; none: threads owned by the worker
+        // and the imports. Tests run them in place.
+        YouVersionWorker::ThreadStart youversion_threads;
+        ImportThreadStart import_thread;
     };
 
     Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Saver saver, Signal signal, Options options,

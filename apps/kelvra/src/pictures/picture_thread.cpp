@@ -182,7 +182,9 @@ Worker& Worker::operator=(Worker&& other) noexcept
 
 Worker::~Worker()
 {
-    stop();
+    // A render still under way when the application goes would use a
+    // graphics context torn down under it: wait for it, a little.
+    finish(std::chrono::seconds(2));
 }
 
 void Worker::stop()

@@ -78,8 +78,9 @@ struct Wanted {
 
 using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-// The store's handle of its thread. Dropping it stops the thread: a waiting
-// thread ends at once, a rendering one after its render, without sending.
+// The store's handle of its thread. Dropping it stops the thread and waits
+// a little for it: a waiting thread ends at once, a rendering one after its
+// render, without sending.
 class Worker {
 public:
     Worker(Worker&&) noexcept = default;

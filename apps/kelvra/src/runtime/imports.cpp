@@ -1,7 +1,6 @@
 #include "runtime/imports.hpp"
 
 #include "kelvra/base/log.hpp"
-#include "kelvra/base/thread_name.hpp"
 
 #include <exception>
 
@@ -40,11 +39,6 @@ std::optional<appcore::ImportSteps> copy_steps(SharedSteps& shared)
 
 }
 
-ImportThreadStart import_threads()
-{
-    return [](std::function<void()> body) { return base::start_detached("import", std::move(body)); };
-}
-
 void run_import_thread(Channel::Sender sender, const appcore::ImportContext& context, const appcore::ImportJob& job,
     const Signal& wake)
 {
@@ -62,7 +56,14 @@ void run_import_thread(Channel::Sender sender, const appcore::ImportContext& con
     wake.raise();
 }
 
-Imports::Imports(ImportThreadStart start) : start_(std::move(start)) { }
+Imports::Imports(ImportThreadStart start) : start_(start ? std::move(start) : threads_.starter("import")) { }
+
+Imports::~Imports()
+{
+    if (running_)
+        running_->cancel->store(true);
+    // threads_ goes last of the members and waits for the import to stop.
+}
 
 bool Imports::start(appcore::ImportJob job, const std::filesystem::path& library, const Signal& wake)
 {

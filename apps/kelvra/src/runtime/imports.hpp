@@ -9,6 +9,7 @@
 #include "kelvra/appcore/core/app_core.hpp"
 #include "kelvra/appcore/import/file_import.hpp"
 #include "kelvra/appcore/import/import_steps.hpp"
+#include "kelvra/base/thread_group.hpp"
 #include "kelvra/ipc/channel.hpp"
 #include "runtime/signal.hpp"
 
@@ -27,10 +28,7 @@ namespace kelvra::console {
 using ImportFiles = std::vector<appcore::FileImport>;
 
 // Starts a thread running the body; the error text when none could start.
-using ImportThreadStart = std::function<std::expected<void, std::string>(std::function<void()> body)>;
-
-// Detached threads named "import".
-ImportThreadStart import_threads();
+using ImportThreadStart = base::ThreadStart;
 
 // The checklist that the import thread's progress reports fill.
 struct SharedSteps {
@@ -63,7 +61,12 @@ struct FinishedImport {
 // The imports of the console: at most one running, and the last finished one.
 class Imports {
 public:
-    explicit Imports(ImportThreadStart start = import_threads());
+    // Without a starter, imports run on "import" threads of its own, which
+    // are told to stop and waited for when it goes.
+    explicit Imports(ImportThreadStart start = {});
+    ~Imports();
+    Imports(const Imports&) = delete;
+    Imports& operator=(const Imports&) = delete;
 
     // Starts the job on its own thread; false (and nothing started) while an
     // import runs. A thread that cannot start is logged, and the import ends
@@ -89,6 +92,7 @@ public:
 private:
     void finish(RunningImport running, ImportFiles files, const Host& host);
 
+    base::ThreadGroup threads_;
     ImportThreadStart start_;
     std::optional<RunningImport> running_;
     std::optional<FinishedImport> finished_;

@@ -1,16 +1,10 @@
 #include "runtime/youversion_worker.hpp"
 
 #include "kelvra/base/log.hpp"
-#include "kelvra/base/thread_name.hpp"
 #include "kelvra/inbox/inbox_url.hpp"
 
 
 namespace kelvra::console {
-
-YouVersionWorker::ThreadStart YouVersionWorker::threads()
-{
-    return [](std::function<void()> body) { return base::start_detached("youversion", std::move(body)); };
-}
 
 std::shared_ptr<const YouVersionWorker::Client> YouVersionWorker::machine_client()
 {
@@ -28,7 +22,7 @@ std::shared_ptr<const YouVersionWorker::Client> YouVersionWorker::machine_client
 YouVersionWorker::YouVersionWorker(std::shared_ptr<const Client> client, Signal signal, ThreadStart start)
     : client_(std::move(client))
     , signal_(std::move(signal))
-    , start_(std::move(start))
+    , start_(start ? std::move(start) : threads_.starter("youversion"))
 {
     auto [sender, receiver] = ipc::Channel<Done>::make();
     sender_ = std::move(sender);

@@ -8,6 +8,7 @@
 
 #include "kelvra/appcore/bible/youversion.hpp"
 #include "kelvra/appcore/core/app_core.hpp"
+#include "kelvra/base/thread_group.hpp"
 #include "kelvra/bible/youversion.hpp"
 #include "kelvra/ipc/channel.hpp"
 #include "runtime/signal.hpp"
@@ -36,15 +37,16 @@ public:
     using Done = std::variant<Listed, Fetched>;
 
     // Runs a body on a thread of its own, or says why it could not.
-    using ThreadStart = std::function<std::expected<void, std::string>(std::function<void()> body)>;
+    using ThreadStart = base::ThreadStart;
 
-    // Detached threads named "youversion".
-    static ThreadStart threads();
     // The client over this machine's app key, to the service itself, else
     // without a key through the inbox service's proxy; says which.
     static std::shared_ptr<const Client> machine_client();
 
-    YouVersionWorker(std::shared_ptr<const Client> client, Signal signal, ThreadStart start = threads());
+    // Without a starter, requests run on "youversion" threads of its own,
+    // waited for a short while when it goes (a request may block for its
+    // whole timeout).
+    YouVersionWorker(std::shared_ptr<const Client> client, Signal signal, ThreadStart start = {});
 
     // One thread for each fetch, in order, then one for the version list
     // when asked.
@@ -59,6 +61,7 @@ private:
 
     std::shared_ptr<const Client> client_;
     Signal signal_;
+    base::ThreadGroup threads_ { std::chrono::seconds(2) };
     ThreadStart start_;
     ipc::Channel<Done>::Sender sender_;
     ipc::Channel<Done>::Receiver receiver_;

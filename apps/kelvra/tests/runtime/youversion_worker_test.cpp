@@ -115,7 +115,7 @@ TEST(YouVersionWorker, ARequestWithoutAThreadNeverAnswers)
 
 TEST(YouVersionWorker, RealThreadsAnswerThroughTheChannel)
 {
-    Worker made = make_worker(404, YouVersionWorker::threads());
+    Worker made = make_worker(404, {});
     made.worker.perform({ john_3_16(12) }, false);
     std::vector<YouVersionWorker::Done> answers;
     // The thread's answer arrives; a blocking receive would be the same.

@@ -132,7 +132,12 @@ bool same_text(const std::vector<kelvra::bible::Book>& a, const std::vector<kelv
     return true;
 }
 
-Bibles::Bibles() : m_layouter(SharedLayouter::over_system_fonts()), m_thread_start(index_threads()) { }
+Bibles::Bibles()
+    : m_layouter(SharedLayouter::over_system_fonts())
+    , m_threads(std::make_unique<base::ThreadGroup>())
+    , m_thread_start(m_threads->starter("bible-index"))
+{
+}
 Bibles::Bibles(Bibles&&) noexcept = default;
 Bibles& Bibles::operator=(Bibles&&) noexcept = default;
 Bibles::~Bibles() = default;

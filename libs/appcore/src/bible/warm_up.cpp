@@ -6,15 +6,9 @@
 #include "bible/index_handover.hpp"
 
 #include "kelvra/base/log.hpp"
-#include "kelvra/base/thread_name.hpp"
 
 
 namespace kelvra::appcore::bible {
-
-ThreadStart index_threads()
-{
-    return [](std::function<void()> body) { return base::start_detached("bible-index", std::move(body)); };
-}
 
 void Bibles::set_thread_start(ThreadStart start)
 {

@@ -10,6 +10,7 @@
 
 #include "kelvra/appcore/bible/bible_view.hpp"
 #include "kelvra/appcore/slides/shared_layouter.hpp"
+#include "kelvra/base/thread_group.hpp"
 #include "kelvra/bible/model.hpp"
 #include "kelvra/bible/reference.hpp"
 #include "kelvra/bible/search.hpp"
@@ -86,11 +87,7 @@ struct SlidesKey {
     friend bool operator==(const SlidesKey&, const SlidesKey&) = default;
 };
 
-// Starts `body` on a thread of its own, or says why it could not.
-using ThreadStart = std::function<std::expected<void, std::string>(std::function<void()> body)>;
-
-// A detached thread named "bible-index".
-ThreadStart index_threads();
+using ThreadStart = base::ThreadStart;
 
 class IndexReceiver;
 
@@ -179,6 +176,8 @@ private:
     SharedLayouter m_layouter;
     std::optional<std::pair<SlidesKey, std::vector<show::SlideContent>>> m_slides_cache;
     bool m_warm = false;
+    // Index threads end before the set goes; held apart so that moving the set keeps the starter valid.
+    std::unique_ptr<base::ThreadGroup> m_threads;
     ThreadStart m_thread_start;
 };
 
