@@ -166,9 +166,10 @@ public:
     void open_plan_import() override { }
     void close_plan_import() override { }
 
+    // The clipboard's text as a new song (paste_song.cpp).
+    void paste_song() override;
+    void paste_song_into_service() override;
     // Workflows that wait for their parts of the console.
-    void paste_song() override { }
-    void paste_song_into_service() override { }
     void open_import() override { }
     void import_paths(const std::vector<std::filesystem::path>& paths) override;
     void add_imported() override;
@@ -193,6 +194,7 @@ public:
     void set_before_renumbering(std::function<void()> run) { before_renumbering_ = std::move(run); }
     void reimport_deck() override { }
     void set_pasted_song(std::optional<model::ItemId> song) override { pasted_song_ = song; }
+    std::optional<model::ItemId> pasted_song() const { return pasted_song_; }
     std::size_t inbox_new_count() const override { return 0; }
     std::optional<std::size_t> insert_point() const override;
     // The service day (operator/before_service.cpp).
@@ -247,6 +249,8 @@ signals:
     void regions_changed(unsigned regions, bool stage_panel);
 
 private:
+    // The just-pasted mark follows the song the editor opened, or clears.
+    void mark_pasted_song();
     void start_loops();
     void arm_pump_timer();
     void arm_preview_tick(std::chrono::milliseconds wait);

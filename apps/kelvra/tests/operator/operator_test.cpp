@@ -456,6 +456,7 @@ TEST_F(ConsoleWindowTest, HurryingTakesTheEditorsLivePictureInWithoutAPump)
 #include "views/builder/program_builder.hpp"
 #include "views/sidebar/dragging.hpp"
 
+#include <QClipboard>
 #include <QDropEvent>
 #include <QLineEdit>
 
@@ -528,6 +529,34 @@ TEST_F(ConsoleWindowTest, TheBuilderMakesAServiceThatANewConsoleReadsBack)
     auto* builder = find<views::builder::ProgramBuilder>(window, "program-builder");
     ASSERT_TRUE(builder);
     EXPECT_FALSE(builder->list().element(QStringLiteral("program-header"), 0).isEmpty()) << "the heading heads the list";
+    controller->shutdown();
+}
+
+// Pasting takes the clipboard's text as a song the editor opens marked just
+// pasted; a blank clipboard sends nothing and says so.
+TEST_F(OperatorTest, PastingTheClipboardMakesASongTheEditorOpensAsJustPasted)
+{
+    auto controller = open();
+    controller->dispatch(appcore::command::NewService {});
+    const std::size_t before = program_titles(*controller).size();
+
+    QGuiApplication::clipboard()->setText(QStringLiteral(" \n\t "));
+    controller->paste_song_into_service();
+    EXPECT_EQ(program_titles(*controller).size(), before);
+    ASSERT_TRUE(controller->toasts().transient);
+    EXPECT_FALSE(controller->view().editor);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("Amazing Grace\n\nAmazing grace how sweet the sound"));
+    controller->paste_song_into_service();
+    ASSERT_TRUE(controller->view().editor);
+    EXPECT_EQ(controller->pasted_song(), controller->view().editor->id);
+    EXPECT_EQ(program_titles(*controller).size(), before + 1);
+
+    controller->dispatch(appcore::command::ExitEdit {});
+    QGuiApplication::clipboard()->clear();
+    testing::internal::CaptureStderr();
+    controller->paste_song();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[app] paste song: clipboard has no text"), std::string::npos);
     controller->shutdown();
 }
 
