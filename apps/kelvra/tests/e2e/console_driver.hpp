@@ -104,6 +104,18 @@ public:
         return false;
     }
 
+    // Lets the outputs settle: presented, then a second without news.
+    void settle() const
+    {
+        std::uint64_t settled = presented();
+        for (int quiet = 0; settled == 0 || quiet < 50;) {
+            std::this_thread::sleep_for(20ms);
+            const std::uint64_t now = presented();
+            quiet = now == settled ? quiet + 1 : 0;
+            settled = now;
+        }
+    }
+
     void signal(int number) const { ::kill(pid_, number); }
 
     std::optional<int> wait_exit(std::chrono::seconds limit)

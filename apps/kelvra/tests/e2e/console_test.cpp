@@ -54,15 +54,8 @@ TEST_F(ConsoleEndToEnd, KeysReachTheScreenTheAudienceOutlivesAKilledConsoleAndSi
     renderer_ = std::stoi(first->wait_for(std::regex(R"(\[supervisor\] spawned renderer pid (\d+))"))[1]);
     first->wait_for(std::regex(R"(\[output\] renderer connected)"));
     first->wait_for(std::regex(R"(\[main\] window open)"));
-    // Let the outputs settle on what the console restored: presented, then
-    // a second without news.
-    std::uint64_t settled = first->presented();
-    for (int quiet = 0; settled == 0 || quiet < 50;) {
-        std::this_thread::sleep_for(20ms);
-        const std::uint64_t now = first->presented();
-        quiet = now == settled ? quiet + 1 : 0;
-        settled = now;
-    }
+    // Let the outputs settle on what the console restored.
+    first->settle();
 
     // The output windows may take the focus when they show something, so
     // the console's window is given it before each key.
