@@ -198,6 +198,34 @@ public:
         return true;
     }
 
+    // A drag with the left button from one point of the window to another,
+    // moved in steps as a hand does.
+    bool drag(const std::string& title, int from_x, int from_y, int to_x, int to_y)
+    {
+        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
+        Window child = 0;
+        int root_x = 0;
+        int root_y = 0;
+        if (!window
+            || !XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 0, 0, &root_x, &root_y, &child))
+            return false;
+        const int screen = DefaultScreen(display_);
+        XTestFakeMotionEvent(display_, screen, root_x + from_x, root_y + from_y, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XSync(display_, False);
+        constexpr int steps = 20;
+        for (int step = 1; step <= steps; ++step) {
+            std::this_thread::sleep_for(30ms);
+            XTestFakeMotionEvent(display_, screen, root_x + from_x + (to_x - from_x) * step / steps,
+                root_y + from_y + (to_y - from_y) * step / steps, CurrentTime);
+            XSync(display_, False);
+        }
+        std::this_thread::sleep_for(200ms);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        return true;
+    }
+
 private:
     std::optional<Window> find(Window window, const std::string& title)
     {

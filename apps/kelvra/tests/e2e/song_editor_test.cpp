@@ -6,6 +6,8 @@
 
 #include "kelvra/appcore/settings/settings.hpp"
 #include "kelvra/base/testing/temp_folder.hpp"
+#include "kelvra/model/song.hpp"
+#include "kelvra/model/store.hpp"
 
 #include "console_driver.hpp"
 
@@ -26,6 +28,14 @@ constexpr int slide_text_x = 660;
 constexpr int slide_text_y = 330;
 constexpr int refresh_x = 755;
 constexpr int refresh_y = 792;
+// The editor's sung order of the demo's first song (Vers 1, Refreng / Vers 2,
+// Refreng on two lines), the free space after its first line, and the
+// palette's "+ Vers 2".
+constexpr int order_first_x = 450;
+constexpr int order_first_y = 586;
+constexpr int order_third_y = 612;
+constexpr int order_free_x = 680;
+constexpr int palette_verse_two_x = 895;
 
 class SongEditorEndToEnd : public ::testing::Test {
 protected:
@@ -61,6 +71,37 @@ protected:
             }
             std::this_thread::sleep_for(20ms);
         } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+    // The labels of the sung order of the song of that title, as stored.
+    std::vector<std::string> stored_order(const std::string& title) const
+    {
+        std::vector<std::string> labels;
+        const auto songs = model::Library::open(library_).value().list_songs();
+        if (!songs)
+            return labels;
+        for (const model::Song& song : songs->items) {
+            if (song.meta.title != title)
+                continue;
+            for (const model::SectionId& id : song.arrangement) {
+                for (const model::Section& section : song.sections) {
+                    if (section.id == id)
+                        labels.push_back(section.label);
+                }
+            }
+        }
+        return labels;
+    }
+
+    bool order_becomes(const std::vector<std::string>& labels, std::chrono::seconds limit) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (stored_order("Morgenlys") == labels)
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
         return false;
     }
 
@@ -136,6 +177,37 @@ TEST_F(SongEditorEndToEnd, AWordTypedOnTheSlideOnAirReachesTheAudienceAndTheSong
     EXPECT_EQ(console.wait_exit(30s), 0) << console.log();
     EXPECT_NE(console.log().find("[app] shut down cleanly"), std::string::npos);
     EXPECT_TRUE(songs_hold(" quiltwewewewewe", 0s)) << "the fix and the keys typed last";
+    if (HasFailure())
+        std::cout << console.log();
+}
+
+// Chips dragged with the mouse: one moved to the front of the sung order,
+// one taken from the palette to the order's end.
+TEST_F(SongEditorEndToEnd, ChipsDraggedWithTheMouseReorderAndExtendTheSungOrder)
+{
+    ConsoleProcess console(folder_ / "console.log");
+    ASSERT_GT(console.pid(), 0);
+    console.wait_for(std::regex(R"(\[main\] window open)"));
+    console.settle();
+    ASSERT_EQ(stored_order("Morgenlys"), (std::vector<std::string> { "Vers 1", "Refreng", "Vers 2", "Refreng" }));
+
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.open());
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    keyboard.press(XK_e, true);
+    console.wait_for(std::regex(R"(\[pictures\] 256x144 in)"));
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    ASSERT_TRUE(keyboard.drag("Kelvra", order_first_x, order_third_y, order_first_x, order_first_y));
+    EXPECT_TRUE(order_becomes({ "Vers 2", "Vers 1", "Refreng", "Refreng" }, 30s))
+        << "the third chip dropped on the first";
+
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    ASSERT_TRUE(keyboard.drag("Kelvra", palette_verse_two_x, order_first_y, order_free_x, order_first_y));
+    EXPECT_TRUE(order_becomes({ "Vers 2", "Vers 1", "Refreng", "Refreng", "Vers 2" }, 30s))
+        << "the palette's chip dropped after the order";
+
+    console.signal(SIGTERM);
+    EXPECT_EQ(console.wait_exit(30s), 0);
     if (HasFailure())
         std::cout << console.log();
 }
