@@ -95,8 +95,10 @@ void lyrics_keystroke(benchmark::State& state)
     QPlainTextEdit& lyrics = fixture.editor->lyrics();
     lyrics.setFocus();
     lyrics.moveCursor(QTextCursor::End);
+    std::size_t count = 0;
     for (auto _ : state) {
-        QTest::keyClick(&lyrics, Qt::Key_A);
+        // Type and take it back, so the line keeps its length.
+        QTest::keyClick(&lyrics, ++count % 2 ? Qt::Key_A : Qt::Key_Backspace);
         // The queued redraw of the palette chips.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

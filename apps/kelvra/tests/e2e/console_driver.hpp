@@ -38,6 +38,32 @@ inline std::string read_text(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Points the programs at a profile, a library and runtime folders of the
+// test's own under `folder`, with no sound device.
+inline void use_own_folders(const fs::path& folder, const fs::path& profile, const fs::path& library)
+{
+    fs::create_directories(folder / "runtime");
+    fs::permissions(folder / "runtime", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    ::setenv("KELVRA_PROFILE_DIR", profile.c_str(), 1);
+    ::setenv("KELVRA_LIBRARY_DIR", library.c_str(), 1);
+    ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
+}
+
+// Whether `holds` comes true within `limit` (the programs run on their own);
+// asked at least once.
+template <typename Holds> bool eventually(std::chrono::milliseconds limit, Holds holds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
 // One console process with its diagnostic lines in a file.
 class ConsoleProcess {
 public:

@@ -12,6 +12,7 @@
 #include "console_driver.hpp"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 namespace kelvra::console {
@@ -41,13 +42,9 @@ class SongEditorEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(folder_ / "runtime");
-        fs::permissions(folder_ / "runtime", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
-        ::setenv("TMPDIR", folder_.path().c_str(), 1);
-        ::setenv("KELVRA_PROFILE_DIR", profile_.c_str(), 1);
-        ::setenv("KELVRA_LIBRARY_DIR", library_.c_str(), 1);
-        ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
+        if (const char* tmpdir = std::getenv("TMPDIR"))
+            tmpdir_ = tmpdir;
+        use_own_folders(folder_.path(), profile_, library_);
         ::setenv("KELVRA_TYPING_LOG", "", 1);
         ::setenv("KELVRA_PICTURE_LOG", "1", 1);
         appcore::MachineSettings settings;
@@ -56,22 +53,25 @@ protected:
     }
     void TearDown() override
     {
-        ::unsetenv("KELVRA_TYPING_LOG");
-        ::unsetenv("KELVRA_PICTURE_LOG");
+        // The next test makes its folder where this one's was made.
+        if (tmpdir_)
+            ::setenv("TMPDIR", tmpdir_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        for (const char* name : { "XDG_RUNTIME_DIR", "KELVRA_TYPING_LOG", "KELVRA_PICTURE_LOG" })
+            ::unsetenv(name);
     }
 
     // Some song file of the library holds the text, within `limit`.
     bool songs_hold(const std::string& text, std::chrono::seconds limit) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        do {
+        return eventually(limit, [&] {
             for (const auto& entry : fs::recursive_directory_iterator(library_ / "songs")) {
                 if (entry.is_regular_file() && read_text(entry.path()).find(text) != std::string::npos)
                     return true;
             }
-            std::this_thread::sleep_for(20ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+            return false;
+        });
     }
 
     // The labels of the sung order of the song of that title, as stored.
@@ -96,15 +96,10 @@ protected:
 
     bool order_becomes(const std::vector<std::string>& labels, std::chrono::seconds limit) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (stored_order("Morgenlys") == labels)
-                return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return eventually(limit, [&] { return stored_order("Morgenlys") == labels; });
     }
 
+    std::optional<std::string> tmpdir_;
     base::testing::TempFolder folder_;
     fs::path profile_ = folder_ / "profile";
     fs::path library_ = folder_ / "library";

@@ -278,6 +278,24 @@ protected:
         }
     }
 
+    // Opens the focused song in the editor as text and types a new last line
+    // into its lyrics field; none when the editor does not show.
+    static views::song_editor::SongEditor* type_new_lyric_line(ConsoleWindow& window, Operator& controller, const char* line)
+    {
+        controller.dispatch(appcore::command::EnterEdit {});
+        settle();
+        auto* editor = find<views::song_editor::SongEditor>(window, "song-editor");
+        if (!editor)
+            return nullptr;
+        editor->set_mode(views::song_editor::EditorMode::Text);
+        settle();
+        QPlainTextEdit& lyrics = editor->lyrics();
+        lyrics.setFocus();
+        lyrics.moveCursor(QTextCursor::End);
+        QTest::keyClick(&lyrics, Qt::Key_Return);
+        QTest::keyClicks(&lyrics, line);
+        return editor;
+    }
     static QColor centre_of_picture(QWidget& tile)
     {
         const QImage shot = tile.grab().toImage();
@@ -351,18 +369,9 @@ TEST_F(ConsoleWindowTest, WordsTypedIntoTheSongEditorSurviveAnImmediateQuit)
     auto controller = open();
     ConsoleWindow window;
     show(window, *controller);
-    controller->dispatch(appcore::command::EnterEdit {});
-    settle();
-    auto* editor = find<views::song_editor::SongEditor>(window, "song-editor");
+    views::song_editor::SongEditor* editor = type_new_lyric_line(window, *controller, "Amen amen");
     ASSERT_TRUE(editor) << "the song editor region shows the song";
     const model::ItemId song = controller->view().editor->id;
-    editor->set_mode(views::song_editor::EditorMode::Text);
-    settle();
-    QPlainTextEdit& lyrics = editor->lyrics();
-    lyrics.setFocus();
-    lyrics.moveCursor(QTextCursor::End);
-    QTest::keyClick(&lyrics, Qt::Key_Return);
-    QTest::keyClicks(&lyrics, "Amen amen");
     testing::internal::CaptureStderr();
     controller->shutdown(); // at once: no commit has run yet
     testing::internal::GetCapturedStderr();
@@ -597,18 +606,9 @@ TEST_F(ConsoleWindowTest, EscapeLeavesTheSongEditorAsDoneDoesSendingTheTextAtOnc
         auto controller = open();
         ConsoleWindow window;
         show(window, *controller);
-        controller->dispatch(appcore::command::EnterEdit {});
-        settle();
-        auto* editor = find<views::song_editor::SongEditor>(window, "song-editor");
+        views::song_editor::SongEditor* editor = type_new_lyric_line(window, *controller, "Sung at the door");
         ASSERT_TRUE(editor);
         const model::ItemId song = controller->view().editor->id;
-        editor->set_mode(views::song_editor::EditorMode::Text);
-        settle();
-        QPlainTextEdit& lyrics = editor->lyrics();
-        lyrics.setFocus();
-        lyrics.moveCursor(QTextCursor::End);
-        QTest::keyClick(&lyrics, Qt::Key_Return);
-        QTest::keyClicks(&lyrics, "Sung at the door");
         ASSERT_TRUE(editor->commit_pending());
         if (!from_field)
             controller->focus_main();

@@ -100,6 +100,26 @@ protected:
         return view;
     }
 
+    // The chorus slide's picture: one line "la la" at 500 units from the top,
+    // 80 high, with a stop every 100 units from 600.
+    std::shared_ptr<live_text::TextGeometries> give_chorus_a_picture()
+    {
+        layout::TextGeometry geometry;
+        layout::GeomLine line;
+        line.text = "la la";
+        for (std::size_t at = 0; at <= 5; ++at)
+            line.carets.push_back({ at, 600.0f + 100.0f * static_cast<float>(at) });
+        line.top = 500;
+        line.height = 80;
+        geometry.lines = { line };
+        auto text = std::make_shared<live_text::TextGeometries>();
+        text->push_back({ render::TextTag {}, geometry });
+        QImage image(QSize(1536, 864), QImage::Format_ARGB32);
+        image.fill(QColor(40, 60, 120));
+        host.pictures[1001] = { image, text };
+        return text;
+    }
+
     ManualDebounce& commit_timer() { return *timers.at(0); }
     ManualDebounce& slide_timer() { return *timers.at(1); }
 
@@ -406,19 +426,7 @@ TEST_F(SongEditorTest, ASpillBeyondTheLastSlideEndsTyping)
 TEST_F(SongEditorTest, CanvasPictureAndOverlay)
 {
     // A picture whose lyrics geometry has one line with stops every 100 units.
-    layout::TextGeometry geometry;
-    layout::GeomLine line;
-    line.text = "la la";
-    for (std::size_t at = 0; at <= 5; ++at)
-        line.carets.push_back({ at, 600.0f + 100.0f * static_cast<float>(at) });
-    line.top = 500;
-    line.height = 80;
-    geometry.lines = { line };
-    auto text = std::make_shared<live_text::TextGeometries>();
-    text->push_back({ render::TextTag {}, geometry });
-    QImage image(QSize(1536, 864), QImage::Format_ARGB32);
-    image.fill(QColor(40, 60, 120));
-    host.pictures[1001] = { image, text };
+    give_chorus_a_picture();
     editor->render(views::testing::light);
     editor->select_slide(1);
     editor->render(views::testing::light);
@@ -455,19 +463,7 @@ protected:
 
 TEST_F(SongEditorTest, AKeystrokeRepaintsOnlyAroundTheCaretAndANewPictureTheWholeSlide)
 {
-    layout::TextGeometry geometry;
-    layout::GeomLine line;
-    line.text = "la la";
-    for (std::size_t at = 0; at <= 5; ++at)
-        line.carets.push_back({ at, 600.0f + 100.0f * static_cast<float>(at) });
-    line.top = 500;
-    line.height = 80;
-    geometry.lines = { line };
-    auto text = std::make_shared<live_text::TextGeometries>();
-    text->push_back({ render::TextTag {}, geometry });
-    QImage image(QSize(1536, 864), QImage::Format_ARGB32);
-    image.fill(QColor(40, 60, 120));
-    host.pictures[1001] = { image, text };
+    const auto text = give_chorus_a_picture();
     editor->show();
     editor->render(views::testing::light);
     editor->select_slide(1);
