@@ -1,8 +1,8 @@
 // The song editor's typing: one keystroke in the lyrics field of a 200-line
 // song (the field's edit, the re-parse of the lyrics for the Script panel
 // and the restart of the commit wait), and one keystroke typed on a slide up
-// to its overlay being drawn again (the edit, the spill check, the wanted
-// picture and the canvas's redraw).
+// to its overlay being drawn again over the slide's picture (the edit, the
+// spill check, the wanted picture and the canvas's redraw).
 
 #include "editor_fixture.hpp"
 
@@ -19,6 +19,27 @@ namespace {
 using namespace kelvra;
 using namespace kelvra::views::song_editor;
 using namespace kelvra::views::song_editor::testing;
+
+// The first slide's picture with the geometry of its lines: a stop every
+// 40 units, lines 120 apart.
+SlidePicture picture_of(const std::vector<std::string>& lines)
+{
+    layout::TextGeometry geometry;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        layout::GeomLine line;
+        line.text = lines[at];
+        for (std::size_t offset = 0; offset <= lines[at].size(); ++offset)
+            line.carets.push_back({ offset, 200.0f + 40.0f * static_cast<float>(offset) });
+        line.top = 300.0f + 120.0f * static_cast<float>(at);
+        line.height = 100;
+        geometry.lines.push_back(line);
+    }
+    auto text = std::make_shared<views::live_text::TextGeometries>();
+    text->push_back({ render::TextTag {}, geometry });
+    QImage image(QSize(1536, 864), QImage::Format_ARGB32);
+    image.fill(QColor(40, 60, 120));
+    return { image, text };
+}
 
 struct Editor {
     views::testing::RecordingOperator calls;
@@ -56,6 +77,7 @@ struct Editor {
             calls.state.view.focused_slides.push_back(content);
         }
         calls.state.view.editor = view;
+        host.pictures[1] = picture_of(view.slides[0].source.lines);
         editor = std::make_unique<SongEditor>(calls, host, nullptr, [] { return std::make_unique<ManualDebounce>(); },
             [](std::function<void()> task) { task(); });
         editor->resize(1320, 820);
@@ -73,8 +95,10 @@ void lyrics_keystroke(benchmark::State& state)
     QPlainTextEdit& lyrics = fixture.editor->lyrics();
     lyrics.setFocus();
     lyrics.moveCursor(QTextCursor::End);
+    std::size_t count = 0;
     for (auto _ : state) {
-        QTest::keyClick(&lyrics, Qt::Key_A);
+        // Type and take it back, so the line keeps its length.
+        QTest::keyClick(&lyrics, ++count % 2 ? Qt::Key_A : Qt::Key_Backspace);
         // The queued redraw of the palette chips.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -81,8 +81,14 @@ bool is_chord_line(std::string_view line)
 std::string strip_repeat_marker(std::string_view line)
 {
     std::string out(line);
-    if (const std::optional<Match> match = repeat_pattern().find(line))
-        out.erase(match->begin, match->end - match->begin);
+    // Every repeat mark holds an "x" or a "×": most lines hold neither and
+    // skip the pattern, which the song editor runs at every keystroke.
+    const bool may_hold_mark
+        = line.find_first_of("xX") != std::string_view::npos || line.find("\u00D7") != std::string_view::npos;
+    if (may_hold_mark) {
+        if (const std::optional<Match> match = repeat_pattern().find(line))
+            out.erase(match->begin, match->end - match->begin);
+    }
     return std::string(trim_end(out));
 }
 

@@ -203,6 +203,8 @@ void Operator::dispatch(const Command& command)
     // Notes still being typed belong to the entries as they are now.
     if (before_renumbering_ && views::builder::renumbers_entries(command))
         before_renumbering_();
+    if (before_exit_edit_ && std::holds_alternative<appcore::command::ExitEdit>(command))
+        before_exit_edit_();
     install_loop_for(command);
     Effects effects = core_.dispatch(command, options_.now());
     if (link_) {

@@ -192,6 +192,8 @@ public:
     // runs before a command that renumbers the running order's entries.
     void set_add_heading(std::function<void()> handler) { add_heading_ = std::move(handler); }
     void set_before_renumbering(std::function<void()> run) { before_renumbering_ = std::move(run); }
+    // What runs before the song editor closes (Escape sends `ExitEdit` as Done does).
+    void set_before_exit_edit(std::function<void()> run) { before_exit_edit_ = std::move(run); }
     void reimport_deck() override { }
     void set_pasted_song(std::optional<model::ItemId> song) override { pasted_song_ = song; }
     std::optional<model::ItemId> pasted_song() const { return pasted_song_; }
@@ -309,6 +311,7 @@ private:
     bool notify_queued_ = false;
     std::function<void()> add_heading_;
     std::function<void()> before_renumbering_;
+    std::function<void()> before_exit_edit_;
     std::optional<model::ItemId> pasted_song_;
     mutable BeforeService before_service_;
 };

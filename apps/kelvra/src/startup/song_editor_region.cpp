@@ -13,9 +13,8 @@ namespace kelvra::console {
 
 namespace {
 
-// What the editor needs of the Operator. The Operator keeps no picture
-// cache for the editor yet, so slides show their look with the placeholder
-// until pictures come; typing on them works all the same.
+// What the editor needs of the Operator: its pasted song, its library and
+// themes, and its slide pictures, which the picture thread renders.
 class OperatorHost : public views::song_editor::EditorHost, public views::live_text::Clipboard {
 public:
     explicit OperatorHost(Operator& controller)
@@ -23,7 +22,7 @@ public:
     {
     }
 
-    std::optional<model::ItemId> pasted_song() const override { return std::nullopt; }
+    std::optional<model::ItemId> pasted_song() const override { return controller_.pasted_song(); }
     std::filesystem::path library_folder() const override { return controller_.core().library_dir; }
     std::vector<views::song_editor::ThemeBackground> theme_backgrounds() const override
     {
@@ -34,14 +33,33 @@ public:
         }
         return themes;
     }
-    std::optional<views::song_editor::SlidePicture> picture(const appcore::PictureSpec&, QSize) override
+    std::optional<views::song_editor::SlidePicture> picture(const appcore::PictureSpec& spec, QSize size) override
     {
-        return std::nullopt;
+        const std::optional<pictures::Picture> found = images().get(key_of(spec, size));
+        if (!found || !found->image)
+            return std::nullopt;
+        return views::song_editor::SlidePicture { *found->image, found->text };
     }
-    QImage strip_picture(const appcore::PictureSpec&, std::size_t) override { return {}; }
-    void want_live(const std::optional<appcore::PictureSpec>&) override { }
-    void hurry_pictures() override { }
-    void seen(bool, std::size_t) override { }
+    QImage strip_picture(const appcore::PictureSpec& spec, std::size_t index) override
+    {
+        const std::optional<pictures::Picture> shown = images().shown(
+            spec, pictures::editor_strip_size, pictures::StripPosition { pictures::Strip::Editor, index });
+        return shown && shown->image ? *shown->image : QImage();
+    }
+    void want_live(const std::optional<appcore::PictureSpec>& spec) override
+    {
+        if (!spec) {
+            images().request(pictures::Slot::Editor, {});
+            return;
+        }
+        const pictures::PictureRequest wanted[] = { { *spec, pictures::live_size.width, pictures::live_size.height } };
+        images().request(pictures::Slot::Editor, wanted);
+    }
+    void hurry_pictures() override { controller_.hurry_pictures(); }
+    void seen(bool slides_mode, std::size_t selected) override
+    {
+        images().set_focus(slides_mode ? std::optional(selected) : std::nullopt);
+    }
     void choose_file(const QString& prompt,
         std::function<void(std::optional<std::filesystem::path>)> chosen) override
     {
@@ -71,6 +89,12 @@ public:
     }
 
 private:
+    pictures::SlideImages& images() { return controller_.pictures().slide_images(); }
+    static appcore::PictureKey key_of(const appcore::PictureSpec& spec, QSize size)
+    {
+        return { spec.key, static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height()) };
+    }
+
     Operator& controller_;
 };
 
@@ -90,6 +114,10 @@ void install_song_editor(app::WindowShell& shell, Operator& controller)
             }
             (*editor)->render(palette);
         });
+    controller.set_before_exit_edit([editor] {
+        if (*editor)
+            (*editor)->leave();
+    });
     controller.set_unsent_commands([editor]() -> std::vector<appcore::Command> {
         if (!*editor)
             return {};

@@ -38,6 +38,32 @@ inline std::string read_text(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Points the programs at a profile, a library and runtime folders of the
+// test's own under `folder`, with no sound device.
+inline void use_own_folders(const fs::path& folder, const fs::path& profile, const fs::path& library)
+{
+    fs::create_directories(folder / "runtime");
+    fs::permissions(folder / "runtime", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    ::setenv("KELVRA_PROFILE_DIR", profile.c_str(), 1);
+    ::setenv("KELVRA_LIBRARY_DIR", library.c_str(), 1);
+    ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
+}
+
+// Whether `holds` comes true within `limit` (the programs run on their own);
+// asked at least once.
+template <typename Holds> bool eventually(std::chrono::milliseconds limit, Holds holds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
 // One console process with its diagnostic lines in a file.
 class ConsoleProcess {
 public:
@@ -102,6 +128,18 @@ public:
             std::this_thread::sleep_for(20ms);
         }
         return false;
+    }
+
+    // Lets the outputs settle: presented, then a second without news.
+    void settle() const
+    {
+        std::uint64_t settled = presented();
+        for (int quiet = 0; settled == 0 || quiet < 50;) {
+            std::this_thread::sleep_for(20ms);
+            const std::uint64_t now = presented();
+            quiet = now == settled ? quiet + 1 : 0;
+            settled = now;
+        }
     }
 
     void signal(int number) const { ::kill(pid_, number); }
@@ -181,6 +219,34 @@ public:
             return false;
         XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        return true;
+    }
+
+    // A drag with the left button from one point of the window to another,
+    // moved in steps as a hand does.
+    bool drag(const std::string& title, int from_x, int from_y, int to_x, int to_y)
+    {
+        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
+        Window child = 0;
+        int root_x = 0;
+        int root_y = 0;
+        if (!window
+            || !XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 0, 0, &root_x, &root_y, &child))
+            return false;
+        const int screen = DefaultScreen(display_);
+        XTestFakeMotionEvent(display_, screen, root_x + from_x, root_y + from_y, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XSync(display_, False);
+        constexpr int steps = 20;
+        for (int step = 1; step <= steps; ++step) {
+            std::this_thread::sleep_for(30ms);
+            XTestFakeMotionEvent(display_, screen, root_x + from_x + (to_x - from_x) * step / steps,
+                root_y + from_y + (to_y - from_y) * step / steps, CurrentTime);
+            XSync(display_, False);
+        }
+        std::this_thread::sleep_for(200ms);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XSync(display_, False);
         return true;

@@ -24,13 +24,7 @@ class ConsoleEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(folder_ / "runtime");
-        fs::permissions(folder_ / "runtime", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
-        ::setenv("TMPDIR", folder_.path().c_str(), 1);
-        ::setenv("KELVRA_PROFILE_DIR", profile_.c_str(), 1);
-        ::setenv("KELVRA_LIBRARY_DIR", (folder_ / "library").c_str(), 1);
-        ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
+        use_own_folders(folder_.path(), profile_, folder_ / "library");
         appcore::MachineSettings settings;
         settings.language = appcore::i18n::Lang::En;
         ASSERT_TRUE(settings.save(profile_));
@@ -54,15 +48,8 @@ TEST_F(ConsoleEndToEnd, KeysReachTheScreenTheAudienceOutlivesAKilledConsoleAndSi
     renderer_ = std::stoi(first->wait_for(std::regex(R"(\[supervisor\] spawned renderer pid (\d+))"))[1]);
     first->wait_for(std::regex(R"(\[output\] renderer connected)"));
     first->wait_for(std::regex(R"(\[main\] window open)"));
-    // Let the outputs settle on what the console restored: presented, then
-    // a second without news.
-    std::uint64_t settled = first->presented();
-    for (int quiet = 0; settled == 0 || quiet < 50;) {
-        std::this_thread::sleep_for(20ms);
-        const std::uint64_t now = first->presented();
-        quiet = now == settled ? quiet + 1 : 0;
-        settled = now;
-    }
+    // Let the outputs settle on what the console restored.
+    first->settle();
 
     // The output windows may take the focus when they show something, so
     // the console's window is given it before each key.

@@ -29,13 +29,7 @@ class SettingsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(folder_ / "runtime");
-        fs::permissions(folder_ / "runtime", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
-        ::setenv("TMPDIR", folder_.path().c_str(), 1);
-        ::setenv("KELVRA_PROFILE_DIR", profile_.c_str(), 1);
-        ::setenv("KELVRA_LIBRARY_DIR", library_.c_str(), 1);
-        ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
+        use_own_folders(folder_.path(), profile_, library_);
         appcore::MachineSettings settings;
         settings.language = appcore::i18n::Lang::En;
         ASSERT_TRUE(settings.save(profile_));
@@ -43,13 +37,7 @@ protected:
 
     bool library_holds(const std::string& text, std::chrono::seconds limit) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (read_text(library_ / "library.json").find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return eventually(limit, [&] { return read_text(library_ / "library.json").find(text) != std::string::npos; });
     }
 
     base::testing::TempFolder folder_;

@@ -5,6 +5,7 @@
 #include "startup/perf_hook.hpp"
 #include "startup/seed.hpp"
 #include "views/live/layer_bar.hpp"
+#include "views/song_editor/slide_canvas.hpp"
 #include "views/song_editor/song_editor.hpp"
 #include "window/kit/appearance.hpp"
 #include "window/kit/push_button.hpp"
@@ -16,6 +17,7 @@
 #include "kelvra/base/testing/temp_folder.hpp"
 #include "runtime/local_time.hpp"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QApplication>
@@ -276,6 +278,24 @@ protected:
         }
     }
 
+    // Opens the focused song in the editor as text and types a new last line
+    // into its lyrics field; none when the editor does not show.
+    static views::song_editor::SongEditor* type_new_lyric_line(ConsoleWindow& window, Operator& controller, const char* line)
+    {
+        controller.dispatch(appcore::command::EnterEdit {});
+        settle();
+        auto* editor = find<views::song_editor::SongEditor>(window, "song-editor");
+        if (!editor)
+            return nullptr;
+        editor->set_mode(views::song_editor::EditorMode::Text);
+        settle();
+        QPlainTextEdit& lyrics = editor->lyrics();
+        lyrics.setFocus();
+        lyrics.moveCursor(QTextCursor::End);
+        QTest::keyClick(&lyrics, Qt::Key_Return);
+        QTest::keyClicks(&lyrics, line);
+        return editor;
+    }
     static QColor centre_of_picture(QWidget& tile)
     {
         const QImage shot = tile.grab().toImage();
@@ -349,18 +369,9 @@ TEST_F(ConsoleWindowTest, WordsTypedIntoTheSongEditorSurviveAnImmediateQuit)
     auto controller = open();
     ConsoleWindow window;
     show(window, *controller);
-    controller->dispatch(appcore::command::EnterEdit {});
-    settle();
-    auto* editor = find<views::song_editor::SongEditor>(window, "song-editor");
+    views::song_editor::SongEditor* editor = type_new_lyric_line(window, *controller, "Amen amen");
     ASSERT_TRUE(editor) << "the song editor region shows the song";
     const model::ItemId song = controller->view().editor->id;
-    editor->set_mode(views::song_editor::EditorMode::Text);
-    settle();
-    QPlainTextEdit& lyrics = editor->lyrics();
-    lyrics.setFocus();
-    lyrics.moveCursor(QTextCursor::End);
-    QTest::keyClick(&lyrics, Qt::Key_Return);
-    QTest::keyClicks(&lyrics, "Amen amen");
     testing::internal::CaptureStderr();
     controller->shutdown(); // at once: no commit has run yet
     testing::internal::GetCapturedStderr();
@@ -557,6 +568,107 @@ TEST_F(OperatorTest, PastingTheClipboardMakesASongTheEditorOpensAsJustPasted)
     testing::internal::CaptureStderr();
     controller->paste_song();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("[app] paste song: clipboard has no text"), std::string::npos);
+    controller->shutdown();
+}
+
+}
+}
+
+namespace kelvra::console {
+namespace {
+
+QColor centre_colour(const QImage& image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+TEST_F(ConsoleWindowTest, TheSongEditorDrawsTheOperatorsPicturesAndTypingOnASlideBringsItsNewPictureLightAndDark)
+{
+    const QColor fake(pictures::testing::fake_red, pictures::testing::fake_green, pictures::testing::fake_blue);
+    for (const auto& [choice, scheme] : { std::pair<std::uint8_t, std::string>(0, "light"), { 1, "dark" } }) {
+        theme::CHOICE = choice;
+        auto controller = open();
+        ConsoleWindow window;
+        show(window, *controller);
+        controller->dispatch(appcore::command::EnterEdit {});
+        settle();
+        auto* editor = find<views::song_editor::SongEditor>(window, "song-editor");
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(editor->mode(), views::song_editor::EditorMode::Slides) << "a song not just pasted opens on its slides";
+        pump_pictures_in(*controller);
+        settle();
+        ASSERT_TRUE(editor->canvas_picture()) << "the stage shows the selected slide's picture from the cache";
+        EXPECT_EQ(editor->canvas_picture()->first, 0u);
+        EXPECT_EQ(centre_colour(editor->canvas_picture()->second.picture.image), fake);
+        QWidget* thumb = find(window, "lys-thumb-1");
+        ASSERT_TRUE(thumb);
+        EXPECT_EQ(centre_of_picture(*thumb), fake) << "the filmstrip draws the cached 256 x 144 pictures";
+        picture(window, "song_editor_pictures_" + scheme);
+
+        // A click on the slide starts typing; each key asks for the slide's
+        // new picture under the editor's slot and hurries the worker.
+        views::testing::click(editor->canvas());
+        settle();
+        ASSERT_TRUE(editor->typing());
+        QTest::keyClicks(&editor->canvas(), "Zq");
+        settle();
+        const std::string typed = editor->typing()->edit.text;
+        ASSERT_NE(typed.find("Zq"), std::string::npos) << typed;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return editor->canvas_picture() && editor->canvas_picture()->second.text == typed;
+            },
+            20000))
+            << "the typed text's picture came without a regular pump";
+        EXPECT_FALSE(controller->pictures().slide_images().live_pending());
+        picture(window, "song_editor_typed_" + scheme);
+        controller->shutdown();
+    }
+    theme::CHOICE = 2;
+}
+
+// Escape closes the editor as Done does, from the lyrics field and from the
+// console's own focus: the text and information follow the `ExitEdit` at once.
+TEST_F(ConsoleWindowTest, EscapeLeavesTheSongEditorAsDoneDoesSendingTheTextAtOnce)
+{
+    for (const bool from_field : { true, false }) {
+        auto controller = open();
+        ConsoleWindow window;
+        show(window, *controller);
+        views::song_editor::SongEditor* editor = type_new_lyric_line(window, *controller, "Sung at the door");
+        ASSERT_TRUE(editor);
+        const model::ItemId song = controller->view().editor->id;
+        ASSERT_TRUE(editor->commit_pending());
+        if (!from_field)
+            controller->focus_main();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(controller->view().editor) << (from_field ? "from the field" : "from the main focus");
+        EXPECT_FALSE(editor->commit_pending()) << "sent at once, not 300 ms later";
+        const model::Song* stored = controller->core().songs.get(song);
+        ASSERT_TRUE(stored);
+        ASSERT_FALSE(stored->sections.empty());
+        EXPECT_EQ(stored->sections.back().lines.back(), "Sung at the door");
+        controller->shutdown();
+    }
+}
+
+TEST_F(ConsoleWindowTest, ASongJustPastedOpensAsTextUnderThePasteTitle)
+{
+    auto controller = open();
+    ConsoleWindow window;
+    show(window, *controller);
+    ASSERT_TRUE(controller->view().focused_id);
+    controller->set_pasted_song(controller->view().focused_id);
+    controller->dispatch(appcore::command::EnterEdit {});
+    settle();
+    auto* editor = find<views::song_editor::SongEditor>(window, "song-editor");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->mode(), views::song_editor::EditorMode::Text);
+    EXPECT_TRUE(editor->title_follows_lyrics());
+    auto* subtitle = find<QLabel>(window, "editor-subtitle");
+    ASSERT_TRUE(subtitle);
+    EXPECT_TRUE(subtitle->text().startsWith(QStringLiteral("New Song from Clipboard · "))) << subtitle->text().toStdString();
     controller->shutdown();
 }
 

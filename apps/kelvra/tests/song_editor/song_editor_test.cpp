@@ -4,6 +4,7 @@
 #include "views/song_editor/slide_canvas.hpp"
 
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -97,6 +98,26 @@ protected:
             calls.state.view.focused_slides.back().label = slides[at].first;
         }
         return view;
+    }
+
+    // The chorus slide's picture: one line "la la" at 500 units from the top,
+    // 80 high, with a stop every 100 units from 600.
+    std::shared_ptr<live_text::TextGeometries> give_chorus_a_picture()
+    {
+        layout::TextGeometry geometry;
+        layout::GeomLine line;
+        line.text = "la la";
+        for (std::size_t at = 0; at <= 5; ++at)
+            line.carets.push_back({ at, 600.0f + 100.0f * static_cast<float>(at) });
+        line.top = 500;
+        line.height = 80;
+        geometry.lines = { line };
+        auto text = std::make_shared<live_text::TextGeometries>();
+        text->push_back({ render::TextTag {}, geometry });
+        QImage image(QSize(1536, 864), QImage::Format_ARGB32);
+        image.fill(QColor(40, 60, 120));
+        host.pictures[1001] = { image, text };
+        return text;
     }
 
     ManualDebounce& commit_timer() { return *timers.at(0); }
@@ -405,19 +426,7 @@ TEST_F(SongEditorTest, ASpillBeyondTheLastSlideEndsTyping)
 TEST_F(SongEditorTest, CanvasPictureAndOverlay)
 {
     // A picture whose lyrics geometry has one line with stops every 100 units.
-    layout::TextGeometry geometry;
-    layout::GeomLine line;
-    line.text = "la la";
-    for (std::size_t at = 0; at <= 5; ++at)
-        line.carets.push_back({ at, 600.0f + 100.0f * static_cast<float>(at) });
-    line.top = 500;
-    line.height = 80;
-    geometry.lines = { line };
-    auto text = std::make_shared<live_text::TextGeometries>();
-    text->push_back({ render::TextTag {}, geometry });
-    QImage image(QSize(1536, 864), QImage::Format_ARGB32);
-    image.fill(QColor(40, 60, 120));
-    host.pictures[1001] = { image, text };
+    give_chorus_a_picture();
     editor->render(views::testing::light);
     editor->select_slide(1);
     editor->render(views::testing::light);
@@ -435,6 +444,60 @@ TEST_F(SongEditorTest, CanvasPictureAndOverlay)
     ASSERT_TRUE(editor->canvas().frame().overlay);
     EXPECT_EQ(editor->canvas().frame().overlay->selection.size(), 1u);
     views::testing::save_png(views::testing::grab(*editor, views::testing::light), "song-editor-slides-selection");
+}
+
+// Records the areas a widget paints.
+class PaintedAreas : public QObject {
+public:
+    explicit PaintedAreas(QWidget& widget) { widget.installEventFilter(this); }
+    std::vector<QRect> areas;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+TEST_F(SongEditorTest, AKeystrokeRepaintsOnlyAroundTheCaretAndANewPictureTheWholeSlide)
+{
+    const auto text = give_chorus_a_picture();
+    editor->show();
+    editor->render(views::testing::light);
+    editor->select_slide(1);
+    editor->render(views::testing::light);
+    settle();
+    const float s = editor->live().canvas_scale;
+    editor->slide_mouse_down({ 900 * s, 540 * s }, false, 1);
+    settle();
+    ASSERT_TRUE(editor->typing());
+
+    PaintedAreas painted(editor->canvas());
+    bool consumed = false;
+    editor->slide_key({ "left" }, consumed);
+    settle();
+    ASSERT_FALSE(painted.areas.empty()) << "the caret moved";
+    const QRect canvas = editor->canvas().rect();
+    for (const QRect& area : painted.areas) {
+        EXPECT_LT(area.width(), canvas.width() / 4) << "only the old and new caret";
+        EXPECT_TRUE(area.intersects(QRect(static_cast<int>(700 * s), static_cast<int>(500 * s),
+            static_cast<int>(200 * s) + 4, static_cast<int>(80 * s) + 4)));
+    }
+
+    // The typed text's picture arrives: the slide is painted again whole.
+    editor->slide_text("x");
+    settle();
+    const appcore::PictureSpec typed = calls.state.view.editor->pictures[1].with_lines(editor->typing()->lines());
+    QImage fresh(QSize(1536, 864), QImage::Format_ARGB32);
+    fresh.fill(QColor(120, 60, 40));
+    host.pictures[typed.key] = { fresh, text };
+    painted.areas.clear();
+    editor->render(views::testing::light);
+    settle();
+    ASSERT_FALSE(painted.areas.empty());
+    EXPECT_EQ(painted.areas.back(), canvas);
 }
 
 TEST_F(SongEditorTest, PicturesLightAndDark)

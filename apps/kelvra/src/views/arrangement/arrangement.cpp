@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kelvra::views::arrangement {
@@ -24,6 +26,9 @@ namespace kelvra::views::arrangement {
 using song_editor::qt;
 
 namespace {
+
+// Set while a chip's drag runs its own event loop, until the drop.
+bool dragging = false;
 
 std::vector<model::SectionId> ids_of(const std::vector<appcore::SectionChip>& chips)
 {
@@ -96,10 +101,18 @@ protected:
         std::optional<DraggedSection> dragged = payload();
         if (!dragged)
             return;
-        auto* drag = new QDrag(this);
-        drag->setPixmap(ghost(*dragged, palette));
-        drag->setMimeData(new SectionMime(std::move(*dragged)));
+        QPointer<QDrag> drag = new QDrag(this);
+        auto* mime = new SectionMime(std::move(*dragged));
+        drag->setPixmap(ghost(mime->payload(), palette));
+        drag->setMimeData(mime);
+        dragging = true;
         drag->exec(Qt::MoveAction | Qt::CopyAction);
+        dragging = false;
+        if (!drag)
+            return;
+        if (std::function<void()> landed = mime->take_landed())
+            QTimer::singleShot(0, qApp, std::move(landed));
+        drag->deleteLater();
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -138,8 +151,7 @@ protected:
         if (!dragged || !dropped)
             return event->ignore();
         event->acceptProposedAction();
-        auto run = dropped;
-        run(*dragged);
+        static_cast<const SectionMime*>(event->mimeData())->land([run = dropped, payload = *dragged] { run(payload); });
     }
 
 private:
@@ -233,8 +245,7 @@ protected:
         if (!dragged)
             return event->ignore();
         event->acceptProposedAction();
-        auto run = dropped_;
-        run(*dragged);
+        static_cast<const SectionMime*>(event->mimeData())->land([run = dropped_, payload = *dragged] { run(payload); });
     }
 
 private:
@@ -249,6 +260,19 @@ SectionMime::SectionMime(DraggedSection payload)
     : payload_(std::move(payload))
 {
     setData(QString::fromLatin1(section_mime), QByteArray());
+}
+
+void SectionMime::land(std::function<void()> action) const
+{
+    if (dragging)
+        landed_ = std::move(action);
+    else
+        action();
+}
+
+bool drag_in_progress()
+{
+    return dragging;
 }
 
 std::optional<DraggedSection> section_of(const QMimeData* data)

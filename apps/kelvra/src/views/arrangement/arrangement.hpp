@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvra::views::arrangement {
@@ -35,12 +36,20 @@ class SectionMime : public QMimeData {
 public:
     explicit SectionMime(DraggedSection payload);
     const DraggedSection& payload() const { return payload_; }
+    // What a drop does: kept until the drag's own event loop is over while a
+    // chip's drag runs, so that the rows it redraws are not the ones the
+    // drag runs in; at once otherwise.
+    void land(std::function<void()> action) const;
+    std::function<void()> take_landed() const { return std::exchange(landed_, nullptr); }
 
 private:
     DraggedSection payload_;
+    mutable std::function<void()> landed_;
 };
 
 std::optional<DraggedSection> section_of(const QMimeData* data);
+// A chip is being dragged: its rows must stay until the drop is over.
+bool drag_in_progress();
 
 struct ArrangementRow {
     std::vector<appcore::SectionChip> chips;

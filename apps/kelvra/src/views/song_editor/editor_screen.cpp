@@ -275,7 +275,8 @@ void SongEditor::redraw(Redraw part)
             if (parts & static_cast<unsigned>(Redraw::Canvas))
                 self->sync_canvas(false);
             // The palette chips follow the headings typed, not every key.
-            if ((parts & static_cast<unsigned>(Redraw::Order)) && self->drawn_labels_ != self->section_labels())
+            if ((parts & static_cast<unsigned>(Redraw::Order)) && self->drawn_labels_ != self->section_labels()
+                && !arrangement::drag_in_progress())
                 self->parts_->arrangement->put(self->order_row(self->palette_));
         },
         Qt::QueuedConnection);
@@ -425,7 +426,9 @@ void SongEditor::render(const theme::Palette& palette)
         QPalette strip_colours = p.strip->palette();
         strip_colours.setColor(QPalette::Window, palette.bg_sunken.color());
         p.strip->setPalette(strip_colours);
-        p.arrangement->put(order_row(palette));
+        // A chip's drag keeps the row it started in until it is dropped.
+        if (!arrangement::drag_in_progress())
+            p.arrangement->put(order_row(palette));
 
         auto* film = row(10, nullptr);
         film->layout()->setContentsMargins(0, 0, 0, 0);

@@ -38,6 +38,33 @@ std::optional<std::string> key_name(int key)
     return std::nullopt;
 }
 
+bool same_face(const CanvasFrame& a, const CanvasFrame& b)
+{
+    const Face& x = a.face;
+    const Face& y = b.face;
+    return x.look == y.look && x.content.picture.cacheKey() == y.content.picture.cacheKey()
+        && x.content.placeholder == y.content.placeholder && x.background == y.background && x.guides == y.guides
+        && x.scale == y.scale && x.radius == y.radius && a.stage_only == b.stage_only
+        && a.stage_only_label == b.stage_only_label;
+}
+
+// What the overlay paints, in the canvas's pixels.
+QRect overlay_area(const CanvasFrame& frame)
+{
+    if (!frame.overlay)
+        return {};
+    const Overlay& overlay = *frame.overlay;
+    const float s = frame.face.scale;
+    QRectF area;
+    for (const layout::Rect& box : overlay.selection)
+        area |= QRectF(box.x * s, box.y * s, box.w * s, box.h * s);
+    for (const layout::Rect& box : overlay.marked)
+        area |= QRectF(box.x * s, (box.y + box.h * 0.92f) * s, box.w * s, 2);
+    if (overlay.caret)
+        area |= QRectF(overlay.caret->x * s - 1, overlay.caret->y * s, 2, overlay.caret->h * s);
+    return area.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
 }
 
 SlideCanvas::SlideCanvas(SongEditor& editor, QWidget* parent)
@@ -53,12 +80,21 @@ SlideCanvas::SlideCanvas(SongEditor& editor, QWidget* parent)
 
 void SlideCanvas::sync(CanvasFrame frame)
 {
+    // A keystroke moves only the caret and the selection over the same
+    // picture: only what they covered and cover now is painted again.
+    const bool same = same_face(frame_, frame);
+    const QRect before = overlay_area(frame_);
     frame_ = std::move(frame);
     const QSize size = sizeHint();
-    if (this->size() != size)
+    if (this->size() != size) {
         setFixedSize(size);
+        update();
+    } else if (same) {
+        update(before | overlay_area(frame_));
+    } else {
+        update();
+    }
     keep_bounds();
-    update();
 }
 
 QSize SlideCanvas::sizeHint() const

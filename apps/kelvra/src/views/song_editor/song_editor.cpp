@@ -210,14 +210,19 @@ void SongEditor::set_mode(EditorMode mode)
     redraw();
 }
 
-void SongEditor::done()
+void SongEditor::leave()
 {
     commit();
-    calls_.dispatch(appcore::command::ExitEdit {});
-    calls_.focus_main();
     // Leaving the slide canvas stops typing and sends what was typed.
     if (typing_)
         stop_typing();
+}
+
+void SongEditor::done()
+{
+    leave();
+    calls_.dispatch(appcore::command::ExitEdit {});
+    calls_.focus_main();
 }
 
 void SongEditor::new_section()

@@ -81,6 +81,9 @@ public:
     void commit();
     void reparse();
     void done();
+    // What Done sends before the editor closes, however it closes: the
+    // commands queue behind the `ExitEdit` of the same event.
+    void leave();
     void new_section();
     // At quit: the commands not yet delivered, the timers cancelled.
     std::vector<appcore::Command> pending_commands();

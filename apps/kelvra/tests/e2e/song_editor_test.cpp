@@ -1,0 +1,211 @@
+// The song editor end to end on an X display, with the real console and
+// renderer: the song on air is opened in the editor, a word typed on its
+// slide reaches the audience (a newer presented revision) and, after an
+// immediate quit, the song's file; keys typed at a person's pace each get
+// their picture, and the typing log sums them up.
+
+#include "kelvra/appcore/settings/settings.hpp"
+#include "kelvra/base/testing/temp_folder.hpp"
+#include "kelvra/model/song.hpp"
+#include "kelvra/model/store.hpp"
+
+#include "console_driver.hpp"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+namespace kelvra::console {
+namespace {
+
+using namespace testing;
+
+// Places in the 1320 × 820 console window (the menu bar on top): a tile of
+// the operate screen's grid, a line of text on the editor's slide canvas, and
+// the layer bar's "Update the Screen Now".
+constexpr int first_tile_x = 450;
+constexpr int first_tile_y = 285;
+constexpr int slide_text_x = 660;
+constexpr int slide_text_y = 330;
+constexpr int refresh_x = 755;
+constexpr int refresh_y = 792;
+// The editor's sung order of the demo's first song (Vers 1, Refreng / Vers 2,
+// Refreng on two lines), the free space after its first line, and the
+// palette's "+ Vers 2".
+constexpr int order_first_x = 450;
+constexpr int order_first_y = 586;
+constexpr int order_third_y = 612;
+constexpr int order_free_x = 680;
+constexpr int palette_verse_two_x = 895;
+
+class SongEditorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* tmpdir = std::getenv("TMPDIR"))
+            tmpdir_ = tmpdir;
+        use_own_folders(folder_.path(), profile_, library_);
+        ::setenv("KELVRA_TYPING_LOG", "", 1);
+        ::setenv("KELVRA_PICTURE_LOG", "1", 1);
+        appcore::MachineSettings settings;
+        settings.language = appcore::i18n::Lang::En;
+        ASSERT_TRUE(settings.save(profile_));
+    }
+    void TearDown() override
+    {
+        // The next test makes its folder where this one's was made.
+        if (tmpdir_)
+            ::setenv("TMPDIR", tmpdir_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        for (const char* name : { "XDG_RUNTIME_DIR", "KELVRA_TYPING_LOG", "KELVRA_PICTURE_LOG" })
+            ::unsetenv(name);
+    }
+
+    // Some song file of the library holds the text, within `limit`.
+    bool songs_hold(const std::string& text, std::chrono::seconds limit) const
+    {
+        return eventually(limit, [&] {
+            for (const auto& entry : fs::recursive_directory_iterator(library_ / "songs")) {
+                if (entry.is_regular_file() && read_text(entry.path()).find(text) != std::string::npos)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+    // The labels of the sung order of the song of that title, as stored.
+    std::vector<std::string> stored_order(const std::string& title) const
+    {
+        std::vector<std::string> labels;
+        const auto songs = model::Library::open(library_).value().list_songs();
+        if (!songs)
+            return labels;
+        for (const model::Song& song : songs->items) {
+            if (song.meta.title != title)
+                continue;
+            for (const model::SectionId& id : song.arrangement) {
+                for (const model::Section& section : song.sections) {
+                    if (section.id == id)
+                        labels.push_back(section.label);
+                }
+            }
+        }
+        return labels;
+    }
+
+    bool order_becomes(const std::vector<std::string>& labels, std::chrono::seconds limit) const
+    {
+        return eventually(limit, [&] { return stored_order("Morgenlys") == labels; });
+    }
+
+    std::optional<std::string> tmpdir_;
+    base::testing::TempFolder folder_;
+    fs::path profile_ = folder_ / "profile";
+    fs::path library_ = folder_ / "library";
+};
+
+TEST_F(SongEditorEndToEnd, AWordTypedOnTheSlideOnAirReachesTheAudienceAndTheSongFileAndEveryKeyGetsItsPicture)
+{
+    ConsoleProcess console(folder_ / "console.log");
+    ASSERT_GT(console.pid(), 0);
+    console.wait_for(std::regex(R"(\[seed\] created 3 demo songs and one service)"));
+    console.wait_for(std::regex(R"(\[output\] renderer connected)"));
+    console.wait_for(std::regex(R"(\[main\] window open)"));
+    console.settle();
+
+    // The first slide of the demo's first song goes on air.
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.open());
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    keyboard.press(XK_5, true);
+    std::uint64_t revision = console.presented();
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    ASSERT_TRUE(keyboard.click("Kelvra", first_tile_x, first_tile_y));
+    ASSERT_TRUE(console.wait_presented_above(revision)) << "the first tile\n" << console.log();
+    console.settle();
+
+    // Ctrl+E opens the song in the editor on its slides; a click into the
+    // text starts typing there, and each key asks for the slide's picture.
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    keyboard.press(XK_e, true);
+    console.wait_for(std::regex(R"(\[pictures\] 256x144 in)"));
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    ASSERT_TRUE(keyboard.click("Kelvra", slide_text_x, slide_text_y));
+    for (const KeySym key : { XK_End, XK_space, XK_q, XK_u, XK_i, XK_l, XK_t })
+        keyboard.press(key);
+    console.wait_for(std::regex(R"(\[typing\] keystroke -> picture)"));
+    EXPECT_TRUE(songs_hold(" quilt", 30s)) << "the fix is saved while the editor is open";
+
+    // Escape stops typing, a second leaves the editor; the audience gets the
+    // fixed slide when the operator updates the screen.
+    revision = console.presented();
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    keyboard.press(XK_Escape);
+    keyboard.press(XK_Escape);
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(keyboard.click("Kelvra", refresh_x, refresh_y));
+    ASSERT_TRUE(console.wait_presented_above(revision)) << "the fixed line on air\n" << console.log();
+    console.settle();
+
+    // Keys at a person's pace: each waits for its picture, and every 50 the
+    // typing log writes their spread.
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    keyboard.press(XK_e, true);
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    ASSERT_TRUE(keyboard.click("Kelvra", slide_text_x, slide_text_y));
+    std::this_thread::sleep_for(300ms);
+    keyboard.press(XK_End);
+    for (int key = 0; key < 60; ++key) {
+        keyboard.press(key % 2 ? XK_e : XK_w);
+        std::this_thread::sleep_for(80ms);
+    }
+    const std::smatch summary = console.wait_for(
+        std::regex(R"(\[typing\] 50 keys: p50 ([0-9.]+) ms, p95 ([0-9.]+) ms, max ([0-9.]+) ms)"), 60s);
+    ASSERT_FALSE(summary.empty()) << "every key got its picture";
+    std::cout << "typing log: p50 " << summary[1] << " ms, p95 " << summary[2] << " ms, max " << summary[3]
+              << " ms\n";
+
+    // Quit at once: what was typed is in the song's file.
+    console.signal(SIGTERM);
+    EXPECT_EQ(console.wait_exit(30s), 0) << console.log();
+    EXPECT_NE(console.log().find("[app] shut down cleanly"), std::string::npos);
+    EXPECT_TRUE(songs_hold(" quiltwewewewewe", 0s)) << "the fix and the keys typed last";
+    if (HasFailure())
+        std::cout << console.log();
+}
+
+// Chips dragged with the mouse: one moved to the front of the sung order,
+// one taken from the palette to the order's end.
+TEST_F(SongEditorEndToEnd, ChipsDraggedWithTheMouseReorderAndExtendTheSungOrder)
+{
+    ConsoleProcess console(folder_ / "console.log");
+    ASSERT_GT(console.pid(), 0);
+    console.wait_for(std::regex(R"(\[main\] window open)"));
+    console.settle();
+    ASSERT_EQ(stored_order("Morgenlys"), (std::vector<std::string> { "Vers 1", "Refreng", "Vers 2", "Refreng" }));
+
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.open());
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    keyboard.press(XK_e, true);
+    console.wait_for(std::regex(R"(\[pictures\] 256x144 in)"));
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    ASSERT_TRUE(keyboard.drag("Kelvra", order_first_x, order_third_y, order_first_x, order_first_y));
+    EXPECT_TRUE(order_becomes({ "Vers 2", "Vers 1", "Refreng", "Refreng" }, 30s))
+        << "the third chip dropped on the first";
+
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    ASSERT_TRUE(keyboard.drag("Kelvra", palette_verse_two_x, order_first_y, order_free_x, order_first_y));
+    EXPECT_TRUE(order_becomes({ "Vers 2", "Vers 1", "Refreng", "Refreng", "Vers 2" }, 30s))
+        << "the palette's chip dropped after the order";
+
+    console.signal(SIGTERM);
+    EXPECT_EQ(console.wait_exit(30s), 0);
+    if (HasFailure())
+        std::cout << console.log();
+}
+
+}
+}
