@@ -9,6 +9,8 @@ class QWidget;
 
 namespace kelvra::views::setup {
 
+// Whether a map is asked for (KELVRA_ELEMENT_MAP names a file).
+bool element_map_wanted();
 void write_element_map(const QWidget& root);
 
 } // namespace kelvra::views::setup
