@@ -1,18 +1,26 @@
 #pragma once
 
 // Driving the console program from outside: the process with its diagnostic
-// lines in a file, and keys and clicks through the X test extension.
+// lines in a file, its windows found by title, keys and clicks through the X
+// test extension, and the places of the elements the console writes to its
+// element map (KELVRA_ELEMENT_MAP). Every wait is for a condition, in real
+// time (the programs run on their own), with limits generous enough for a
+// loaded machine.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -20,9 +28,8 @@
 
 // After the test framework, whose names Xlib's macros would hit.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-
-#include "x_windows.hpp"
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -51,20 +58,169 @@ inline void use_own_folders(const fs::path& folder, const fs::path& profile, con
     ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
 }
 
-// Whether `holds` comes true within `limit` (the programs run on their own);
-// asked at least once.
-template <typename Holds> bool eventually(std::chrono::milliseconds limit, Holds holds)
+// Whether the condition came true within the limit, looking every 20 ms.
+inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
         std::this_thread::sleep_for(20ms);
     }
-    return true;
+    return condition();
 }
 
-// One console process with its diagnostic lines in a file.
+// The programs' windows are told apart by the resource name of their class:
+// the renderer's display numbers are titled "Kelvra" like the console's window.
+inline constexpr const char* console_program = "kelvra";
+inline constexpr const char* renderer_program = "kelvra-output";
+
+// A window's title: its UTF-8 name (titles such as "Kelvra – Audience" have
+// no Latin-1 form), else its plain one.
+inline std::string window_title(Display* display, Window window)
+{
+    const Atom utf8_name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long length = 0;
+    unsigned long left = 0;
+    unsigned char* value = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, utf8_name, 0, 1024, False, utf8, &type, &format, &length, &left, &value)
+            == Success
+        && value && type == utf8 && format == 8)
+        title.assign(reinterpret_cast<const char*>(value), length);
+    if (value)
+        XFree(value);
+    char* name = nullptr;
+    if (title.empty() && XFetchName(display, window, &name) && name)
+        title = name;
+    if (name)
+        XFree(name);
+    return title;
+}
+
+// The first shown window under `window` whose title is `title`, of the
+// program `program` (any program when null).
+inline std::optional<Window> find_window(
+    Display* display, Window window, const std::string& title, const char* program = console_program)
+{
+    XWindowAttributes attributes {};
+    const bool shown = XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    if (shown && window_title(display, window) == title) {
+        bool same = true;
+        XClassHint hint {};
+        if (same && program && XGetClassHint(display, window, &hint)) {
+            same = hint.res_name && std::string(hint.res_name) == program;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        if (same)
+            return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = find_window(display, children[i], title, program);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// One element of the console's element map, in its window's coordinates.
+struct Element {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The elements of a map's text, by id.
+inline std::map<std::string, Element> elements_in(const std::string& text)
+{
+    std::map<std::string, Element> found;
+    std::istringstream lines(text);
+    std::string id;
+    Element element;
+    while (lines >> id >> element.x >> element.y >> element.width >> element.height)
+        found[id] = element;
+    return found;
+}
+
+// The elements as the console last wrote them, by id.
+inline std::map<std::string, Element> elements(const fs::path& map)
+{
+    return elements_in(read_text(map));
+}
+
+// The element once the map shows it and has not changed for a few looks:
+// the console rewrites the map at every change of the window, and a place
+// read while it still lays the window out may be gone when the click comes.
+inline std::optional<Element> wait_for_element(const fs::path& map, const std::string& id, std::chrono::milliseconds limit = 60s)
+{
+    std::optional<Element> element;
+    std::string last;
+    int quiet = 0;
+    eventually(
+        [&] {
+            const std::string text = read_text(map);
+            quiet = text == last ? quiet + 1 : 0;
+            last = text;
+            const auto found = elements_in(text);
+            const auto it = found.find(id);
+            element = it == found.end() ? std::nullopt : std::optional(it->second);
+            return element && quiet >= 10;
+        },
+        limit);
+    return element;
+}
+
+// The first group of the pattern once a file (a renderer's log) matches it.
+inline std::optional<std::string> wait_for_in(const fs::path& file, const std::regex& pattern, std::chrono::milliseconds limit = 60s)
+{
+    std::optional<std::string> group;
+    eventually(
+        [&] {
+            const std::string text = read_text(file);
+            std::smatch match;
+            if (std::regex_search(text, match, pattern))
+                group = match.size() > 1 ? match[1].str() : match[0].str();
+            return group.has_value();
+        },
+        limit);
+    return group;
+}
+
+// Whether a file (a renderer's log) holds the text within the limit.
+inline bool holds(const fs::path& file, const std::string& text, std::chrono::milliseconds limit = 60s)
+{
+    return eventually([&] { return read_text(file).find(text) != std::string::npos; }, limit);
+}
+
+// The display the renderer last put the audience on, from its log, once it has.
+inline std::optional<std::string> audience_display(const fs::path& renderer_log)
+{
+    return wait_for_in(renderer_log, std::regex(R"re(\[displays\] Audience -> Fullscreen\("([^"]+)"\))re"));
+}
+
+// Whether the machine settings in `profile` give the audience to `display` first.
+inline bool audience_chosen(const fs::path& profile, const std::string& display)
+{
+    const std::regex listed(R"re("audience"\s*:\s*\[\s*")re" + display + "\"", std::regex::icase);
+    return std::regex_search(read_text(profile / "machine.json"), listed);
+}
+
+// The audience window's title in either language of the console.
+inline constexpr const char* audience_titles[] = { "Kelvra \u2013 Audience", "Kelvra \u2013 Publikum" };
+
+// One console process with its diagnostic lines in a file. It is asked to
+// quit (SIGTERM) when the test lets it go, so its renderer ends with it.
 class ConsoleProcess {
 public:
     explicit ConsoleProcess(fs::path log) : log_(std::move(log))
@@ -86,27 +242,43 @@ public:
     }
     ~ConsoleProcess()
     {
-        if (pid_ > 0 && !exited_) {
+        if (pid_ <= 0 || exited_)
+            return;
+        ::kill(pid_, SIGTERM);
+        if (!wait_exit(30s)) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
     }
+    ConsoleProcess(const ConsoleProcess&) = delete;
+    ConsoleProcess& operator=(const ConsoleProcess&) = delete;
 
     std::string log() const { return read_text(log_); }
 
-    // Waits (in real time: the programs run on their own) for the log to match.
+    // Waits for the log to match.
     std::smatch wait_for(const std::regex& pattern, std::chrono::seconds limit = 60s) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::smatch match;
-            text_ = log();
-            if (std::regex_search(text_, match, pattern))
-                return match;
-            std::this_thread::sleep_for(20ms);
-        }
+        std::smatch match;
+        if (eventually([&] {
+                text_ = log();
+                return std::regex_search(text_, match, pattern);
+            }, limit))
+            return match;
         ADD_FAILURE() << "no line matching the pattern in:\n" << log();
         return {};
+    }
+
+    // Whether the log holds the text within the limit.
+    bool says(const std::string& text, std::chrono::seconds limit = 60s) const
+    {
+        return eventually([&] { return log().find(text) != std::string::npos; }, limit);
+    }
+
+    // The file the renderer this console started writes its lines to.
+    fs::path renderer_log() const
+    {
+        const std::smatch started = wait_for(std::regex(R"(\[output\] starting renderer on \S+ \(log (\S+)\))"));
+        return started.empty() ? fs::path() : fs::path(started[1].str());
     }
 
     // The highest revision the renderer reported presented so far.
@@ -122,12 +294,7 @@ public:
 
     bool wait_presented_above(std::uint64_t revision) const
     {
-        for (int i = 0; i < 1500; ++i) {
-            if (presented() > revision)
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return eventually([&] { return presented() > revision; });
     }
 
     // Lets the outputs settle: presented, then a second without news.
@@ -146,16 +313,18 @@ public:
 
     std::optional<int> wait_exit(std::chrono::seconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        std::optional<int> code;
+        eventually(
+            [&] {
+                int status = 0;
+                if (::waitpid(pid_, &status, WNOHANG) != pid_)
+                    return false;
                 exited_ = true;
-                return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::optional(128 + WTERMSIG(status));
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            },
+            limit);
+        return code;
     }
 
     pid_t pid() const { return pid_; }
@@ -167,30 +336,48 @@ private:
     mutable std::string text_;
 };
 
-// Keys typed and clicks made through the X test extension into the console's window.
+// Keys typed and clicks made through the X test extension into the
+// programs' windows, found by title (the console's unless another program
+// is named).
 class Keyboard {
 public:
-    Keyboard() : display_(XOpenDisplay(nullptr)) { }
+    Keyboard() : display_(XOpenDisplay(nullptr))
+    {
+        // A window that goes while the tree is walked is skipped; Xlib's own
+        // handler would end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~Keyboard()
     {
         if (display_)
             XCloseDisplay(display_);
     }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
 
+    bool open() const { return display_ != nullptr; }
+
+    std::optional<Window> find(const std::string& title, const char* program = console_program)
+    {
+        return find_window(display_, DefaultRootWindow(display_), title, program);
+    }
+
+    // Waits for the window, raises it and gives it the keyboard. Keys typed
+    // after this reach it: the server hands them to the focus in order.
     bool focus(const std::string& title)
     {
-        for (int i = 0; i < 500; ++i) {
-            if (const std::optional<Window> window = find(DefaultRootWindow(display_), title)) {
-                XRaiseWindow(display_, *window);
-                XSetInputFocus(display_, *window, RevertToParent, CurrentTime);
-                XSync(display_, False);
-                // The toolkit takes keys only once it has seen the focus arrive.
-                std::this_thread::sleep_for(500ms);
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        std::optional<Window> window;
+        if (!eventually([&] { return (window = find(title)).has_value(); }, 30s))
+            return false;
+        XRaiseWindow(display_, *window);
+        XSetInputFocus(display_, *window, RevertToParent, CurrentTime);
+        XSync(display_, False);
+        return eventually([&] {
+            Window focused = 0;
+            int revert = 0;
+            XGetInputFocus(display_, &focused, &revert);
+            return focused == *window;
+        });
     }
 
     void press(KeySym key, bool control = false)
@@ -205,19 +392,70 @@ public:
         XSync(display_, False);
     }
 
-    bool open() const { return display_ != nullptr; }
+    // The window's top-left corner on the screen.
+    std::optional<std::pair<int, int>> origin(const std::string& title, const char* program = console_program)
+    {
+        const std::optional<Window> window = find(title, program);
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        if (!window || !XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+            return std::nullopt;
+        return std::pair(x, y);
+    }
+
+    // The audience window's top-left corner on the screen.
+    std::optional<std::pair<int, int>> audience_origin()
+    {
+        for (const char* title : audience_titles)
+            if (auto at = origin(title, renderer_program))
+                return at;
+        return std::nullopt;
+    }
+
+    // The shown top-level windows, one a line: title, program, place; for
+    // failure messages.
+    std::string shown_windows()
+    {
+        std::string lines;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+            return lines;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes {};
+            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            lines += window_title(display_, children[i]);
+            XClassHint hint {};
+            if (XGetClassHint(display_, children[i], &hint)) {
+                lines += std::string(" [") + (hint.res_name ? hint.res_name : "") + "]";
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            lines += " at " + std::to_string(attributes.x) + "," + std::to_string(attributes.y) + "\n";
+        }
+        if (children)
+            XFree(children);
+        return lines;
+    }
+
+    // Whether the audience window's top-left corner is at x, y.
+    bool audience_at(int x, int y)
+    {
+        const auto at = audience_origin();
+        return at && at->first == x && at->second == y;
+    }
 
     // A left click at `x`, `y` inside the shown window of that title.
     bool click(const std::string& title, int x, int y)
     {
-        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
-        Window child = 0;
-        int root_x = 0;
-        int root_y = 0;
-        if (!window
-            || !XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), x, y, &root_x, &root_y, &child))
+        const std::optional<std::pair<int, int>> at = origin(title);
+        if (!at)
             return false;
-        XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), at->first + x, at->second + y, CurrentTime);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XSync(display_, False);
@@ -228,7 +466,7 @@ public:
     // moved in steps as a hand does.
     bool drag(const std::string& title, int from_x, int from_y, int to_x, int to_y)
     {
-        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
+        const std::optional<Window> window = find(title);
         Window child = 0;
         int root_x = 0;
         int root_y = 0;
@@ -252,12 +490,19 @@ public:
         return true;
     }
 
-private:
-    std::optional<Window> find(Window window, const std::string& title)
+    // A click on the element of the map once it shows, `across` of its width
+    // from its left edge, half its height down.
+    bool click_element(const std::string& title, const fs::path& map, const std::string& id, double across = 0.5)
     {
-        return testing::find_window(display_, window, title);
+        const std::optional<Element> element = wait_for_element(map, id);
+        if (!element) {
+            ADD_FAILURE() << "no element " << id << " in\n" << read_text(map);
+            return false;
+        }
+        return click(title, element->x + static_cast<int>(element->width * across), element->y + element->height / 2);
     }
 
+private:
     Display* display_;
 };
 

@@ -65,13 +65,15 @@ protected:
     // Some song file of the library holds the text, within `limit`.
     bool songs_hold(const std::string& text, std::chrono::seconds limit) const
     {
-        return eventually(limit, [&] {
-            for (const auto& entry : fs::recursive_directory_iterator(library_ / "songs")) {
-                if (entry.is_regular_file() && read_text(entry.path()).find(text) != std::string::npos)
-                    return true;
-            }
-            return false;
-        });
+        return eventually(
+            [&] {
+                for (const auto& entry : fs::recursive_directory_iterator(library_ / "songs")) {
+                    if (entry.is_regular_file() && read_text(entry.path()).find(text) != std::string::npos)
+                        return true;
+                }
+                return false;
+            },
+            limit);
     }
 
     // The labels of the sung order of the song of that title, as stored.
@@ -96,7 +98,7 @@ protected:
 
     bool order_becomes(const std::vector<std::string>& labels, std::chrono::seconds limit) const
     {
-        return eventually(limit, [&] { return stored_order("Morgenlys") == labels; });
+        return eventually([&] { return stored_order("Morgenlys") == labels; }, limit);
     }
 
     std::optional<std::string> tmpdir_;

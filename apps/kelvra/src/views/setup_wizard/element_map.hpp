@@ -1,14 +1,16 @@
 #pragma once
 
-// Where the wizard's elements are, for tests that drive the real console
-// from outside: with KELVRA_ELEMENT_MAP naming a file, each render writes
-// one line per shown element with an id, "id x y width height" in the
-// window's coordinates.
+// Where the elements of the setup wizard and of the settings window are, for
+// tests that drive the real console from outside: with KELVRA_ELEMENT_MAP
+// naming a file, each render writes one line per shown element with an id,
+// "id x y width height" in the window's coordinates.
 
 class QWidget;
 
 namespace kelvra::views::setup {
 
+// Whether a map is asked for (KELVRA_ELEMENT_MAP names a file).
+bool element_map_wanted();
 void write_element_map(const QWidget& root);
 
 } // namespace kelvra::views::setup
