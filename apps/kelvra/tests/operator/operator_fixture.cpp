@@ -35,6 +35,7 @@ std::unique_ptr<Operator> OperatorFixture::open(bool saver_running)
     options.monotonic = [this] { return monotonic_; };
     options.run_loops = false;
     options.picture_renderers = pictures::testing::fake_renderers(fake_);
+    options.timers = timers_;
     options.import_thread = [](std::function<void()> body) -> std::expected<void, std::string> {
         body();
         return {};

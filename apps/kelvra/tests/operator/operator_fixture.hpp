@@ -7,6 +7,7 @@
 #include "fake_renderer.hpp"
 #include "operator/operator.hpp"
 #include "startup/console_window.hpp"
+#include "views/builder/timers.hpp"
 
 #include "kelvra/base/testing/temp_folder.hpp"
 #include "runtime/local_time.hpp"
@@ -31,7 +32,7 @@ public:
     void request_preview(ipc::OutputKind kind, std::uint32_t width) override { previews_asked.emplace_back(kind, width); }
     std::vector<PreviewFrame> take_previews() override { return std::exchange(frames, {}); }
     void keep_alive() override { ++keep_alives; }
-    void identify(bool) override { }
+    void identify(bool on) override { identified.push_back(on); }
     void local_displays(std::vector<ipc::DisplayInfo>) override { }
     void set_waker(std::function<void()>) override { }
     void shutdown() override { *shut_down = true; }
@@ -41,8 +42,40 @@ public:
     std::vector<ipc::RendererEvent> events;
     std::vector<std::pair<ipc::OutputKind, std::uint32_t>> previews_asked;
     std::vector<PreviewFrame> frames;
+    std::vector<bool> identified;
     int keep_alives = 0;
     std::shared_ptr<bool> shut_down = std::make_shared<bool>(false);
+};
+
+// Waits the test ends by hand; each remembers how long it was asked to be.
+class HeldTimers final : public views::builder::Timers {
+public:
+    struct Wait {
+        std::chrono::milliseconds delay;
+        std::function<void()> call;
+        std::weak_ptr<bool> alive;
+        bool cancelled() const { return alive.expired(); }
+        // Runs the call unless its waiting was dropped.
+        void finish() const
+        {
+            if (!cancelled())
+                call();
+        }
+    };
+
+    std::unique_ptr<views::builder::Waiting> after(std::chrono::milliseconds delay, std::function<void()> call) override
+    {
+        auto waiting = std::make_unique<Held>();
+        waits.push_back({ delay, std::move(call), waiting->alive });
+        return waiting;
+    }
+
+    std::vector<Wait> waits;
+
+private:
+    struct Held final : views::builder::Waiting {
+        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    };
 };
 
 class OperatorFixture : public ::testing::Test {
@@ -77,6 +110,7 @@ protected:
     RecordingLink* link_ = nullptr;
     std::shared_ptr<bool> shut_down_;
     std::shared_ptr<pictures::testing::FakeState> fake_ = std::make_shared<pictures::testing::FakeState>();
+    std::shared_ptr<HeldTimers> timers_ = std::make_shared<HeldTimers>();
     std::string log_;
 };
 

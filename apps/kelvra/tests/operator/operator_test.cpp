@@ -1,3 +1,4 @@
+#include "operator/operator_settings.hpp"
 #include "operator_fixture.hpp"
 #include "picture_support.hpp"
 #include "startup/perf_hook.hpp"
@@ -92,6 +93,35 @@ TEST_F(OperatorTest, ASaveThatCannotReachTheWorkerReturnsToTheCoreAsFailed)
     EXPECT_FALSE(controller->core().autosave.in_flight.empty());
     controller->apply(std::move(effects));
     EXPECT_TRUE(controller->core().autosave.in_flight.empty()) << "never left in flight";
+}
+
+// The checklist's button and the settings window's share one timer: the
+// numbers stay until three seconds after the last press from either.
+TEST_F(OperatorTest, DisplayNumbersStayUntilThreeSecondsAfterTheLastPressFromEitherPlace)
+{
+    auto controller = open();
+    OperatorSettings settings(*controller);
+    controller->identify_briefly();
+    ASSERT_EQ(timers_->waits.size(), 1u);
+    EXPECT_EQ(timers_->waits[0].delay, 3000ms);
+    settings.identify_briefly();
+    ASSERT_EQ(timers_->waits.size(), 2u);
+    EXPECT_TRUE(timers_->waits[0].cancelled()) << "a second press replaces the first wait";
+    EXPECT_EQ(link_->identified, (std::vector<bool> { true, true }));
+    timers_->waits[1].finish();
+    EXPECT_EQ(link_->identified, (std::vector<bool> { true, true, false })) << "three seconds after the last press";
+
+    // Closing the settings window ends the numbers and the wait at once.
+    controller->identify_briefly();
+    settings.settings_closed();
+    EXPECT_EQ(link_->identified.back(), false);
+    EXPECT_TRUE(timers_->waits.back().cancelled());
+
+    // Without a renderer link nothing is shown and nothing waits.
+    controller->shutdown();
+    const std::size_t waits = timers_->waits.size();
+    controller->identify_briefly();
+    EXPECT_EQ(timers_->waits.size(), waits);
 }
 
 TEST_F(OperatorTest, PerformanceScenesSetTheWindowUpAndTheVideoScriptGoesLiveFiveTimes)
