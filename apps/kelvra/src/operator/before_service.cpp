@@ -89,14 +89,19 @@ void Operator::identify_briefly()
     if (!link_)
         return;
     link_->identify(true);
-    QTimer& end = before_service_.identify_end;
-    end.disconnect(this);
-    end.setSingleShot(true);
-    connect(&end, &QTimer::timeout, this, [this] {
+    // Replacing the wait cancels the earlier one: the numbers stay until
+    // three seconds after the last call, wherever it came from.
+    before_service_.identify_end = options_.timers->after(identify_for, [this] {
         if (link_)
             link_->identify(false);
     });
-    end.start(identify_for);
+}
+
+void Operator::stop_identifying()
+{
+    before_service_.identify_end.reset();
+    if (link_)
+        link_->identify(false);
 }
 
 bool Operator::can_open_notification_settings() const

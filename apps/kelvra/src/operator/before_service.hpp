@@ -6,10 +6,10 @@
 
 #include "kelvra/appcore/program/checklist.hpp"
 #include "kelvra/show/media.hpp"
-
-#include <QTimer>
+#include "views/builder/timers.hpp"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,7 +21,7 @@ struct BeforeService {
     std::optional<std::pair<int, int>> popover;
     std::vector<show::AudioDevice> outputs;
     std::optional<std::chrono::steady_clock::time_point> outputs_read;
-    QTimer identify_end;
+    std::unique_ptr<views::builder::Waiting> identify_end;
 };
 
 // The desktop's notification settings program and its arguments, found on

@@ -73,6 +73,8 @@ public:
         // and the imports. Tests run them in place.
         YouVersionWorker::ThreadStart youversion_threads;
         ImportThreadStart import_thread;
+        // What waits for later (the display numbers' end); tests fire it.
+        std::shared_ptr<views::builder::Timers> timers = std::make_shared<views::builder::QtTimers>();
     };
 
     Operator(appcore::AppCore core, std::unique_ptr<RendererLink> link, Saver saver, Signal signal, Options options,
@@ -209,6 +211,8 @@ public:
     std::optional<std::pair<int, int>> checklist_popover() const override { return before_service_.popover; }
     void set_checklist_popover(std::optional<std::pair<int, int>> anchor) override;
     void identify_briefly() override;
+    // Ends the display numbers now, and the wait for their end.
+    void stop_identifying();
     bool can_open_notification_settings() const override;
     void open_notification_settings() override;
 

@@ -80,15 +80,11 @@ bool OperatorPictures::stop(std::chrono::milliseconds limit)
     return m_images.stop(limit);
 }
 
-QImage OperatorPictures::picture(const appcore::PictureSpec& spec, QSize size, int strip, std::size_t index)
+QImage OperatorPictures::picture(
+    const appcore::PictureSpec& spec, QSize size, std::optional<pictures::StripPosition> place)
 {
     const pictures::PictureSize at { static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height()) };
-    // Views ask with a strip number outside the three strips (255) for a
-    // picture that belongs to none.
-    std::optional<pictures::StripPosition> position;
-    if (strip >= 0 && strip <= static_cast<int>(pictures::Strip::Canvas))
-        position = pictures::StripPosition { static_cast<pictures::Strip>(strip), index };
-    const auto shown = m_images.shown(spec, at, position);
+    const auto shown = m_images.shown(spec, at, place);
     return shown ? shared_image(shown->image) : QImage();
 }
 

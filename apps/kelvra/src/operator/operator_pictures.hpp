@@ -50,7 +50,8 @@ public:
     bool hurrying() const { return m_hurry.running(); }
 
     // views::PictureSource: what a tile shows when it paints.
-    QImage picture(const appcore::PictureSpec& spec, QSize size, int strip, std::size_t index) override;
+    QImage picture(
+        const appcore::PictureSpec& spec, QSize size, std::optional<pictures::StripPosition> place) override;
     QImage thumbnail(const std::string& path) override;
 
 private:

@@ -80,16 +80,15 @@ void OperatorSettings::show_toast(const std::string& text)
     operator_.show_toast(text);
 }
 
-void OperatorSettings::identify(bool on)
+void OperatorSettings::identify_briefly()
 {
-    if (operator_.link_)
-        operator_.link_->identify(on);
+    operator_.identify_briefly();
 }
 
 void OperatorSettings::settings_closed()
 {
     windows_.forget();
-    identify(false);
+    operator_.stop_identifying();
     operator_.notify();
 }
 

@@ -31,7 +31,7 @@ public:
 
     void dispatch(const appcore::Command& command) override;
     void show_toast(const std::string& text) override;
-    void identify(bool on) override;
+    void identify_briefly() override;
     void settings_closed() override;
 
     bool main_window_exists() const override;

@@ -9,6 +9,7 @@
 
 #include "pictures/picture.hpp"
 #include "pictures/picture_thread.hpp"
+#include "pictures/strip_position.hpp"
 #include "runtime/signal.hpp"
 
 #include <QPainter>
@@ -30,14 +31,6 @@ namespace kelvra::console::pictures {
 // Who asked for a list of pictures; lists are served in this order. The
 // first two are the live slots, the editors while the operator types.
 enum class Slot { Editor, Canvas, Templates, Looks, Inspector };
-
-// A row of tiles whose visibility is tracked.
-enum class Strip { Grid, Editor, Canvas };
-
-struct StripPosition {
-    Strip strip;
-    std::size_t index;
-};
 
 struct PictureSize {
     std::uint32_t width;

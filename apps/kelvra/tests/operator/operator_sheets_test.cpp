@@ -1,15 +1,8 @@
 // The Operator's imports and the sheets it opens, in the console window on
 // the offscreen platform.
 
-#include "operator/operator.hpp"
-#include "startup/console_window.hpp"
-#include "startup/seed.hpp"
+#include "operator_fixture.hpp"
 #include "widget_test_support.hpp"
-
-#include "kelvra/appcore/settings/settings.hpp"
-#include "kelvra/appcore/text/i18n.hpp"
-#include "kelvra/base/testing/temp_folder.hpp"
-#include "runtime/local_time.hpp"
 
 #include <QApplication>
 #include <QMimeData>
@@ -23,39 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OperatorSheetsTest : public ::testing::Test {
+class OperatorSheetsTest : public OperatorFixture {
 protected:
     void SetUp() override
     {
-        appcore::i18n::set_current_language(appcore::i18n::Lang::En);
-        appcore::MachineSettings settings;
-        settings.language = appcore::i18n::Lang::En;
-        ASSERT_TRUE(settings.save(profile_));
-        const model::Library library = model::Library::open(library_dir_).value();
-        ::testing::internal::CaptureStderr();
-        ASSERT_TRUE(seed_if_empty(library, local_date(now_)).value());
-        ::testing::internal::GetCapturedStderr();
+        OperatorFixture::SetUp();
         fs::create_directories(dropped_);
-    }
-
-    // The imports run in place, so a pump pass after the drop finds them done.
-    std::unique_ptr<Operator> open()
-    {
-        auto core = appcore::AppCore::open_with(profile_, library_dir_, now_, false);
-        EXPECT_TRUE(core);
-        Operator::Options options;
-        options.now = [this] { return now_; };
-        options.run_loops = false;
-        options.import_thread = [](std::function<void()> body) -> std::expected<void, std::string> {
-            body();
-            return {};
-        };
-        ::testing::internal::CaptureStderr();
-        Saver saver = Saver::start(model::Library::open(library_dir_).value(), Signal {});
-        auto controller = std::make_unique<Operator>(std::move(*core), nullptr, std::move(saver), Signal {},
-            std::move(options));
-        ::testing::internal::GetCapturedStderr();
-        return controller;
     }
 
     fs::path write(const std::string& name, const std::string& text)
@@ -64,33 +30,7 @@ protected:
         return dropped_ / name;
     }
 
-    static void show(ConsoleWindow& window, Operator& controller)
-    {
-        window.set_operator(controller);
-        window.resize(1320, 820);
-        window.show();
-        settle();
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    template <typename T = QWidget> static T* shown(QWidget& root, const char* name)
-    {
-        for (T* widget : root.findChildren<T*>(QString::fromLatin1(name)))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
-
-    base::testing::TempFolder folder_;
-    fs::path profile_ = folder_ / "profile";
-    fs::path library_dir_ = folder_ / "library";
     fs::path dropped_ = folder_ / "dropped";
-    show::Now now_ = now_local();
 };
 
 TEST_F(OperatorSheetsTest, FilesDroppedOnTheWindowAreImportedAndTheSongCanJoinTheRunningOrder)
@@ -145,23 +85,23 @@ TEST_F(OperatorSheetsTest, TheTemplatesSheetOpensPicksAndClosesWithEscape)
     controller->open_templates(false);
     settle();
     EXPECT_TRUE(controller->sheets().templates);
-    QWidget* sheet = shown(window, "templates-sheet");
+    QWidget* sheet = find(window, "templates-sheet");
     ASSERT_TRUE(sheet);
-    EXPECT_TRUE(shown(window, "template:10"));
+    EXPECT_TRUE(find(window, "template:10"));
     views::testing::save_png(window.grab().toImage(), QStringLiteral("console-templates-sheet"));
     const std::size_t presentations = controller->core().presentations.list().size();
-    views::testing::click(*shown(window, "template:4"));
+    views::testing::click(*find(window, "template:4"));
     settle();
     EXPECT_FALSE(controller->sheets().templates);
-    EXPECT_FALSE(shown(window, "templates-sheet"));
+    EXPECT_FALSE(find(window, "templates-sheet"));
     EXPECT_EQ(controller->core().presentations.list().size(), presentations + 1);
 
     controller->open_templates(true);
     settle();
-    ASSERT_TRUE(shown(window, "templates-sheet"));
+    ASSERT_TRUE(find(window, "templates-sheet"));
     controller->close_sheets();
     settle();
-    EXPECT_FALSE(shown(window, "templates-sheet"));
+    EXPECT_FALSE(find(window, "templates-sheet"));
     EXPECT_FALSE(controller->templates_into_service());
 }
 
@@ -175,12 +115,12 @@ TEST_F(OperatorSheetsTest, TheYouVersionPickerFollowsTheCoreAndClosesWithEscape)
     settle();
     ASSERT_TRUE(controller->view().bible.youversion.picker);
     EXPECT_TRUE(controller->sheets().youversion_picker);
-    ASSERT_TRUE(shown(window, "youversion-sheet-scrim"));
+    ASSERT_TRUE(find(window, "youversion-sheet-scrim"));
     views::testing::save_png(window.grab().toImage(), QStringLiteral("console-youversion-sheet"));
     controller->close_sheets();
     settle();
     EXPECT_FALSE(controller->view().bible.youversion.picker);
-    EXPECT_FALSE(shown(window, "youversion-sheet-scrim"));
+    EXPECT_FALSE(find(window, "youversion-sheet-scrim"));
 }
 
 }

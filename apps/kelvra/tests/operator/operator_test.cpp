@@ -1,9 +1,7 @@
-#include "fake_renderer.hpp"
-#include "operator/operator.hpp"
+#include "operator/operator_settings.hpp"
+#include "operator_fixture.hpp"
 #include "picture_support.hpp"
-#include "startup/console_window.hpp"
 #include "startup/perf_hook.hpp"
-#include "startup/seed.hpp"
 #include "views/live/layer_bar.hpp"
 #include "views/song_editor/slide_canvas.hpp"
 #include "views/song_editor/song_editor.hpp"
@@ -32,76 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A link that records what reaches it and gives the events the test queues.
-class RecordingLink final : public RendererLink {
-public:
-    void send_state(const show::OutputState& state) override { states.push_back(state); }
-    void send_command(ipc::RendererCommand command) override { commands.push_back(std::move(command)); }
-    std::vector<ipc::RendererEvent> poll() override { return std::exchange(events, {}); }
-    void request_preview(ipc::OutputKind kind, std::uint32_t width) override { previews_asked.emplace_back(kind, width); }
-    std::vector<PreviewFrame> take_previews() override { return std::exchange(frames, {}); }
-    void keep_alive() override { ++keep_alives; }
-    void identify(bool) override { }
-    void local_displays(std::vector<ipc::DisplayInfo>) override { }
-    void set_waker(std::function<void()>) override { }
-    void shutdown() override { *shut_down = true; }
-
-    std::vector<show::OutputState> states;
-    std::vector<ipc::RendererCommand> commands;
-    std::vector<ipc::RendererEvent> events;
-    std::vector<std::pair<ipc::OutputKind, std::uint32_t>> previews_asked;
-    std::vector<PreviewFrame> frames;
-    int keep_alives = 0;
-    std::shared_ptr<bool> shut_down = std::make_shared<bool>(false);
-};
-
-class OperatorTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        appcore::i18n::set_current_language(appcore::i18n::Lang::En);
-        appcore::MachineSettings settings;
-        settings.language = appcore::i18n::Lang::En;
-        ASSERT_TRUE(settings.save(profile_));
-        const model::Library library = model::Library::open(library_dir_).value();
-        testing::internal::CaptureStderr();
-        ASSERT_TRUE(seed_if_empty(library, local_date(now_)).value());
-        testing::internal::GetCapturedStderr();
-    }
-
-    std::unique_ptr<Operator> open(bool saver_running = true)
-    {
-        auto core = appcore::AppCore::open_with(profile_, library_dir_, now_, false);
-        EXPECT_TRUE(core);
-        auto link = std::make_unique<RecordingLink>();
-        link_ = link.get();
-        shut_down_ = link->shut_down;
-        Operator::Options options;
-        options.now = [this] { return now_; };
-        options.monotonic = [this] { return monotonic_; };
-        options.run_loops = false;
-        options.picture_renderers = pictures::testing::fake_renderers(fake_);
-        const model::Library library = model::Library::open(library_dir_).value();
-        testing::internal::CaptureStderr();
-        Saver saver = Saver::start(library, Signal {});
-        if (!saver_running)
-            saver.finish(1s);
-        auto controller = std::make_unique<Operator>(std::move(*core), std::move(link), std::move(saver), Signal {},
-            std::move(options));
-        log_ = testing::internal::GetCapturedStderr();
-        return controller;
-    }
-
-    base::testing::TempFolder folder_;
-    fs::path profile_ = folder_ / "profile";
-    fs::path library_dir_ = folder_ / "library";
-    show::Now now_ = now_local();
-    Monotonic monotonic_ { std::chrono::seconds(1000) };
-    RecordingLink* link_ = nullptr;
-    std::shared_ptr<bool> shut_down_;
-    std::shared_ptr<pictures::testing::FakeState> fake_ = std::make_shared<pictures::testing::FakeState>();
-    std::string log_;
-};
+class OperatorTest : public OperatorFixture { };
 
 TEST_F(OperatorTest, OpensTheNewestServiceFocusedOnItsFirstSongOnThePrepareScreen)
 {
@@ -168,6 +97,35 @@ TEST_F(OperatorTest, ASaveThatCannotReachTheWorkerReturnsToTheCoreAsFailed)
     EXPECT_TRUE(controller->core().autosave.in_flight.empty()) << "never left in flight";
 }
 
+// The checklist's button and the settings window's share one timer: the
+// numbers stay until three seconds after the last press from either.
+TEST_F(OperatorTest, DisplayNumbersStayUntilThreeSecondsAfterTheLastPressFromEitherPlace)
+{
+    auto controller = open();
+    OperatorSettings settings(*controller);
+    controller->identify_briefly();
+    ASSERT_EQ(timers_->waits.size(), 1u);
+    EXPECT_EQ(timers_->waits[0].delay, 3000ms);
+    settings.identify_briefly();
+    ASSERT_EQ(timers_->waits.size(), 2u);
+    EXPECT_TRUE(timers_->waits[0].cancelled()) << "a second press replaces the first wait";
+    EXPECT_EQ(link_->identified, (std::vector<bool> { true, true }));
+    timers_->waits[1].finish();
+    EXPECT_EQ(link_->identified, (std::vector<bool> { true, true, false })) << "three seconds after the last press";
+
+    // Closing the settings window ends the numbers and the wait at once.
+    controller->identify_briefly();
+    settings.settings_closed();
+    EXPECT_EQ(link_->identified.back(), false);
+    EXPECT_TRUE(timers_->waits.back().cancelled());
+
+    // Without a renderer link nothing is shown and nothing waits.
+    controller->shutdown();
+    const std::size_t waits = timers_->waits.size();
+    controller->identify_briefly();
+    EXPECT_EQ(timers_->waits.size(), waits);
+}
+
 TEST_F(OperatorTest, PerformanceScenesSetTheWindowUpAndTheVideoScriptGoesLiveFiveTimes)
 {
     using Kind = perf::Scene::Kind;
@@ -206,10 +164,7 @@ TEST_F(OperatorTest, QuitAsksWhileTheAudienceIsOnAirAndShutsDownCleanly)
     QWidget* question = controller->quit_question();
     ASSERT_TRUE(question);
     QApplication::processEvents();
-    if (const char* out = std::getenv("KELVRA_TEST_OUT")) {
-        fs::create_directories(out);
-        question->grab().save(QString::fromStdString((fs::path(out) / "quit_question_en.png").string()));
-    }
+    views::testing::save_png(question->grab().toImage(), QStringLiteral("quit_question_en"));
     EXPECT_FALSE(controller->request_quit()) << "asked once at a time";
     auto* quit = question->findChild<QPushButton*>("quit-question-quit");
     ASSERT_TRUE(quit);
@@ -233,33 +188,8 @@ namespace kelvra::console {
 namespace {
 
 // The console window around a real Operator, with its views drawn offscreen.
-class ConsoleWindowTest : public OperatorTest {
+class ConsoleWindowTest : public OperatorFixture {
 protected:
-    void show(ConsoleWindow& window, Operator& controller)
-    {
-        window.set_operator(controller);
-        window.resize(1320, 820);
-        window.show();
-        settle();
-    }
-
-    // Runs the queued renders: a region renders on the turn after its notice.
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    // The shown widget of that name: the hidden phase's views keep theirs.
-    template <typename T = QWidget> static T* find(QWidget& root, const char* name)
-    {
-        for (T* widget : root.findChildren<T*>(QString::fromLatin1(name))) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-
     // How many different pictures the pump wants now (slides may repeat).
     static std::size_t wanted(Operator& controller)
     {
@@ -300,14 +230,6 @@ protected:
     {
         const QImage shot = tile.grab().toImage();
         return shot.pixelColor(shot.width() / 2, shot.height() / 2);
-    }
-
-    static void picture(QWidget& window, const std::string& name)
-    {
-        if (const char* out = std::getenv("KELVRA_TEST_OUT")) {
-            fs::create_directories(out);
-            window.grab().save(QString::fromStdString((fs::path(out) / (name + ".png")).string()));
-        }
     }
 };
 
@@ -351,14 +273,14 @@ TEST_F(ConsoleWindowTest, TheWindowShowsTheSidebarCentreAndRightColumnInBothPhas
         ASSERT_TRUE(sidebar);
         EXPECT_GT(sidebar->findChildren<QWidget*>().size(), 3) << "the sidebar region holds the library";
         EXPECT_TRUE(find(window, "program"));
-        picture(window, "console_prepare_" + scheme);
+        views::testing::save_png(window.grab().toImage(), QString::fromStdString("console_prepare_" + scheme));
 
         controller->navigate(shell::Navigation::phase(true));
         settle();
         EXPECT_TRUE(find(window, "slide-grid"));
         EXPECT_TRUE(find(window, "audience"));
         EXPECT_TRUE(find(window, "stage"));
-        picture(window, "console_present_" + scheme);
+        views::testing::save_png(window.grab().toImage(), QString::fromStdString("console_present_" + scheme));
         controller->shutdown();
     }
     theme::CHOICE = 2;
@@ -410,7 +332,7 @@ TEST_F(ConsoleWindowTest, SlideTilesShowTheirPicturesOnceThePumpTookThemIn)
     const QColor after = centre_of_picture(*tile);
     EXPECT_EQ(after, QColor(pictures::testing::fake_red, pictures::testing::fake_green, pictures::testing::fake_blue))
         << "the tile paints its slide's picture";
-    picture(window, "console_present_pictures");
+    views::testing::save_png(window.grab().toImage(), QStringLiteral("console_present_pictures"));
 }
 
 TEST_F(ConsoleWindowTest, ClearingTheCachesDrawsThePicturesAgainAndQuitEndsThePictureThread)
@@ -526,7 +448,7 @@ TEST_F(ConsoleWindowTest, TheBuilderMakesAServiceThatANewConsoleReadsBack)
         QCoreApplication::sendEvent(&rows, &drop);
         settle();
         EXPECT_EQ(program_titles(*controller), (std::vector<std::string> { "Worship", "Amazing Grace", "Be Thou My Vision" }));
-        picture(window, "console_builder_made_service");
+        views::testing::save_png(window.grab().toImage(), QStringLiteral("console_builder_made_service"));
         testing::internal::CaptureStderr();
         controller->shutdown();
         testing::internal::GetCapturedStderr();

@@ -15,11 +15,6 @@ private:
     std::vector<show::AudioDevice> devices_;
 };
 
-QString on_off(bool on)
-{
-    return on ? QStringLiteral("on") : QStringLiteral("off");
-}
-
 } // namespace
 
 std::shared_ptr<const QImage> RecordingHost::photo(const std::filesystem::path& path, double points)
@@ -40,9 +35,9 @@ void RecordingHost::show_toast(const std::string& text)
     calls << QStringLiteral("toast ") + QString::fromStdString(text);
 }
 
-void RecordingHost::identify(bool on)
+void RecordingHost::identify_briefly()
 {
-    calls << QStringLiteral("identify ") + on_off(on);
+    calls << QStringLiteral("identify_briefly");
 }
 
 void RecordingHost::settings_closed()
@@ -107,8 +102,6 @@ void HeldWait::finish(std::optional<std::filesystem::path> path) const
         return;
     if (chosen)
         chosen(std::move(path));
-    if (elapsed)
-        elapsed();
 }
 
 SheetServices HeldServices::services()
@@ -117,12 +110,7 @@ SheetServices HeldServices::services()
     services.choose = [this](PickKind kind, const QString& prompt, QWidget*,
                           std::function<void(std::optional<std::filesystem::path>)> done) {
         auto handle = std::make_shared<QObject>();
-        dialogs.push_back({kind, prompt, {}, std::move(done), {}, handle});
-        return handle;
-    };
-    services.after = [this](std::chrono::milliseconds delay, std::function<void()> done) {
-        auto handle = std::make_shared<QObject>();
-        timers.push_back({PickKind::LibraryFolder, {}, delay, {}, std::move(done), handle});
+        dialogs.push_back({kind, prompt, std::move(done), handle});
         return handle;
     };
     services.audio = std::make_shared<ListedOutputs>(devices);

@@ -34,7 +34,7 @@ public:
 
     void dispatch(const appcore::Command& command) override;
     void show_toast(const std::string& text) override;
-    void identify(bool on) override;
+    void identify_briefly() override;
     void settings_closed() override;
 
     bool main_window_exists() const override { return main_window; }
@@ -50,13 +50,11 @@ public:
     void quit() override;
 };
 
-// One wait the sheet started; `finish` ends it as the system would.
+// One dialog the sheet opened; `finish` ends it as the system would.
 struct HeldWait {
     PickKind kind = PickKind::LibraryFolder;
     QString prompt;
-    std::chrono::milliseconds delay {0};
     std::function<void(std::optional<std::filesystem::path>)> chosen;
-    std::function<void()> elapsed;
     std::weak_ptr<QObject> handle;
 
     bool cancelled() const { return handle.expired(); }
@@ -64,10 +62,9 @@ struct HeldWait {
     void finish(std::optional<std::filesystem::path> path = std::nullopt) const;
 };
 
-// Services whose dialogs and timers wait for the test.
+// Services whose dialogs wait for the test.
 struct HeldServices {
     std::vector<HeldWait> dialogs;
-    std::vector<HeldWait> timers;
     std::vector<show::AudioDevice> devices;
 
     SheetServices services();

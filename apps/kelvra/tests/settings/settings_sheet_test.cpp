@@ -310,8 +310,6 @@ TEST(SettingsWindow, WithTheHostGoneTheWindowShowsNothingAndDoesNothing)
     sheet.identify();
     sheet.pick(PickKind::Logo);
     sheet.finish();
-    ASSERT_EQ(held.timers.size(), 1u);
-    held.timers.front().finish();
     held.dialogs.front().finish(std::filesystem::path("/tmp/logo.png"));
 }
 
@@ -586,7 +584,8 @@ TEST(DisplaysPane, ARolePickedWhileTheConsoleChangesIsTaken)
     EXPECT_EQ(fixture.taken(), std::vector<Command>({command::AssignScreens {{{"DP-2"}, {}}}}));
 }
 
-TEST(DisplaysPane, ShowDisplayNumbersForThreeSecondsAfterTheLastPress)
+// How long the numbers stay is the Operator's one timer (tested there).
+TEST(DisplaysPane, ShowDisplayNumbersFlashesTheNumbersOnEachPress)
 {
     Fixture fixture;
     fixture.host.values.displays = {display("DP-1", "")};
@@ -595,14 +594,9 @@ TEST(DisplaysPane, ShowDisplayNumbersForThreeSecondsAfterTheLastPress)
     auto& identify = fixture.find<PushButtonWidget>(QStringLiteral("identify"));
     click(identify);
     click(identify);
-    EXPECT_EQ(fixture.host.calls, QStringList({"identify on", "identify on"}));
-    ASSERT_EQ(fixture.held.timers.size(), 2u);
-    EXPECT_EQ(fixture.held.timers[1].delay, std::chrono::milliseconds(3000));
-    EXPECT_TRUE(fixture.held.timers[0].cancelled()) << "a second press replaces the first timer";
-    fixture.held.timers[0].finish();
-    EXPECT_EQ(fixture.host.calls.count(QStringLiteral("identify off")), 0);
-    fixture.held.timers[1].finish();
-    EXPECT_EQ(fixture.host.calls.last(), QStringLiteral("identify off"));
+    EXPECT_EQ(fixture.host.calls, QStringList({"identify_briefly", "identify_briefly"}));
+    sheet.finish();
+    EXPECT_EQ(fixture.host.calls.last(), QStringLiteral("settings_closed")) << "closing stops the numbers";
 }
 
 TEST(DisplaysPane, ShowDisplayNumbersKeepsTheFolderBeingChosen)

@@ -22,9 +22,9 @@ using appcore::Template;
 // Every other card's picture is ready: a block of colour by template.
 class SomePictures : public PictureSource {
 public:
-    QImage picture(const appcore::PictureSpec&, QSize size, int strip, std::size_t index) override
+    QImage picture(const appcore::PictureSpec&, QSize size, std::optional<console::pictures::StripPosition> place) override
     {
-        asked.push_back({size, strip, index});
+        asked.push_back({size, place});
         if (asked.size() % 2 == 0)
             return {};
         QImage image(size, QImage::Format_ARGB32);
@@ -35,8 +35,7 @@ public:
 
     struct Asked {
         QSize size;
-        int strip;
-        std::size_t index;
+        std::optional<console::pictures::StripPosition> place;
         bool operator==(const Asked&) const = default;
     };
     std::vector<Asked> asked;
@@ -106,7 +105,7 @@ TEST(TemplatesSheet, CardsShowTheirPicturesNamesAndNotes)
 
     ASSERT_EQ(pictures.asked.size(), appcore::templates::all.size());
     for (const auto& asked : pictures.asked)
-        EXPECT_EQ(asked, (SomePictures::Asked{QSize(530, 298), 255, 0}));
+        EXPECT_EQ(asked, (SomePictures::Asked{QSize(530, 298), std::nullopt}));
     for (std::size_t index = 0; index < appcore::templates::all.size(); ++index) {
         SCOPED_TRACE(index);
         auto* card = child(window, QStringLiteral("template:%1").arg(index));

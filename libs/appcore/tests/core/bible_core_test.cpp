@@ -1,5 +1,4 @@
-#include "bible/bible_fixture.hpp"
-#include "core/core_fixture.hpp"
+#include "core/bible_core_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,38 +8,7 @@ namespace {
 using kelvra::bible::Position;
 using kelvra::bible::RefRange;
 
-class BibleCore : public CoreFixture {
-protected:
-    // Opens the core and puts a loader of the test's own in place of the
-    // "bibles" thread.
-    AppCore& open_waiting()
-    {
-        AppCore& core = open();
-        // The core takes the machine's language; these tests read English.
-        i18n::set_current_language(i18n::Lang::En);
-        auto [sender, receiver] = ipc::Channel<LoadedBibles>::make(1);
-        core.bible_loader.emplace(std::move(receiver));
-        loader_.emplace(std::move(sender));
-        return core;
-    }
-
-    void deliver(LoadedBibles loaded)
-    {
-        ASSERT_EQ(loader_->try_send(std::move(loaded)), ipc::SendResult::Queued);
-        loader_.reset();
-    }
-
-    static LoadedBibles builtins_and(std::vector<kelvra::bible::Translation> installed)
-    {
-        LoadedBibles loaded;
-        loaded.installed = std::move(installed);
-        loaded.builtin = { translation("no1930", "Bibelen 1930", "nb", " nb"), translation("web", "World English Bible") };
-        loaded.builtin[1].abbrev = "WEB";
-        return loaded;
-    }
-
-    std::optional<ipc::Channel<LoadedBibles>::Sender> loader_;
-};
+class BibleCore : public BibleCoreFixture { };
 
 TEST_F(BibleCore, LoadedTranslationsAreTakenOnce)
 {
@@ -176,13 +144,10 @@ TEST_F(BibleCore, BibleServiceCommands)
     EXPECT_TRUE(core.bibles.get("youversion-12"));
 
     // A service with a reading in that version fetches it at the next tick.
-    model::Service service;
-    service.id = model::ItemId::generate();
-    service.name = "Sunday";
     model::ServiceEntry::Scripture reading;
     reading.translation = "youversion-12";
     reading.ranges = { { "John", { 3, 16 }, { 3, 16 } } };
-    service.entries.push_back({ reading });
+    const model::Service service = sunday({ { reading } });
     core.services.push(service);
     advance(20);
     const Effects ticked = core.tick(now());

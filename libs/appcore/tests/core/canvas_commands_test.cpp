@@ -10,8 +10,7 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
-        open();
-        i18n::set_current_language(i18n::Lang::En);
+        open_in_english();
     }
 
     const model::Presentation& open_set() const

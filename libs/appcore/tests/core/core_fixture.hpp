@@ -70,6 +70,16 @@ inline model::MediaItem clip(model::MediaKind kind)
     return item;
 }
 
+// A new service named "Sunday" holding `entries`.
+inline model::Service sunday(std::vector<model::ServiceEntry> entries)
+{
+    model::Service made;
+    made.id = model::ItemId::generate();
+    made.name = "Sunday";
+    made.entries = std::move(entries);
+    return made;
+}
+
 inline model::ServiceEntry header(std::string title)
 {
     return { model::ServiceEntry::Header { std::move(title) } };
@@ -115,6 +125,15 @@ protected:
         EXPECT_TRUE(opened.has_value());
         core_.emplace(std::move(*opened));
         return *core_;
+    }
+
+    // Opens the core and reads English again: the core takes the machine's
+    // language.
+    AppCore& open_in_english()
+    {
+        AppCore& core = open();
+        i18n::set_current_language(i18n::Lang::En);
+        return core;
     }
 
     show::Now now() const { return show::Now { at_seconds(clock_), nullptr }; }

@@ -23,13 +23,10 @@ protected:
         ASSERT_TRUE(library.save(other));
         ASSERT_TRUE(library.save_deck(notices));
         ASSERT_TRUE(library.save_media_item(intro));
-        service.id = model::ItemId::generate();
-        service.name = "Sunday";
-        service.entries = { item_entry(song.id), media_entry(intro.id, model::EndAction::Next), header("Then"),
-                            item_entry(other.id), item_entry(notices.id) };
+        service = sunday({ item_entry(song.id), media_entry(intro.id, model::EndAction::Next), header("Then"),
+                           item_entry(other.id), item_entry(notices.id) });
         ASSERT_TRUE(library.save_service(service));
-        open();
-        i18n::set_current_language(i18n::Lang::En);
+        open_in_english();
         dispatch(command::OpenService { service.id });
     }
 

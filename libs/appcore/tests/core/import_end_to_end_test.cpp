@@ -102,8 +102,7 @@ protected:
 TEST_F(ImportEndToEnd, ADroppedFolderEndsInTheLibraryAndAgainWithNumberedTitles)
 {
     make_folder();
-    AppCore& core = open();
-    i18n::set_current_language(i18n::Lang::En);
+    AppCore& core = open_in_english();
     std::vector<ImportProgress> reports;
     const auto [results, summary] = import_folder(reports);
 
@@ -162,8 +161,7 @@ TEST_F(ImportEndToEnd, ADroppedFolderEndsInTheLibraryAndAgainWithNumberedTitles)
 TEST_F(ImportEndToEnd, EveryDroppedFileHasItsResult)
 {
     make_folder();
-    AppCore& core = open();
-    i18n::set_current_language(i18n::Lang::En);
+    AppCore& core = open_in_english();
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dropped_))
         files.push_back(entry.path());

@@ -19,16 +19,13 @@ protected:
         ASSERT_TRUE(library.save(song));
         ASSERT_TRUE(library.save(second));
         ASSERT_TRUE(library.save_media_item(intro));
-        service.id = model::ItemId::generate();
-        service.name = "Sunday";
-        service.entries = { header("Start"), item_entry(song.id), header("Word"), item_entry(second.id),
-                            media_entry(intro.id, model::EndAction::Stop) };
+        service = sunday({ header("Start"), item_entry(song.id), header("Word"), item_entry(second.id),
+                           media_entry(intro.id, model::EndAction::Stop) });
         ASSERT_TRUE(library.save_service(service));
         other.id = model::ItemId::generate();
         other.name = "Other";
         ASSERT_TRUE(library.save_service(other));
-        open();
-        i18n::set_current_language(i18n::Lang::En);
+        open_in_english();
         dispatch(command::OpenService { service.id });
     }
 

@@ -47,10 +47,8 @@ protected:
         ASSERT_TRUE(library.save(second));
         ASSERT_TRUE(library.save_deck(notices));
         ASSERT_TRUE(library.save_media_item(intro));
-        service.id = model::ItemId::generate();
-        service.name = "Sunday";
-        service.entries = { header("Welcome"),       item_entry(song.id),   media_entry(intro.id, model::EndAction::Next),
-                            header("Sermon"),        item_entry(second.id), item_entry(notices.id) };
+        service = sunday({ header("Welcome"), item_entry(song.id),   media_entry(intro.id, model::EndAction::Next),
+                           header("Sermon"),  item_entry(second.id), item_entry(notices.id) });
         ASSERT_TRUE(library.save_service(service));
     }
 
@@ -321,8 +319,7 @@ TEST_F(Scenario, RunsAServiceThroughCommandsTicksRendererEventsAndSaves)
 
 TEST_F(Scenario, PreparesAServiceByCommandsAndReopensIt)
 {
-    AppCore& core = open();
-    i18n::set_current_language(i18n::Lang::En);
+    AppCore& core = open_in_english();
     const auto run = [&](Command command) {
         for (const SaveOp& job : step(std::move(command)).saves)
             save(job);

@@ -1,8 +1,7 @@
 // Passages in the core: focusing, adding, saving, going live and the
 // running order's and Bible panel's view of them.
 
-#include "bible/bible_fixture.hpp"
-#include "core/core_fixture.hpp"
+#include "core/bible_core_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,32 +25,12 @@ model::ServiceEntry reading(std::string translation, const std::vector<RefRange>
     return { entry };
 }
 
-class ScriptureCore : public CoreFixture {
+class ScriptureCore : public BibleCoreFixture {
 protected:
-    // A core whose Bibles are two small translations, "web" (English,
-    // built in) and "no1930", taken in at once.
-    AppCore& open_loaded(std::vector<kelvra::bible::Translation> installed = {})
-    {
-        AppCore& core = open();
-        i18n::set_current_language(i18n::Lang::En);
-        auto [sender, receiver] = ipc::Channel<LoadedBibles>::make(1);
-        core.bible_loader.emplace(std::move(receiver));
-        LoadedBibles loaded;
-        loaded.installed = std::move(installed);
-        loaded.builtin = { translation("no1930", "Bibelen 1930", "nb", " nb"), translation("web", "World English Bible") };
-        loaded.builtin[1].abbrev = "WEB";
-        EXPECT_EQ(sender.try_send(std::move(loaded)), ipc::SendResult::Queued);
-        EXPECT_TRUE(core.take_loaded_bibles());
-        return core;
-    }
-
     // A stored, open service with these entries.
     model::ItemId open_service_with(std::vector<model::ServiceEntry> entries)
     {
-        model::Service service;
-        service.id = model::ItemId::generate();
-        service.name = "Sunday";
-        service.entries = std::move(entries);
+        const model::Service service = sunday(std::move(entries));
         core_->services.push(service);
         dispatch(command::OpenService { service.id });
         return service.id;
@@ -277,10 +256,7 @@ TEST_F(ScriptureCore, SavingAndOpeningPassages)
 
 TEST_F(ScriptureCore, OpeningATypeaheadHit)
 {
-    AppCore& core = open();
-    i18n::set_current_language(i18n::Lang::En);
-    auto [sender, receiver] = ipc::Channel<LoadedBibles>::make(1);
-    core.bible_loader.emplace(std::move(receiver));
+    AppCore& core = open_waiting();
     dispatch(command::SetBibleQuery { "shepherd" });
     // Still loading: no active translation, no hit to open.
     dispatch(command::OpenBibleHit { 0 });
@@ -288,7 +264,7 @@ TEST_F(ScriptureCore, OpeningATypeaheadHit)
 
     LoadedBibles loaded;
     loaded.builtin = { translation("web", "World English Bible") };
-    ASSERT_EQ(sender.try_send(std::move(loaded)), ipc::SendResult::Queued);
+    deliver(std::move(loaded));
     core.tick(now());
     EXPECT_TRUE(core.view.bible.hits_open);
     dispatch(command::OpenBibleHit { 1 });
@@ -322,12 +298,7 @@ TEST_F(ScriptureCore, RunningOrderRowsOfPassages)
         { "not installed", "kjv", false, "Joh 3,16 (translation not installed)", EntryKind::Missing, std::nullopt },
     };
     for (const Case& c : cases) {
-        AppCore& core = c.loading ? open() : open_loaded();
-        i18n::set_current_language(i18n::Lang::En);
-        if (c.loading) {
-            auto [sender, receiver] = ipc::Channel<LoadedBibles>::make(1);
-            core.bible_loader.emplace(std::move(receiver));
-        }
+        AppCore& core = c.loading ? open_waiting() : open_loaded();
         open_service_with({ reading(c.translation, john(16, 16)) });
         ASSERT_TRUE(core.view.service) << c.name;
         const EntryRow& row = core.view.service->rows.at(0);

@@ -12,8 +12,7 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
-        open();
-        i18n::set_current_language(i18n::Lang::En);
+        open_in_english();
     }
     void TearDown() override { i18n::set_current_language(i18n::Lang::En); }
 };

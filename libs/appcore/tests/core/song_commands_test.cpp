@@ -20,8 +20,7 @@ protected:
         ASSERT_TRUE(library.save(song));
         ASSERT_TRUE(library.save_deck(notices));
         ASSERT_TRUE(library.save_media_item(intro));
-        open();
-        i18n::set_current_language(i18n::Lang::En);
+        open_in_english();
     }
 
     bool pending(SaveKey::Kind kind, const model::ItemId& id) const

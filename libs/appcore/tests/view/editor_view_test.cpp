@@ -82,10 +82,7 @@ TEST_F(EditorViews, TheLyricSizeFallsBackToTheBodyStyle)
 TEST_F(EditorViews, TheEditorOfAFocusedEntryUsesItsThemeOverride)
 {
     model::Library library = store();
-    model::Service service;
-    service.id = model::ItemId::generate();
-    service.name = "Sunday";
-    service.entries = { item_entry(song.id) };
+    model::Service service = sunday({ item_entry(song.id) });
     AppCore& core = open();
     const model::ItemId other = core.themes.at(1).id;
     std::get<model::ItemEntry>(service.entries[0].value).theme_override = other;

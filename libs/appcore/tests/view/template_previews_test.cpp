@@ -11,8 +11,7 @@ class TemplatePreviews : public CoreFixture { };
 
 TEST_F(TemplatePreviews, OneCardPerTemplateOverTheDefaultTheme)
 {
-    AppCore& core = open();
-    i18n::set_current_language(i18n::Lang::En);
+    AppCore& core = open_in_english();
     core.library_settings.default_theme = core.themes.at(1).id;
     const std::vector<TemplatePreview> cards = core.template_previews(model::Date { 2025, 11, 5 });
     ASSERT_EQ(cards.size(), templates::all.size());

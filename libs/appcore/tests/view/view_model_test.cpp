@@ -25,15 +25,13 @@ protected:
         ASSERT_TRUE(library.save_deck(notices));
         ASSERT_TRUE(library.save_media_item(intro));
         ASSERT_TRUE(library.save_media_item(bells));
-        service.id = model::ItemId::generate();
-        service.name = "Sunday";
-        service.date = model::Date { 2027, 1, 17 };
         model::ServiceEntry noted = item_entry(song.id);
         std::get<model::ItemEntry>(noted.value).notes.operator_note = "  capo 2 ";
         std::get<model::ItemEntry>(noted.value).notes.stage = "   ";
-        service.entries = { header("Welcome"), noted, media_entry(intro.id, model::EndAction::Stop),
+        service = sunday({ header("Welcome"), noted, media_entry(intro.id, model::EndAction::Stop),
             item_entry(model::ItemId::generate()), item_entry(notices.id), item_entry(second.id),
-            media_entry(bells.id, model::EndAction::Stop) };
+            media_entry(bells.id, model::EndAction::Stop) });
+        service.date = model::Date { 2027, 1, 17 };
         ASSERT_TRUE(library.save_service(service));
     }
 

@@ -206,7 +206,7 @@ QWidget* slide_grid(OperatorCalls& calls, const PassageContext& context, const t
         PassageTile::Look look;
         look.backdrop = backdrop_of(view.bible.screen, palette);
         if (context.pictures && i < view.focused_pictures.size())
-            look.picture = context.pictures->picture(view.focused_pictures[i], QSize(576, 324), 0, i);
+            look.picture = context.pictures->picture(view.focused_pictures[i], QSize(576, 324), on_grid(i));
         if (view.live_slide == i) {
             look.covered = context.cover.has_value();
             look.frame = look.covered ? palette.text_faint : palette.live;

@@ -34,7 +34,6 @@ namespace {
 constexpr int column_max = 760;
 constexpr QSize large { 1536, 864 };
 constexpr QSize small { 576, 324 };
-constexpr int strip_none = 255;
 
 // A label that cuts its one line with an ellipsis to its width.
 class CutLabel : public QWidget {
@@ -159,9 +158,9 @@ protected:
         painter.fillRect(rect(), page_ ? QColor(Qt::black) : palette_.screen.color());
         QImage image;
         if (spec_) {
-            image = pictures_.picture(*spec_, large, strip_none, index_);
+            image = pictures_.picture(*spec_, large, std::nullopt);
             if (image.isNull())
-                image = pictures_.picture(*spec_, small, 0, index_);
+                image = pictures_.picture(*spec_, small, on_grid(index_));
         } else if (page_) {
             image = pictures_.thumbnail(*page_);
         }
@@ -295,7 +294,7 @@ private:
         if (shown_.deck_pages && i < pages_.size())
             image = pictures_.thumbnail(pages_[i].string());
         else if (!shown_.deck_pages && i < specs_.size())
-            image = pictures_.picture(specs_[i], small, 0, i);
+            image = pictures_.picture(specs_[i], small, on_grid(i));
         if (!image.isNull())
             painter.drawImage(thumb, image);
         const QString number = QString::number(i + 1);

@@ -5,30 +5,41 @@
 // not; a source with nothing ready leaves tiles their dark box and marks.
 
 #include "kelvra/appcore/slides/slide_images.hpp"
+#include "pictures/strip_position.hpp"
 
 #include <QImage>
 #include <QSize>
 
-#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace kelvra::views {
+
+// The place of the `index`th tile of the slide grid.
+inline console::pictures::StripPosition on_grid(std::size_t index)
+{
+    return { console::pictures::Strip::Grid, index };
+}
 
 class PictureSource {
 public:
     virtual ~PictureSource() = default;
 
     // The cached picture of `spec` at `size`, or a null image after asking
-    // for it; `strip` and `index` say where it shows, so visible pictures
-    // come first.
-    virtual QImage picture(const appcore::PictureSpec& spec, QSize size, int strip, std::size_t index) = 0;
+    // for it; `place` says which tile of a strip shows it, so visible
+    // pictures come first (none for a picture on no strip).
+    virtual QImage picture(
+        const appcore::PictureSpec& spec, QSize size, std::optional<console::pictures::StripPosition> place) = 0;
     // The decoded thumbnail of an image file, or a null image after queuing it.
     virtual QImage thumbnail(const std::string& path) = 0;
 };
 
 class NoPicturesYet : public PictureSource {
 public:
-    QImage picture(const appcore::PictureSpec&, QSize, int, std::size_t) override { return {}; }
+    QImage picture(const appcore::PictureSpec&, QSize, std::optional<console::pictures::StripPosition>) override
+    {
+        return {};
+    }
     QImage thumbnail(const std::string&) override { return {}; }
 };
 

@@ -212,7 +212,7 @@ void SlideTile::paint_picture(QPainter& painter, const QRectF& box)
     if (input_.deck_image)
         image = pictures_.thumbnail(*input_.deck_image);
     else if (input_.picture)
-        image = pictures_.picture(*input_.picture, QSize(576, 324), 0, input_.index);
+        image = pictures_.picture(*input_.picture, QSize(576, 324), on_grid(input_.index));
     if (image.isNull())
         return;
     const QSize fit = image.size().scaled(box.size().toSize(), Qt::KeepAspectRatio);

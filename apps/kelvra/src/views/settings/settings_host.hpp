@@ -73,8 +73,9 @@ public:
     // The core applies and stores the command; the windows redraw.
     virtual void dispatch(const appcore::Command& command) = 0;
     virtual void show_toast(const std::string& text) = 0;
-    // Each display shows its number (on) or stops (off).
-    virtual void identify(bool on) = 0;
+    // Each display shows its number until three seconds after the last call
+    // (the one display-number flash of the console).
+    virtual void identify_briefly() = 0;
     // The window closed: forget it, stop the display numbers, redraw.
     virtual void settings_closed() = 0;
 

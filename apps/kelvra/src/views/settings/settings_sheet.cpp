@@ -395,14 +395,7 @@ void SettingsSheet::pick(PickKind kind)
 void SettingsSheet::identify()
 {
     if (host_)
-        host_->identify(true);
-    if (!services_.after)
-        return;
-    QPointer<SettingsHost> host = host_;
-    identify_task_ = services_.after(identify_time, [host] {
-        if (host)
-            host->identify(false);
-    });
+        host_->identify_briefly();
 }
 
 void SettingsSheet::finish()
@@ -410,7 +403,6 @@ void SettingsSheet::finish()
     if (std::exchange(finished_, true))
         return;
     commit_fields();
-    identify_task_.reset();
     if (host_)
         host_->settings_closed();
 }

@@ -57,12 +57,10 @@ struct SheetServices {
     std::function<Task(PickKind kind, const QString& prompt, QWidget* parent,
         std::function<void(std::optional<std::filesystem::path>)> done)>
         choose;
-    // Runs `done` after `delay`.
-    std::function<Task(std::chrono::milliseconds delay, std::function<void()> done)> after;
     std::shared_ptr<media::AudioOutputs> audio;
 };
 
-// The system's open dialog, a timer, and the outputs of the renderer's audio
+// The system's open dialog and the outputs of the renderer's audio
 // driver.
 SheetServices system_services();
 
@@ -80,7 +78,6 @@ class AdvancedPane;
 class SettingsSheet : public QWidget {
 public:
     static constexpr int window_width = 620;
-    static constexpr std::chrono::seconds identify_time { 3 };
 
     // A window of its own. The fields start with the host's stored values;
     // the sound outputs are read once, now.
@@ -157,9 +154,8 @@ private:
     QPointer<PopupMenu> menu_;
     bool editing_screens_ = false;
     bool finished_ = false;
-    // The display-number timer and a waiting dialog each keep their own slot,
-    // so a flash never drops the folder or logo being chosen.
-    Task identify_task_;
+    // A waiting dialog; the display numbers' timer is the Operator's, so a
+    // flash never drops the folder or logo being chosen.
     Task dialog_task_;
 
     std::array<QLineEdit*, 4> fields_ {};

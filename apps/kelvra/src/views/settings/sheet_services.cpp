@@ -1,10 +1,9 @@
-// The settings window's waits on the real system: the open dialog and a
-// timer, and the sound outputs of the renderer's audio driver.
+// The settings window's waits on the real system: the open dialog, and the
+// sound outputs of the renderer's audio driver.
 
 #include "views/settings/settings_sheet.hpp"
 
 #include <QFileDialog>
-#include <QTimer>
 
 namespace kelvra::views::settings {
 namespace {
@@ -39,20 +38,11 @@ Task choose(PickKind kind, const QString& prompt, QWidget* parent,
     return held(dialog);
 }
 
-Task after(std::chrono::milliseconds delay, std::function<void()> done)
-{
-    auto* timer = new QTimer;
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, timer, std::move(done));
-    timer->start(delay);
-    return held(timer);
-}
-
 } // namespace
 
 SheetServices system_services()
 {
-    return {choose, after, std::make_shared<media::SystemAudio>(media::SystemAudio::from_environment())};
+    return {choose, std::make_shared<media::SystemAudio>(media::SystemAudio::from_environment())};
 }
 
 } // namespace kelvra::views::settings

@@ -340,7 +340,7 @@ QWidget* grid(const Contents& contents, const theme::Palette& palette, OperatorC
             else
                 calls.dispatch(appcore::command::NewFromTemplate { what });
         };
-        flow->add(new Card(index, preview, pictures.picture(preview.picture, picture_size, 255, 0), palette, pick));
+        flow->add(new Card(index, preview, pictures.picture(preview.picture, picture_size, std::nullopt), palette, pick));
     }
     auto* scroll = new GridArea(flow);
     return scroll;
