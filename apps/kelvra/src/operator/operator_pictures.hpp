@@ -52,6 +52,7 @@ public:
     // views::PictureSource: what a tile shows when it paints.
     QImage picture(const appcore::PictureSpec& spec, QSize size, int strip, std::size_t index) override;
     QImage thumbnail(const std::string& path) override;
+    void want_large(const std::optional<appcore::PictureSpec>& spec, QSize size) override;
 
 private:
     QThreadPool m_pool;

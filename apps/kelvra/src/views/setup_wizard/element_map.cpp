@@ -8,12 +8,12 @@
 
 namespace kelvra::views::setup {
 
-void write_element_map(const QWidget& root)
+void write_element_map(const QWidget& root, const QByteArray& painted)
 {
     const char* path = std::getenv("KELVRA_ELEMENT_MAP");
     if (!path || !*path)
         return;
-    QByteArray lines;
+    QByteArray lines = painted;
     for (const QWidget* widget : root.findChildren<QWidget*>()) {
         if (widget->objectName().isEmpty() || !widget->isVisible())
             continue;

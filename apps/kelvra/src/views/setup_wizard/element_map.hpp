@@ -5,10 +5,14 @@
 // one line per shown element with an id, "id x y width height" in the
 // window's coordinates.
 
+#include <QByteArray>
+
 class QWidget;
 
 namespace kelvra::views::setup {
 
-void write_element_map(const QWidget& root);
+// `painted` adds lines of the same form for elements drawn without a
+// widget of their own.
+void write_element_map(const QWidget& root, const QByteArray& painted = {});
 
 } // namespace kelvra::views::setup
