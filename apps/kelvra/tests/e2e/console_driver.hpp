@@ -10,8 +10,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -36,6 +38,20 @@ inline std::string read_text(const fs::path& path)
 {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The programs started from here keep everything in `folder`: a private
+// runtime folder, the temporary files, the profile and library given, and
+// no sound.
+inline void use_private_folders(const fs::path& folder, const fs::path& profile, const fs::path& library)
+{
+    fs::create_directories(folder / "runtime");
+    fs::permissions(folder / "runtime", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    ::setenv("KELVRA_PROFILE_DIR", profile.c_str(), 1);
+    ::setenv("KELVRA_LIBRARY_DIR", library.c_str(), 1);
+    ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
 }
 
 // One console process with its diagnostic lines in a file.
@@ -186,13 +202,109 @@ public:
         return true;
     }
 
+    // Types plain letters, digits and spaces.
+    void type(const std::string& text)
+    {
+        for (const char c : text) {
+            const bool upper = c >= 'A' && c <= 'Z';
+            const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+            if (upper)
+                XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+            const KeySym key = c == ' ' ? XK_space : static_cast<KeySym>(upper ? c - 'A' + 'a' : c);
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
+            if (upper)
+                XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+            XSync(display_, False);
+            std::this_thread::sleep_for(30ms);
+        }
+    }
+
+    // Presses the left button at one point of the window, moves to another
+    // in small steps, as a hand would, and lets go there.
+    bool drag(const std::string& title, std::pair<int, int> from, std::pair<int, int> to)
+    {
+        const std::optional<std::pair<int, int>> origin = origin_of(title);
+        if (!origin)
+            return false;
+        const int screen = DefaultScreen(display_);
+        auto move = [&](int x, int y) {
+            XTestFakeMotionEvent(display_, screen, origin->first + x, origin->second + y, CurrentTime);
+            XSync(display_, False);
+            std::this_thread::sleep_for(25ms);
+        };
+        move(from.first, from.second);
+        std::this_thread::sleep_for(100ms);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XSync(display_, False);
+        std::this_thread::sleep_for(100ms);
+        constexpr int steps = 24;
+        for (int i = 1; i <= steps; ++i)
+            move(from.first + (to.first - from.first) * i / steps, from.second + (to.second - from.second) * i / steps);
+        // The drop target learns of the pointer before the button goes up.
+        move(to.first + 1, to.second);
+        move(to.first, to.second);
+        std::this_thread::sleep_for(200ms);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        std::this_thread::sleep_for(300ms);
+        return true;
+    }
+
 private:
     std::optional<Window> find(Window window, const std::string& title)
     {
         return testing::find_window(display_, window, title);
     }
 
+    std::optional<std::pair<int, int>> origin_of(const std::string& title)
+    {
+        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        if (!window || !XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+            return std::nullopt;
+        return std::pair(x, y);
+    }
+
     Display* display_;
 };
+
+// Where the console's elements are, as it last wrote them to the file that
+// KELVRA_ELEMENT_MAP names: "id x y width height" a line, in window
+// coordinates.
+struct Element {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::pair<int, int> middle() const { return { x + width / 2, y + height / 2 }; }
+};
+
+inline std::map<std::string, Element> elements(const fs::path& map)
+{
+    std::map<std::string, Element> found;
+    std::istringstream lines(read_text(map));
+    std::string id;
+    Element element;
+    while (lines >> id >> element.x >> element.y >> element.width >> element.height)
+        found[id] = element;
+    return found;
+}
+
+// Waits (in real time) until an element whose id starts with `prefix` shows.
+inline std::optional<std::pair<std::string, Element>> wait_element(
+    const fs::path& map, const std::string& prefix, std::chrono::milliseconds limit = 20s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& [id, element] : elements(map))
+            if (id.starts_with(prefix))
+                return std::pair(id, element);
+        std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+}
 
 }

@@ -455,8 +455,12 @@ void ProgramBuilder::write_map(const ProgramView& view) const
         painted += id.toUtf8() + ' ' + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + ' '
             + QByteArray::number(rect.width()) + ' ' + QByteArray::number(rect.height()) + '\n';
     };
-    for (const ProgramRow& row : view.rows)
-        add(QStringLiteral("program-row-%1").arg(row.index), list_->element(QStringLiteral("program-row"), row.index));
+    for (const ProgramRow& row : view.rows) {
+        const QRect rect = list_->element(QStringLiteral("program-row"), row.index);
+        add(QStringLiteral("program-row-%1").arg(row.index), rect);
+        // Which kind of row it is, so a test can tell headings from items.
+        add(QStringLiteral("program-%1-%2").arg(row.kind == EntryKind::Heading ? QLatin1String("heading") : QLatin1String("item")).arg(row.index), rect);
+    }
     add(QStringLiteral("program-drop"), list_->element(QStringLiteral("program-drop")));
     // The sound check's line by what it says: pending, or done with where
     // the sound went or why not.
