@@ -30,7 +30,13 @@ QSurfaceFormat core_format()
     return format;
 }
 
-constexpr Qt::WindowFlags pinned_flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+// The renderer never activates itself over the console (its windows only
+// show pictures): no window of it takes the keyboard focus. On X11 without
+// this, showing a window hands it the focus and the operator's keys go to
+// the audience screen.
+constexpr Qt::WindowFlags never_focused = Qt::WindowDoesNotAcceptFocus;
+constexpr Qt::WindowFlags pinned_flags
+    = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | never_focused;
 
 // The X11 window behind a toolkit window, with the root of its screen.
 struct X11Window {
@@ -185,7 +191,7 @@ OutputWindow::OutputWindow(Gpu& gpu, const std::string& title, const OpenPlaceme
     switch (placement.kind) {
     case OpenPlacement::Case::Unpinned: {
         const bool onscreen = std::getenv("KELVRA_DEBUG_ONSCREEN") != nullptr;
-        setFlags(Qt::Window | (onscreen ? Qt::WindowStaysOnTopHint : Qt::WindowStaysOnBottomHint));
+        setFlags(Qt::Window | never_focused | (onscreen ? Qt::WindowStaysOnTopHint : Qt::WindowStaysOnBottomHint));
         resize(960, 540);
         break;
     }
@@ -209,7 +215,10 @@ OutputWindow::OutputWindow(Gpu& gpu, const std::string& title, const OpenPlaceme
     }
     }
     show();
-    requestActivate();
+    // Without a window manager the stays-below hint is not honoured and a
+    // window shown last lies over the others: it is put below them itself.
+    if (placement.kind == OpenPlacement::Case::Unpinned && !(flags() & Qt::WindowStaysOnTopHint))
+        lower();
 }
 
 Acquired OutputWindow::acquire()

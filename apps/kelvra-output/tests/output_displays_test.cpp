@@ -10,6 +10,11 @@
 #include <cctype>
 #include <functional>
 
+// After the test framework, whose names Xlib's macros would hit.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 namespace kelvra::ipc {
 namespace {
 
@@ -41,6 +46,76 @@ std::string lower(std::string text)
     std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
+
+// A window of another program standing in for the console: it holds the
+// keyboard focus and notes the clicks and keys that reach it.
+class ConsoleWindow {
+public:
+    explicit ConsoleWindow(const Frame& frame) : display_(XOpenDisplay(nullptr))
+    {
+        if (!display_)
+            return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), frame[0], frame[1],
+            static_cast<unsigned>(frame[2]), static_cast<unsigned>(frame[3]), 0, 0, 0);
+        XSelectInput(display_, window_, ButtonPressMask | KeyPressMask);
+        XMapRaised(display_, window_);
+        XSync(display_, False);
+        take_focus();
+    }
+    ~ConsoleWindow()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    ConsoleWindow(const ConsoleWindow&) = delete;
+    ConsoleWindow& operator=(const ConsoleWindow&) = delete;
+
+    bool open() const { return display_ != nullptr; }
+
+    void take_focus()
+    {
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XSync(display_, False);
+    }
+
+    bool has_focus()
+    {
+        ::Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focused, &revert);
+        return focused == window_;
+    }
+
+    // A left click at x, y on the screen; whether this window got it.
+    bool click_reaches(int x, int y)
+    {
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        return received(ButtonPressMask);
+    }
+
+    // A key typed wherever the keyboard focus is; whether this window got it.
+    bool key_reaches()
+    {
+        const KeyCode key = XKeysymToKeycode(display_, XK_Right);
+        XTestFakeKeyEvent(display_, key, True, CurrentTime);
+        XTestFakeKeyEvent(display_, key, False, CurrentTime);
+        XSync(display_, False);
+        return received(KeyPressMask);
+    }
+
+private:
+    bool received(long mask)
+    {
+        XEvent event {};
+        return wait_until([&] { return XCheckWindowEvent(display_, window_, mask, &event) == True; });
+    }
+
+    ::Display* display_;
+    ::Window window_ = 0;
+};
 
 class OnTwoDisplays : public OutputProgram {
 protected:
@@ -113,6 +188,48 @@ TEST_F(OnTwoDisplays, AssignPutsEachOutputOnItsDisplayAndIdentifyShowsAPanelOnEa
         return frames(probe, "Test Audience") == std::vector { on_left } && frames(probe, "Test Stage") == std::vector { on_right };
     })) << log_text();
 
+    send(console, to_renderer::Shutdown {});
+    EXPECT_EQ(exit_code(), 0);
+}
+
+TEST_F(OnTwoDisplays, TheOutputsAndTheDisplayNumbersLeaveTheKeyboardAndClicksToTheConsole)
+{
+    // The console fills the left display and has the keyboard.
+    ConsoleWindow console_window(on_left);
+    ASSERT_TRUE(console_window.open());
+    ASSERT_TRUE(console_window.has_focus());
+
+    Connection console(-1);
+    const auto displays = start_titled(console);
+    ASSERT_EQ(displays.size(), 2u);
+    // The stage keeps its ordinary window; the audience fills the right display.
+    send(console, to_renderer::Assign { { { displays[1].id }, {} } });
+    send(console, to_renderer::Identify { true });
+    ASSERT_TRUE(wait_until([&] {
+        return frames(probe, "Test Audience") == std::vector { on_right } && frames(probe, "Test Stage").size() == 1
+            && frames(probe, "Kelvra").size() == 2;
+    })) << log_text();
+    // Both panels drawn: every window has been shown.
+    for (const auto& [panel, frame] : probe.shown_windows("Kelvra"))
+        ASSERT_TRUE(wait_until([&] { return probe.pixel(panel, 4, 4) == std::array { 24, 24, 28 }; })) << log_text();
+
+    EXPECT_TRUE(console_window.has_focus()) << "no window of the renderer took the keyboard";
+    EXPECT_TRUE(console_window.key_reaches());
+    // The display number in the middle of the left display lets clicks through.
+    EXPECT_TRUE(console_window.click_reaches(960, 540)) << "a click on the number";
+    // The stage's ordinary window lies below the console's.
+    const Frame stage = frames(probe, "Test Stage").at(0);
+    const int x = std::clamp(stage[0] + 10, 0, 1900);
+    const int y = std::clamp(stage[1] + 10, 0, 370);
+    EXPECT_TRUE(console_window.click_reaches(x, y)) << "a click where the stage window lies, " << x << "," << y;
+
+    // Numbers shown again (a display change or another request) take nothing either.
+    send(console, to_renderer::Identify { true });
+    EXPECT_TRUE(wait_until([&] { return log_text().find("[identify] on: 2 panels") != log_text().rfind("[identify] on: 2 panels"); }))
+        << log_text();
+    EXPECT_TRUE(wait_until([&] { return frames(probe, "Kelvra").size() == 2; }));
+    EXPECT_TRUE(console_window.has_focus());
+    EXPECT_TRUE(console_window.click_reaches(960, 540));
     send(console, to_renderer::Shutdown {});
     EXPECT_EQ(exit_code(), 0);
 }

@@ -84,11 +84,11 @@ protected:
     pid_t renderer_ = -1;
 };
 
-// Disabled: the new service opens and the library's songs show, but the
-// drag of a song row never starts: the console gets no drag from the X test
-// extension's press and moves (no drag shows in its xdnd log), perhaps
-// because the renderer's window lies over the console window or takes the
-// focus while the pointer moves.
+// Disabled: the new service opens and the library's songs show, but a drag
+// of a song row made with the X test extension never starts in the console
+// (its xdnd log stays silent; the press and release arrive as a click), so
+// the service is never built. The rest of the road is written out for when
+// such drags work.
 TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAnswers)
 {
     Keyboard keyboard;

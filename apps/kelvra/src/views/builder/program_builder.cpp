@@ -15,6 +15,7 @@
 
 #include "kelvra/appcore/program/dates.hpp"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -444,8 +445,11 @@ void ProgramBuilder::sync(const theme::Palette& palette)
 
 void ProgramBuilder::write_map(const ProgramView& view) const
 {
-    // The setup wizard writes its own while it shows.
+    // The setup wizard writes its own while it shows, and the settings
+    // window while it has the keyboard.
     if (!std::getenv("KELVRA_ELEMENT_MAP") || calls_.setup_open())
+        return;
+    if (const QWidget* active = QApplication::activeWindow(); active && active != window())
         return;
     QByteArray painted;
     auto add = [&](const QString& id, QRect rect) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// Where the wizard's elements are, for tests that drive the real console
-// from outside: with KELVRA_ELEMENT_MAP naming a file, each render writes
-// one line per shown element with an id, "id x y width height" in the
-// window's coordinates.
+// Where the elements of the setup wizard and of the settings window are, for
+// tests that drive the real console from outside: with KELVRA_ELEMENT_MAP
+// naming a file, each render writes one line per shown element with an id,
+// "id x y width height" in the window's coordinates.
 
 #include <QByteArray>
 
