@@ -38,6 +38,7 @@ protected:
     {
         use_private_folders(folder_.path(), profile_, library_);
         ::setenv("KELVRA_ELEMENT_MAP", map_.c_str(), 1);
+        ::setenv("KELVRA_BUILDER_MAP", "1", 1);
         // No sound server here: the default output is asked of none.
         ::setenv("PULSE_SERVER", ("unix:" + (folder_ / "no-pulse").string()).c_str(), 1);
         appcore::MachineSettings settings;

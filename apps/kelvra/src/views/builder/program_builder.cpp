@@ -445,9 +445,9 @@ void ProgramBuilder::sync(const theme::Palette& palette)
 
 void ProgramBuilder::write_map(const ProgramView& view) const
 {
-    // The setup wizard writes its own while it shows, and the settings
-    // window while it has the keyboard.
-    if (!std::getenv("KELVRA_ELEMENT_MAP") || calls_.setup_open())
+    // Only when asked for as well: the setup wizard and the settings window
+    // write the same map, and the builder must not write over theirs.
+    if (!std::getenv("KELVRA_BUILDER_MAP") || !std::getenv("KELVRA_ELEMENT_MAP") || calls_.setup_open())
         return;
     if (const QWidget* active = QApplication::activeWindow(); active && active != window())
         return;

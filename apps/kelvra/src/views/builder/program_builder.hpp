@@ -76,8 +76,9 @@ private:
     void build_service_page();
     void redraw();
     void sync_list(const ProgramView& view);
-    // With KELVRA_ELEMENT_MAP naming a file, where the window's elements
-    // and the list's rows are, for tests that drive the console from outside.
+    // With KELVRA_BUILDER_MAP set and KELVRA_ELEMENT_MAP naming a file,
+    // where the window's elements and the list's rows are, for tests that
+    // drive the console from outside.
     void write_map(const ProgramView& view) const;
     void sync_heading_editor();
     void sync_next_week(const ProgramView& view, const theme::Palette& palette);
