@@ -1,4 +1,5 @@
 #include "kelvra/media/audio_devices.hpp"
+#include "kelvra/media/sound_server.hpp"
 
 #include <QString>
 
@@ -82,6 +83,12 @@ std::vector<show::AudioDevice> SystemAudio::output_devices()
     std::vector<show::AudioDevice> reported = devices_in(list);
     mpv_free_node_contents(&list);
     return listed_devices(std::move(reported), m_driver);
+}
+
+std::optional<std::string> SystemAudio::default_output() const
+{
+    const auto sink = default_sink(std::chrono::milliseconds(500));
+    return sink ? sink_device(m_driver, *sink) : std::nullopt;
 }
 
 std::vector<show::AudioDevice> listed_devices(

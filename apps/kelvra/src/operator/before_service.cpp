@@ -65,6 +65,11 @@ std::vector<show::AudioDevice> Operator::audio_outputs() const
     return before_service_.outputs;
 }
 
+std::optional<std::string> Operator::default_audio_output() const
+{
+    return media::SystemAudio::from_environment().default_output();
+}
+
 void Operator::toggle_check(appcore::checklist::Item item)
 {
     before_service_.checklist.toggle(item, today());

@@ -386,6 +386,12 @@ void Operator::import_paths(const std::vector<std::filesystem::path>& paths)
     start_import(appcore::ImportJob { appcore::ImportJob::Files { paths } });
 }
 
+void Operator::add_running_import_to_service()
+{
+    if (auto& running = imports_.running())
+        running->add_to_service = true;
+}
+
 bool Operator::start_import(appcore::ImportJob job)
 {
     if (!imports_.start(std::move(job), core_.library_dir, signal_)) {

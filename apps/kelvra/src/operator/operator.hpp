@@ -174,6 +174,7 @@ public:
     // Workflows that wait for their parts of the console.
     void open_import() override { }
     void import_paths(const std::vector<std::filesystem::path>& paths) override;
+    void add_running_import_to_service() override;
     void add_imported() override;
     // Imports on the import thread; false while an import runs.
     bool start_import(appcore::ImportJob job);
@@ -205,7 +206,7 @@ public:
     model::Date today() const override;
     const appcore::checklist::Checklist& checklist() const override { return before_service_.checklist; }
     std::vector<show::AudioDevice> audio_outputs() const override;
-    std::optional<std::string> default_audio_output() const override { return std::nullopt; }
+    std::optional<std::string> default_audio_output() const override;
     void toggle_check(appcore::checklist::Item item) override;
     void hide_checklist() override;
     std::optional<std::pair<int, int>> checklist_popover() const override { return before_service_.popover; }

@@ -94,4 +94,16 @@ QImage OperatorPictures::thumbnail(const std::string& path)
     return shared_image(m_thumbs.get(path));
 }
 
+void OperatorPictures::want_large(const std::optional<appcore::PictureSpec>& spec, QSize size)
+{
+    if (!spec) {
+        m_images.request(pictures::Slot::Inspector, {});
+        return;
+    }
+    const pictures::PictureRequest wanted[] = {
+        { *spec, static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height()) },
+    };
+    m_images.request(pictures::Slot::Inspector, wanted);
+}
+
 }

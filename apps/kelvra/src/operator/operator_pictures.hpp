@@ -53,6 +53,7 @@ public:
     QImage picture(
         const appcore::PictureSpec& spec, QSize size, std::optional<pictures::StripPosition> place) override;
     QImage thumbnail(const std::string& path) override;
+    void want_large(const std::optional<appcore::PictureSpec>& spec, QSize size) override;
 
 private:
     QThreadPool m_pool;

@@ -163,6 +163,9 @@ public:
     virtual void open_import() = 0;
     // Imports files dropped on the window or handed over otherwise.
     virtual void import_paths(const std::vector<std::filesystem::path>& paths) = 0;
+    // The running import adds what it imports to the open running order
+    // once it ends uncancelled; nothing while none runs.
+    virtual void add_running_import_to_service() = 0;
     virtual void add_imported() = 0;
     virtual void open_package_file() = 0;
     virtual void open_settings() = 0;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,15 @@ public:
             after_dispatch(command);
     }
     std::function<void(const appcore::Command&)> after_dispatch;
+
+    // While set, paths start an import when none runs, as the Operator's do.
+    void import_paths(const std::vector<std::filesystem::path>& paths) override
+    {
+        RecordingOperator::import_paths(paths);
+        if (imports_start && !paths.empty())
+            state.sheets.import_running = true;
+    }
+    bool imports_start = false;
 };
 
 // Timers that fire only when told.
@@ -45,6 +55,25 @@ public:
 private:
     struct Entry;
     std::vector<Entry*> live_;
+};
+
+// Pictures a test makes ready by spec key and width; remembers the large
+// picture last asked for.
+class TestPictures final : public PictureSource {
+public:
+    QImage picture(const appcore::PictureSpec& spec, QSize size, int, std::size_t) override
+    {
+        const auto found = ready.find({ spec.key, size.width() });
+        return found == ready.end() ? QImage() : found->second;
+    }
+    QImage thumbnail(const std::string&) override { return {}; }
+    void want_large(const std::optional<appcore::PictureSpec>& spec, QSize size) override
+    {
+        wanted = spec ? std::optional(std::pair(spec->key, size)) : std::nullopt;
+    }
+
+    std::map<std::pair<std::uint64_t, int>, QImage> ready;
+    std::optional<std::pair<std::uint64_t, QSize>> wanted;
 };
 
 ProgramRow entry(std::uint64_t index, EntryKind kind, std::string title);
@@ -76,7 +105,7 @@ protected:
     theme::Palette palette = views::testing::light;
     ServiceOperator calls;
     ManualTimers timers;
-    NoPicturesYet pictures;
+    TestPictures pictures;
     std::unique_ptr<ProgramBuilder> builder;
     std::vector<QString> menus; // what the menus showed
 };

@@ -445,9 +445,12 @@ TEST_F(BuilderTest, DropsOfEntriesLibraryItemsAndFiles)
     files.setUrls({ QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.mp4")) });
     drop(viewport, row_point(1), &files);
     EXPECT_TRUE(calls.imported.empty());
+    calls.imports_start = true;
     drop(viewport, box, &files);
     ASSERT_EQ(calls.imported.size(), 1u);
     EXPECT_EQ(calls.imported[0].size(), 2u);
+    EXPECT_TRUE(calls.calls.contains(QStringLiteral("add_running_import_to_service")));
+    calls.state.sheets.import_running = false; // the import ended
 
     // A click on the drop box opens the file chooser; its link the templates.
     calls.clear();
@@ -477,6 +480,16 @@ TEST_F(BuilderTest, TheEmptyAreaTakesLibraryItemsAndFilesButNotEntries)
     files.setUrls({ QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")) });
     drop(*area, mid, &files);
     EXPECT_EQ(calls.imported.size(), 1u);
+    EXPECT_FALSE(calls.calls.contains(QStringLiteral("add_running_import_to_service"))) << "no import started";
+
+    // The import the files start adds what it brings to the service; files
+    // dropped while it runs leave it as it is.
+    calls.imports_start = true;
+    drop(*area, mid, &files);
+    EXPECT_EQ(calls.calls.filter(QStringLiteral("add_running_import_to_service")).size(), 1);
+    drop(*area, mid, &files);
+    EXPECT_EQ(calls.imported.size(), 3u);
+    EXPECT_EQ(calls.calls.filter(QStringLiteral("add_running_import_to_service")).size(), 1);
 }
 
 TEST_F(BuilderTest, ScrollIsKeptForTheSameServiceAndResetForAnother)

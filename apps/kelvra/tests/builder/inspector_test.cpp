@@ -22,10 +22,26 @@ namespace {
 using namespace appcore::command;
 using appcore::NoteField;
 
-// Eight slide pictures of the focused song.
+// `count` slide pictures of the focused song, keyed 1, 2, …
 void give_slides(RecordingOperator& calls, std::size_t count)
 {
     calls.state.view.focused_pictures.assign(count, appcore::PictureSpec {});
+    for (std::size_t i = 0; i < count; ++i)
+        calls.state.view.focused_pictures[i].key = i + 1;
+}
+
+QImage filled(QColor colour)
+{
+    QImage image(64, 36, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// The colour in the middle of a widget as drawn.
+QColor middle_of(QWidget& widget)
+{
+    const QImage drawn = widget.grab().toImage();
+    return drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
 }
 
 class InspectorTest : public BuilderTest {
@@ -68,19 +84,80 @@ TEST_F(InspectorTest, ASongShowsItsPictureStripOrderLookAndStatus)
     EXPECT_EQ(sent(), (QStringList { QStringLiteral("act FocusEntry"), QStringLiteral("dispatch EnterEdit") }));
     EXPECT_EQ(calls.navigations.size(), 1u);
 
-    // The Order row's button opens the arrangement editor's place; Done closes it.
+    // The Order row's button opens the arrangement editor under it; Done closes it.
     click_widget(QStringLiteral("program-inspector-order"));
     EXPECT_TRUE(builder->inspector_state().editing_order);
     QCoreApplication::processEvents();
-    EXPECT_NE(find(QStringLiteral("program-arrangement-slot")), nullptr);
+    ASSERT_NE(find(QStringLiteral("entry-arrangement")), nullptr);
+    EXPECT_TRUE(find(QStringLiteral("entry-arrangement"))->isVisible());
     save(QStringLiteral("builder_inspector_order_editing"));
+    // A part picked from the palette is added to this entry's order; the
+    // song's own order comes back with "Use the Song’s Order".
+    calls.sent.clear();
+    click_widget(QStringLiteral("section-chip-1"));
+    QCoreApplication::processEvents();
+    const auto& grace = view.rows[1];
+    ASSERT_EQ(calls.sent.size(), 1u);
+    EXPECT_EQ(calls.sent[0].command,
+        appcore::Command(SetEntryArrangement { 1, std::vector { grace.order[0].id, grace.order[1].id, grace.order[2].id,
+                                                   grace.sections[1].id } }));
+    click_widget(QStringLiteral("program-reset-order"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(calls.sent.size(), 2u);
+    EXPECT_EQ(calls.sent[1].command, appcore::Command(SetEntryArrangement { 1, std::nullopt }));
+    calls.sent.clear();
     click_widget(QStringLiteral("program-inspector-order"));
     EXPECT_FALSE(builder->inspector_state().editing_order);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find(QStringLiteral("entry-arrangement")), nullptr);
 
     // The Look menu lists the default and every theme, the one in use ticked.
     menus.clear();
     click_widget(QStringLiteral("program-theme-1"));
     EXPECT_EQ(menus, (std::vector<QString> { QStringLiteral("Default (Fjord)"), QStringLiteral("Fjord"), QStringLiteral("Advent") }));
+}
+
+TEST_F(InspectorTest, ThePictureIsAskedForLargeAndShowsTheSmallOneUntilThen)
+{
+    ProgramView view = focused_on(1);
+    give_slides(calls, 8);
+    calls.state.view.focused_id = view.rows[1].item;
+    pictures.ready[{ 1, 576 }] = filled(Qt::blue);
+    pictures.ready[{ 4, 576 }] = filled(Qt::blue);
+    open(view);
+    QCoreApplication::processEvents();
+    const std::pair first { std::uint64_t { 1 }, QSize(1536, 864) };
+    EXPECT_EQ(pictures.wanted, first);
+    auto* picture = find(QStringLiteral("program-inspector-picture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(middle_of(*picture), QColor(Qt::blue)) << "the small picture until the large one is made";
+    // The large picture arrives: the next drawing shows it.
+    pictures.ready[{ 1, 1536 }] = filled(Qt::red);
+    sync();
+    EXPECT_EQ(middle_of(*find(QStringLiteral("program-inspector-picture"))), QColor(Qt::red));
+
+    // Another slide picked in the strip is asked for in its turn.
+    builder->inspector_state().selected_slide = 3;
+    sync();
+    const std::pair fourth { std::uint64_t { 4 }, QSize(1536, 864) };
+    EXPECT_EQ(pictures.wanted, fourth);
+    EXPECT_EQ(middle_of(*find(QStringLiteral("program-inspector-picture"))), QColor(Qt::blue));
+
+    // A slide not made in any size: the box says so on the backdrop.
+    builder->inspector_state().selected_slide = 5;
+    sync();
+    EXPECT_NE(middle_of(*find(QStringLiteral("program-inspector-picture"))), QColor(Qt::blue));
+
+    // A clip has no slide picture, and the summary none at all: nothing is asked for.
+    open(focused_on(5));
+    EXPECT_EQ(pictures.wanted, std::nullopt);
+    open(focused_on(1));
+    EXPECT_TRUE(pictures.wanted.has_value());
+    ProgramView none = demo_service();
+    for (auto& row : none.rows)
+        row.focused = false;
+    open(none);
+    EXPECT_EQ(pictures.wanted, std::nullopt);
 }
 
 TEST_F(InspectorTest, TheStripSelectsAndAnotherItemStartsAtTheFirstSlide)

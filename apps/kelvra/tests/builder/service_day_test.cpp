@@ -136,6 +136,42 @@ TEST_F(ServiceDayTest, ThePopoverTicksHidesAndCloses)
     EXPECT_FALSE(calls.state.checklist_popover);
 }
 
+TEST_F(ServiceDayTest, LongDetailsWrapAndPushTheNextRowDown)
+{
+    // A chosen output that is not there: the detail names its long id.
+    calls.state.view.settings.audio_device
+        = "pulse/alsa_output.usb-Focusrite_Scarlett_18i20_USB_balcony-mixer-left-and-right-00.multichannel-output";
+    open(unfocused());
+    ChecklistPopover popover(calls, builder.get());
+    calls.state.checklist_popover = std::pair(40, 80);
+    for (const theme::Palette& look : { views::testing::light, views::testing::dark }) {
+        palette = look;
+        sync();
+        popover.sync(palette);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        std::vector<QWidget*> rows;
+        for (const Item item : appcore::checklist::ITEMS)
+            rows.push_back(popover.findChild<QWidget*>(QStringLiteral("check-") + QString::fromStdString(std::string(appcore::checklist::label_key(item)))));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            ASSERT_NE(rows[i], nullptr);
+            const QRect row(rows[i]->mapTo(&popover, QPoint(0, 0)), rows[i]->size());
+            // Every line of the row's texts lies inside the row.
+            for (QLabel* text : rows[i]->findChildren<QLabel*>()) {
+                EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+                EXPECT_LE(text->mapTo(&popover, QPoint(0, text->height())).y(), row.bottom() + 1) << text->text().toStdString();
+            }
+            if (i + 1 < rows.size())
+                EXPECT_LE(row.bottom(), rows[i + 1]->mapTo(&popover, QPoint(0, 0)).y()) << i;
+            else
+                EXPECT_LE(row.bottom(), popover.height()) << "the popover holds its last row";
+        }
+        views::testing::save_png(views::testing::grab(*builder, palette),
+            look == views::testing::light ? QStringLiteral("builder_checklist_popover_long")
+                                          : QStringLiteral("builder_checklist_popover_long_dark"));
+    }
+}
+
 TEST_F(ServiceDayTest, EveryLineOfTheSoundCheck)
 {
     calls.state.audio_outputs = { { "hdmi", "HDMI Output" } };

@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -139,6 +140,7 @@ struct Element {
     int y = 0;
     int width = 0;
     int height = 0;
+    std::pair<int, int> middle() const { return { x + width / 2, y + height / 2 }; }
 };
 
 // The elements of a map's text, by id.
@@ -462,6 +464,24 @@ public:
         return true;
     }
 
+    // Types plain letters, digits and spaces.
+    void type(const std::string& text)
+    {
+        for (const char c : text) {
+            const bool upper = c >= 'A' && c <= 'Z';
+            const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+            if (upper)
+                XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+            const KeySym key = c == ' ' ? XK_space : static_cast<KeySym>(upper ? c - 'A' + 'a' : c);
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
+            if (upper)
+                XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+            XSync(display_, False);
+            std::this_thread::sleep_for(30ms);
+        }
+    }
+
     // A drag with the left button from one point of the window to another,
     // moved in steps as a hand does.
     bool drag(const std::string& title, int from_x, int from_y, int to_x, int to_y)
@@ -490,6 +510,11 @@ public:
         return true;
     }
 
+    bool drag(const std::string& title, std::pair<int, int> from, std::pair<int, int> to)
+    {
+        return drag(title, from.first, from.second, to.first, to.second);
+    }
+
     // A click on the element of the map once it shows, `across` of its width
     // from its left edge, half its height down.
     bool click_element(const std::string& title, const fs::path& map, const std::string& id, double across = 0.5)
@@ -505,5 +530,19 @@ public:
 private:
     Display* display_;
 };
+
+// Waits (in real time) until an element whose id starts with `prefix` shows.
+inline std::optional<std::pair<std::string, Element>> wait_element(
+    const fs::path& map, const std::string& prefix, std::chrono::milliseconds limit = 20s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& [id, element] : elements(map))
+            if (id.starts_with(prefix))
+                return std::pair(id, element);
+        std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+}
 
 }

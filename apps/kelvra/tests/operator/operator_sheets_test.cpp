@@ -76,6 +76,30 @@ TEST_F(OperatorSheetsTest, FilesDroppedOnTheWindowAreImportedAndTheSongCanJoinTh
     EXPECT_FALSE(controller->imports().running());
 }
 
+TEST_F(OperatorSheetsTest, AnImportMarkedForTheServiceAddsItsItemsWhenItEnds)
+{
+    auto controller = open();
+    const std::size_t entries = controller->core().open_service_record()->entries.size();
+    // Nothing runs: the mark has nothing to go on.
+    controller->add_running_import_to_service();
+    EXPECT_FALSE(controller->imports().running());
+
+    controller->import_paths({ write("Hymn.cho", "{title: Morning Hymn}\nline\n") });
+    ASSERT_TRUE(controller->imports().running());
+    controller->add_running_import_to_service();
+    // Files dropped while it runs start nothing and leave its mark alone.
+    controller->import_paths({ write("Other.cho", "{title: Evening Hymn}\nline\n") });
+    ASSERT_TRUE(controller->imports().running());
+    EXPECT_TRUE(controller->imports().running()->add_to_service);
+
+    controller->pump();
+    ASSERT_FALSE(controller->imports().running());
+    ASSERT_EQ(controller->core().open_service_record()->entries.size(), entries + 1);
+    const auto& added = std::get<model::ItemEntry>(controller->core().open_service_record()->entries.back().value);
+    EXPECT_EQ(added.item, controller->core().songs.list().back().id);
+    EXPECT_FALSE(controller->finished_import_offers_item()) << "added already, not offered";
+}
+
 TEST_F(OperatorSheetsTest, TheTemplatesSheetOpensPicksAndClosesWithEscape)
 {
     auto controller = open();

@@ -198,6 +198,11 @@ void RecordingOperator::import_paths(const std::vector<std::filesystem::path>& p
     imported.push_back(paths);
 }
 
+void RecordingOperator::add_running_import_to_service()
+{
+    record(QStringLiteral("add_running_import_to_service"));
+}
+
 void RecordingOperator::add_imported()
 {
     record(QStringLiteral("add_imported"));

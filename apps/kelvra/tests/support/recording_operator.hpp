@@ -123,6 +123,7 @@ public:
     void paste_song_into_service() override;
     void open_import() override;
     void import_paths(const std::vector<std::filesystem::path>& paths) override;
+    void add_running_import_to_service() override;
     void add_imported() override;
     void open_package_file() override;
     void open_settings() override;

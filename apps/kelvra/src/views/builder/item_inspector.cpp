@@ -1,6 +1,7 @@
 #include "views/builder/item_inspector.hpp"
 #include "views/builder/builder_parts.hpp"
 
+#include "views/arrangement/arrangement.hpp"
 #include "views/builder/row_painting.hpp"
 #include "views/live/pill.hpp"
 #include "views/media/cue_settings.hpp"
@@ -160,7 +161,7 @@ protected:
         if (spec_) {
             image = pictures_.picture(*spec_, large, std::nullopt);
             if (image.isNull())
-                image = pictures_.picture(*spec_, small, on_grid(index_));
+                image = pictures_.picture(*spec_, small, std::nullopt);
         } else if (page_) {
             image = pictures_.thumbnail(*page_);
         }
@@ -382,6 +383,13 @@ Shown shown_of(const appcore::ViewState& view, std::size_t selected_slide)
     return shown;
 }
 
+std::optional<appcore::PictureSpec> shown_picture(const appcore::ViewState& view, const Shown& shown)
+{
+    if (shown.deck_pages || shown.slide >= view.focused_pictures.size())
+        return std::nullopt;
+    return view.focused_pictures[shown.slide];
+}
+
 QWidget* status_line(Readiness readiness, const theme::Palette& palette, QWidget* parent)
 {
     const BadgeLook look = status_look(readiness);
@@ -438,6 +446,9 @@ void ItemInspector::sync(const ProgramRow& row, const Themes& themes, const them
         state_.editing_order = false;
     }
     const Shown shown = shown_of(calls_.view(), state_.selected_slide);
+    // Asked on every drawing: the large picture is made while it shows.
+    const bool pictured = row.kind != EntryKind::Missing && row.kind != EntryKind::Video && row.kind != EntryKind::Audio;
+    pictures_.want_large(pictured ? shown_picture(calls_.view(), shown) : std::nullopt, large);
     Key key { row, themes, shown, state_.editing_order, strip_columns(state_.strip_width), palette };
     const bool missing = row.kind == EntryKind::Missing;
     if (!missing)
@@ -561,15 +572,10 @@ QWidget* ItemInspector::missing_box(const ProgramRow& row, const theme::Palette&
 QWidget* ItemInspector::picture(const ProgramRow&, const Shown& shown, const theme::Palette& palette)
 {
     const appcore::ViewState& view = calls_.view();
-    std::optional<appcore::PictureSpec> spec;
     std::optional<std::string> page;
-    if (shown.deck_pages) {
-        if (view.deck && shown.slide < view.deck->images.size())
-            page = view.deck->images[shown.slide].string();
-    } else if (shown.slide < view.focused_pictures.size()) {
-        spec = view.focused_pictures[shown.slide];
-    }
-    return new PictureBox(pictures_, spec, page, shown.slide, palette, content_);
+    if (shown.deck_pages && view.deck && shown.slide < view.deck->images.size())
+        page = view.deck->images[shown.slide].string();
+    return new PictureBox(pictures_, shown_picture(view, shown), page, shown.slide, palette, content_);
 }
 
 QWidget* ItemInspector::strip(const Shown& shown, const theme::Palette& palette)
@@ -659,14 +665,8 @@ QWidget* ItemInspector::card(const ProgramRow& row, const Themes& themes, const 
             },
             nullptr);
         property(tr_key("program.inspector.order"), order, toggle);
-        if (state_.editing_order) {
-            // The arrangement editor of the song editor goes here.
-            auto* slot = new QWidget(card);
-            slot->setObjectName(QStringLiteral("program-arrangement-slot"));
-            auto* slot_layout = new QVBoxLayout(slot);
-            slot_layout->setContentsMargins(14, 0, 14, 14);
-            add_row(slot);
-        }
+        if (state_.editing_order)
+            add_row(arrangement::entry_arrangement_editor(row, palette, QPointer<QObject>(this), calls_, card));
     }
     if (row.theme_name) {
         auto* look = new PillWidget;

@@ -56,6 +56,8 @@ struct Shown {
 };
 
 Shown shown_of(const appcore::ViewState& view, std::size_t selected_slide);
+// The slide picture the inspector shows large; none for deck pages.
+std::optional<appcore::PictureSpec> shown_picture(const appcore::ViewState& view, const Shown& shown);
 
 class ItemInspector : public QWidget {
 public:

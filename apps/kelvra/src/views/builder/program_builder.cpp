@@ -4,6 +4,7 @@
 #include "views/live/banners.hpp"
 #include "views/live/pill.hpp"
 #include "views/media/media_title.hpp"
+#include "views/setup_wizard/element_map.hpp"
 #include "views/sidebar/dragging.hpp"
 
 #include "window/kit/layout_helpers.hpp"
@@ -14,6 +15,7 @@
 
 #include "kelvra/appcore/program/dates.hpp"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kelvra::views::builder {
 
@@ -277,7 +280,7 @@ void ProgramBuilder::build_service_page()
     list_actions.open_import = [this] { app::run_window_action(calls_, app::WindowAction::Import); };
     list_actions.open_templates = [this] { app::run_window_action(calls_, app::WindowAction::AddTemplate); };
     list_actions.dispatch = [this](const appcore::Command& command) { dispatch(command); };
-    list_actions.import_paths = [this](const std::vector<std::filesystem::path>& paths) { calls_.import_paths(paths); };
+    list_actions.import_paths = [this](const std::vector<std::filesystem::path>& paths) { import_dropped(paths); };
     list_actions.background_clicked = [this] {
         show_summary_ = true;
         redraw();
@@ -289,7 +292,7 @@ void ProgramBuilder::build_service_page()
     auto* empty_layout = new QVBoxLayout(empty_margin);
     empty_layout->setContentsMargins(28, 28, 28, 28);
     empty_ = new EmptyArea([this](const appcore::Command& command) { dispatch(command); },
-        [this](std::vector<std::filesystem::path> paths) { calls_.import_paths(paths); }, empty_margin);
+        [this](std::vector<std::filesystem::path> paths) { import_dropped(paths); }, empty_margin);
     new QVBoxLayout(empty_);
     empty_layout->addWidget(empty_);
     list_layout->addWidget(empty_margin, 1);
@@ -373,6 +376,7 @@ void ProgramBuilder::sync(const theme::Palette& palette)
         add_open_ = false;
         if (add_popover_)
             add_popover_->hide();
+        pictures_.want_large(std::nullopt, {});
         sync_start(palette);
         pages_->setCurrentWidget(start_);
         syncing_ = false;
@@ -435,7 +439,40 @@ void ProgramBuilder::sync(const theme::Palette& palette)
         sync_inspector(program, palette);
     }
     list_column_->update();
+    write_map(program);
     syncing_ = false;
+}
+
+void ProgramBuilder::write_map(const ProgramView& view) const
+{
+    // Only when asked for as well: the setup wizard and the settings window
+    // write the same map, and the builder must not write over theirs.
+    if (!std::getenv("KELVRA_BUILDER_MAP") || !std::getenv("KELVRA_ELEMENT_MAP") || calls_.setup_open())
+        return;
+    if (const QWidget* active = QApplication::activeWindow(); active && active != window())
+        return;
+    QByteArray painted;
+    auto add = [&](const QString& id, QRect rect) {
+        if (rect.isEmpty())
+            return;
+        const QPoint at = list_->viewport()->mapTo(window(), rect.topLeft());
+        painted += id.toUtf8() + ' ' + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + ' '
+            + QByteArray::number(rect.width()) + ' ' + QByteArray::number(rect.height()) + '\n';
+    };
+    for (const ProgramRow& row : view.rows) {
+        const QRect rect = list_->element(QStringLiteral("program-row"), row.index);
+        add(QStringLiteral("program-row-%1").arg(row.index), rect);
+        // Which kind of row it is, so a test can tell headings from items.
+        add(QStringLiteral("program-%1-%2").arg(row.kind == EntryKind::Heading ? QLatin1String("heading") : QLatin1String("item")).arg(row.index), rect);
+    }
+    add(QStringLiteral("program-drop"), list_->element(QStringLiteral("program-drop")));
+    // The sound check's line by what it says: pending, or done with where
+    // the sound went or why not.
+    if (const auto line = sound_line(calls_)) {
+        static constexpr const char* kinds[] = { "audio-check-pending", "audio-check-done-success", "audio-check-done-problem" };
+        painted += QByteArray(kinds[static_cast<int>(line->kind)]) + " 0 0 1 1\n";
+    }
+    setup::write_element_map(*window(), painted);
 }
 
 void ProgramBuilder::sync_list(const ProgramView& view)
@@ -592,10 +629,22 @@ void ProgramBuilder::sync_inspector(const ProgramView& view, const theme::Palett
     const bool item = focused != view.rows.end() && !show_summary_;
     item_inspector_->setVisible(item);
     summary_->setVisible(!item);
-    if (item)
+    if (item) {
         item_inspector_->sync(*focused, calls_.view().themes, palette);
-    else
+    } else {
+        pictures_.want_large(std::nullopt, {});
         summary_->sync(view, palette);
+    }
+}
+
+void ProgramBuilder::import_dropped(const std::vector<std::filesystem::path>& paths)
+{
+    // Only an import these files start adds to the service: one already
+    // running keeps what it was started for, and these files are refused.
+    const bool running_before = calls_.sheets().import_running;
+    calls_.import_paths(paths);
+    if (!running_before && calls_.sheets().import_running)
+        calls_.add_running_import_to_service();
 }
 
 void ProgramBuilder::commit_name()

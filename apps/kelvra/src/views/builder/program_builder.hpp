@@ -76,11 +76,17 @@ private:
     void build_service_page();
     void redraw();
     void sync_list(const ProgramView& view);
+    // With KELVRA_BUILDER_MAP set and KELVRA_ELEMENT_MAP naming a file,
+    // where the window's elements and the list's rows are, for tests that
+    // drive the console from outside.
+    void write_map(const ProgramView& view) const;
     void sync_heading_editor();
     void sync_next_week(const ProgramView& view, const theme::Palette& palette);
     void sync_start(const theme::Palette& palette);
     void sync_inspector(const ProgramView& view, const theme::Palette& palette);
     void sync_empty(const theme::Palette& palette);
+    // Files dropped on the drop box or the empty area.
+    void import_dropped(const std::vector<std::filesystem::path>& paths);
     void commit_name();
     void start_header_edit(std::size_t entry, const std::string& title);
     void commit_heading();

@@ -116,10 +116,12 @@ QWidget* check_row(Item item, bool done, OperatorCalls& calls, const theme::Pale
     texts->setSpacing(2);
     auto* title = new QHBoxLayout;
     title->setSpacing(8);
-    title->addWidget(label(tr_key(appcore::checklist::label_key(item)), 13, 600, done ? palette.text_muted : palette.text, row));
+    // The label wraps too: a long one never pushes the button out of the row.
+    auto* caption = label(tr_key(appcore::checklist::label_key(item)), 13, 600, done ? palette.text_muted : palette.text, row);
+    caption->setWordWrap(true);
+    title->addWidget(caption, 1);
     if (item == Item::Sound && done)
-        title->addWidget(label(tr_key("checklist.auto"), 11, 500, palette.success, row));
-    title->addStretch(1);
+        title->addWidget(label(tr_key("checklist.auto"), 11, 500, palette.success, row), 0, Qt::AlignTop);
     texts->addLayout(title);
     QLabel* detail = nullptr;
     const auto sound = item == Item::Sound ? sound_line(calls) : std::nullopt;
@@ -403,9 +405,7 @@ void ChecklistPopover::sync(const theme::Palette& palette)
     const auto done = judged(calls_);
     for (std::size_t i = 0; i < appcore::checklist::ITEMS.size(); ++i)
         column->addWidget(check_row(appcore::checklist::ITEMS[i], done.done[i], calls_, palette, content_));
-    // The details wrap: the height follows from the fixed width.
-    layout()->activate();
-    resize(width(), layout()->totalHeightForWidth(width()));
+    fit();
     QPoint at(anchor->first, anchor->second + 6);
     if (const QWidget* host = parentWidget()) {
         at = host->mapFrom(window(), at);
@@ -416,6 +416,29 @@ void ChecklistPopover::sync(const theme::Palette& palette)
     show();
     raise();
     update();
+}
+
+void ChecklistPopover::fit()
+{
+    // The details wrap: the height follows from the fixed width, measured
+    // with the fonts the rows are drawn in.
+    ensurePolished();
+    layout()->activate();
+    const int wanted = layout()->totalHeightForWidth(width());
+    if (wanted != height())
+        resize(width(), wanted);
+}
+
+bool ChecklistPopover::event(QEvent* event)
+{
+    // A row that changes its size (a new line of the sound check) asks for
+    // a new layout: the popover grows or shrinks with it.
+    if (event->type() == QEvent::LayoutRequest && isVisible()) {
+        const bool handled = QWidget::event(event);
+        fit();
+        return handled;
+    }
+    return QWidget::event(event);
 }
 
 bool ChecklistPopover::eventFilter(QObject* watched, QEvent* event)

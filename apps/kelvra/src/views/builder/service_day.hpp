@@ -62,10 +62,14 @@ public:
     void sync(const theme::Palette& palette);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // As high as the rows need at the popover's width.
+    void fit();
+
     OperatorCalls& calls_;
     theme::Palette palette_;
     QWidget* content_ = nullptr;

@@ -32,6 +32,13 @@ public:
         const appcore::PictureSpec& spec, QSize size, std::optional<console::pictures::StripPosition> place) = 0;
     // The decoded thumbnail of an image file, or a null image after queuing it.
     virtual QImage thumbnail(const std::string& path) = 0;
+    // The one large picture a view shows on its own (the builder's
+    // inspector), made ahead of the strips' pictures; none withdraws it.
+    virtual void want_large(const std::optional<appcore::PictureSpec>& spec, QSize size)
+    {
+        (void)spec;
+        (void)size;
+    }
 };
 
 class NoPicturesYet : public PictureSource {

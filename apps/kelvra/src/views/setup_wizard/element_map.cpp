@@ -14,12 +14,12 @@ bool element_map_wanted()
     return path && *path;
 }
 
-void write_element_map(const QWidget& root)
+void write_element_map(const QWidget& root, const QByteArray& painted)
 {
     if (!element_map_wanted())
         return;
     const char* path = std::getenv("KELVRA_ELEMENT_MAP");
-    QByteArray lines;
+    QByteArray lines = painted;
     for (const QWidget* widget : root.findChildren<QWidget*>()) {
         if (widget->objectName().isEmpty() || !widget->isVisible())
             continue;

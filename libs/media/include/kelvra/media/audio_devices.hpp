@@ -29,6 +29,10 @@ public:
     static SystemAudio from_environment();
 
     std::vector<show::AudioDevice> output_devices() override;
+    // The sound server's default output as one of these devices; none when
+    // the server does not answer within half a second, or the driver does
+    // not play through it.
+    std::optional<std::string> default_output() const;
 
 private:
     std::optional<std::string> m_driver;
