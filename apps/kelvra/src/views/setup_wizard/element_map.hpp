@@ -1,9 +1,10 @@
 #pragma once
 
-// Where the wizard's elements are, for tests that drive the real console
-// from outside: with KELVRA_ELEMENT_MAP naming a file, each render writes
-// one line per shown element with an id, "id x y width height" in the
-// window's coordinates.
+// Where the wizard's and the console window's elements are, for tests that
+// drive the real console from outside: with KELVRA_ELEMENT_MAP naming a
+// file, each render of the wizard and each paint of the window writes one
+// line per shown element with an id, "id x y width height" in the window's
+// coordinates.
 
 class QWidget;
 
