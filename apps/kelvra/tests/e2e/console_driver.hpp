@@ -5,21 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // After the test framework, whose names Xlib's macros would hit.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include "x_windows.hpp"
@@ -155,16 +161,73 @@ public:
         return false;
     }
 
-    void press(KeySym key, bool control = false)
+    void press(KeySym key, bool control = false, bool shift = false)
     {
         const KeyCode control_code = XKeysymToKeycode(display_, XK_Control_L);
+        const KeyCode shift_code = XKeysymToKeycode(display_, XK_Shift_L);
         if (control)
             XTestFakeKeyEvent(display_, control_code, True, CurrentTime);
+        if (shift)
+            XTestFakeKeyEvent(display_, shift_code, True, CurrentTime);
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
+        if (shift)
+            XTestFakeKeyEvent(display_, shift_code, False, CurrentTime);
         if (control)
             XTestFakeKeyEvent(display_, control_code, False, CurrentTime);
         XSync(display_, False);
+    }
+
+    // Types ASCII letters, digits, spaces, commas, colons and hyphens.
+    void type(std::string_view text)
+    {
+        for (const char c : text) {
+            switch (c) {
+            case ' ': press(XK_space); break;
+            case ',': press(XK_comma); break;
+            case '-': press(XK_minus); break;
+            case ':': press(XK_colon, false, true); break;
+            default: {
+                const char lower[] = { static_cast<char>(std::tolower(static_cast<unsigned char>(c))), '\0' };
+                press(XStringToKeysym(lower), false, std::isupper(static_cast<unsigned char>(c)) != 0);
+            }
+            }
+        }
+    }
+
+    // The pixels of the shown window of that title as 0xRRGGBB, row by row;
+    // empty when it is not there.
+    std::vector<std::uint32_t> grab(const std::string& title, int* width = nullptr)
+    {
+        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
+        XWindowAttributes attributes {};
+        if (!window || !XGetWindowAttributes(display_, *window, &attributes))
+            return {};
+        XImage* image = XGetImage(display_, *window, 0, 0, static_cast<unsigned>(attributes.width),
+            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        std::vector<std::uint32_t> pixels;
+        pixels.reserve(static_cast<std::size_t>(attributes.width) * static_cast<std::size_t>(attributes.height));
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+                pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
+        XDestroyImage(image);
+        if (width)
+            *width = attributes.width;
+        return pixels;
+    }
+
+    // The window's top-left corner on the root window.
+    std::optional<std::pair<int, int>> origin(const std::string& title)
+    {
+        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        if (!window || !XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+            return std::nullopt;
+        return std::pair(x, y);
     }
 
     bool open() const { return display_ != nullptr; }
@@ -194,5 +257,47 @@ private:
 
     Display* display_;
 };
+
+// Pixels brighter than any theme background: a slide's white text.
+inline std::size_t text_pixels(const std::vector<std::uint32_t>& pixels)
+{
+    std::size_t count = 0;
+    for (const std::uint32_t pixel : pixels)
+        count += ((pixel >> 16) & 0xff) > 180 && ((pixel >> 8) & 0xff) > 180 && (pixel & 0xff) > 180 ? 1 : 0;
+    return count;
+}
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The shown elements with an id as the console last wrote them to the file
+// named by KELVRA_ELEMENT_MAP.
+inline std::map<std::string, Rect> elements(const fs::path& map)
+{
+    std::map<std::string, Rect> found;
+    std::istringstream lines(read_text(map));
+    std::string id;
+    Rect rect;
+    while (lines >> id >> rect.x >> rect.y >> rect.width >> rect.height)
+        found[id] = rect;
+    return found;
+}
+
+// Waits (in real time) until the map shows the element.
+inline std::optional<Rect> wait_for_element(const fs::path& map, const std::string& id, std::chrono::seconds limit = 60s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::map<std::string, Rect> found = elements(map);
+        if (const auto element = found.find(id); element != found.end())
+            return element->second;
+        std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+}
 
 }
