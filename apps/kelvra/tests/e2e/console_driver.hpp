@@ -138,7 +138,12 @@ private:
 // Keys typed and clicks made through the X test extension into the console's window.
 class Keyboard {
 public:
-    Keyboard() : display_(XOpenDisplay(nullptr)) { }
+    Keyboard() : display_(XOpenDisplay(nullptr))
+    {
+        // The renderer replaces a window when its display changes; one that
+        // goes while the tree is walked answers with an error, not an exit.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~Keyboard()
     {
         if (display_)
