@@ -23,13 +23,7 @@ class BibleEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(folder_ / "runtime");
-        fs::permissions(folder_ / "runtime", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
-        ::setenv("TMPDIR", folder_.path().c_str(), 1);
-        ::setenv("KELVRA_PROFILE_DIR", profile_.c_str(), 1);
-        ::setenv("KELVRA_LIBRARY_DIR", library_.c_str(), 1);
-        ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
+        use_test_folders(folder_.path(), profile_, library_);
         ::setenv("KELVRA_ELEMENT_MAP", map_.c_str(), 1);
         appcore::MachineSettings settings;
         settings.language = appcore::i18n::Lang::En;

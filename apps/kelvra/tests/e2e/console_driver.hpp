@@ -44,6 +44,20 @@ inline std::string read_text(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Points the programs started from here at folders inside `folder`: a
+// private runtime folder and temporary files, the given profile and
+// library; audio goes nowhere.
+inline void use_test_folders(const fs::path& folder, const fs::path& profile, const fs::path& library)
+{
+    fs::create_directories(folder / "runtime");
+    fs::permissions(folder / "runtime", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    ::setenv("KELVRA_PROFILE_DIR", profile.c_str(), 1);
+    ::setenv("KELVRA_LIBRARY_DIR", library.c_str(), 1);
+    ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
+}
+
 // One console process with its diagnostic lines in a file.
 class ConsoleProcess {
 public:

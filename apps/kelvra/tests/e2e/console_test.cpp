@@ -24,13 +24,7 @@ class ConsoleEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(folder_ / "runtime");
-        fs::permissions(folder_ / "runtime", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
-        ::setenv("TMPDIR", folder_.path().c_str(), 1);
-        ::setenv("KELVRA_PROFILE_DIR", profile_.c_str(), 1);
-        ::setenv("KELVRA_LIBRARY_DIR", (folder_ / "library").c_str(), 1);
-        ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
+        use_test_folders(folder_.path(), profile_, folder_ / "library");
         appcore::MachineSettings settings;
         settings.language = appcore::i18n::Lang::En;
         ASSERT_TRUE(settings.save(profile_));
