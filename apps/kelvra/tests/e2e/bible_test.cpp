@@ -37,14 +37,13 @@ protected:
     // text; empty when that does not happen within a minute.
     std::vector<std::uint32_t> audience_showing_text(Keyboard& keyboard, const std::vector<std::uint32_t>& before)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::vector<std::uint32_t> now = keyboard.grab(audience);
-            if (now != before && text_pixels(now) > 200)
-                return now;
-            std::this_thread::sleep_for(20ms);
-        }
-        return {};
+        std::vector<std::uint32_t> now;
+        if (!wait_until([&] {
+                now = keyboard.grab(audience);
+                return now != before && text_pixels(now) > 200;
+            }))
+            now.clear();
+        return now;
     }
 
     bool service_holds_psalm_23() const
@@ -80,12 +79,7 @@ TEST_F(BibleEndToEnd, AReferenceTypedOnTheOperateScreenReachesTheAudienceAndCtrl
         const std::optional<std::pair<int, int>> at = keyboard.origin(audience);
         return at.has_value() && at->first >= 1920;
     };
-    bool placed = false;
-    for (int i = 0; i < 3000 && !placed; ++i) {
-        placed = on_second_monitor();
-        std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_TRUE(placed) << "the audience window on DP-2\n" << console.log();
+    ASSERT_TRUE(wait_until(on_second_monitor)) << "the audience window on DP-2\n" << console.log();
     const std::vector<std::uint32_t> empty = keyboard.grab(audience);
     ASSERT_FALSE(empty.empty());
     EXPECT_LT(text_pixels(empty), 200u) << "nothing is on the screen yet";
@@ -135,13 +129,7 @@ TEST_F(BibleEndToEnd, AReferenceTypedOnTheOperateScreenReachesTheAudienceAndCtrl
     keyboard.press(XK_a, true);
     keyboard.type("Sal 23");
     keyboard.press(XK_Return, true);
-    bool added = false;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!added && std::chrono::steady_clock::now() < deadline) {
-        added = service_holds_psalm_23();
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(added) << "the service file holds Psalm 23\n" << console.log();
+    EXPECT_TRUE(wait_until([&] { return service_holds_psalm_23(); })) << "the service file holds Psalm 23\n" << console.log();
 }
 
 }

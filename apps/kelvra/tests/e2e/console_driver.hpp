@@ -44,6 +44,19 @@ inline std::string read_text(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Waits (in real time: the programs run on their own) until `done` holds;
+// false when it does not within `limit`.
+template <typename Done> bool wait_until(Done done, std::chrono::seconds limit = 60s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
 // Points the programs started from here at folders inside `folder`: a
 // private runtime folder and temporary files, the given profile and
 // library; audio goes nowhere.
@@ -116,12 +129,7 @@ public:
 
     bool wait_presented_above(std::uint64_t revision) const
     {
-        for (int i = 0; i < 1500; ++i) {
-            if (presented() > revision)
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return wait_until([&] { return presented() > revision; });
     }
 
     void signal(int number) const { ::kill(pid_, number); }
@@ -309,14 +317,14 @@ inline std::map<std::string, Rect> elements(const fs::path& map)
 // Waits (in real time) until the map shows the element.
 inline std::optional<Rect> wait_for_element(const fs::path& map, const std::string& id, std::chrono::seconds limit = 60s)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    std::optional<Rect> shown;
+    wait_until([&] {
         const std::map<std::string, Rect> found = elements(map);
         if (const auto element = found.find(id); element != found.end())
-            return element->second;
-        std::this_thread::sleep_for(20ms);
-    }
-    return std::nullopt;
+            shown = element->second;
+        return shown.has_value();
+    }, limit);
+    return shown;
 }
 
 }

@@ -42,14 +42,14 @@ protected:
     // Waits until a stored service is the one `holds` looks for.
     template <typename Holds> std::optional<model::Service> wait_for_service(Holds holds) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < deadline) {
+        std::optional<model::Service> found;
+        wait_until([&] {
             for (const model::Service& service : services())
                 if (holds(service))
-                    return service;
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
+                    found = service;
+            return found.has_value();
+        });
+        return found;
     }
 
     const model::Song quiet_ = appcore::demo::song("Here in the Quiet",

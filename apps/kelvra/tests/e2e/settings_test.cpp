@@ -37,13 +37,7 @@ protected:
 
     bool library_holds(const std::string& text, std::chrono::seconds limit) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (read_text(library_ / "library.json").find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return wait_until([&] { return read_text(library_ / "library.json").find(text) != std::string::npos; }, limit);
     }
 
     base::testing::TempFolder folder_;
