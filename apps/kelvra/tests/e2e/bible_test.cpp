@@ -3,8 +3,6 @@
 // Return put its first verse on the audience display and Right steps to the
 // next; while preparing, Ctrl+Return adds a passage to the service.
 
-#include "kelvra/appcore/settings/settings.hpp"
-#include "kelvra/base/testing/temp_folder.hpp"
 #include "kelvra/ipc/display_id.hpp"
 #include "kelvra/model/service.hpp"
 #include "kelvra/model/song.hpp"
@@ -19,18 +17,13 @@ using namespace testing;
 
 constexpr const char* audience = "Kelvra \u2013 Audience";
 
-class BibleEndToEnd : public ::testing::Test {
+class BibleEndToEnd : public DrivenConsole {
 protected:
-    void SetUp() override
+    // The audience on the monitor beside the console's window; the test
+    // server's monitors tell only their names.
+    void machine(appcore::MachineSettings& settings) override
     {
-        use_test_folders(folder_.path(), profile_, library_);
-        ::setenv("KELVRA_ELEMENT_MAP", map_.c_str(), 1);
-        appcore::MachineSettings settings;
-        settings.language = appcore::i18n::Lang::En;
-        // The audience on the monitor beside the console's window; the test
-        // server's monitors tell only their names.
         settings.screens.audience = { ipc::display_id({ "DP-2", "", "", "" }) };
-        ASSERT_TRUE(settings.save(profile_));
     }
 
     // The audience window's pixels once they differ from `before` and show
@@ -60,18 +53,12 @@ protected:
         return false;
     }
 
-    base::testing::TempFolder folder_;
-    fs::path profile_ = folder_ / "profile";
-    fs::path library_ = folder_ / "library";
-    fs::path map_ = folder_ / "elements.txt";
 };
 
 TEST_F(BibleEndToEnd, AReferenceTypedOnTheOperateScreenReachesTheAudienceAndCtrlReturnAddsAPassageWhilePreparing)
 {
-    ConsoleProcess console(folder_ / "console.log");
-    ASSERT_GT(console.pid(), 0);
-    console.wait_for(std::regex(R"(\[output\] renderer connected)"));
-    console.wait_for(std::regex(R"(\[main\] window open)"));
+    const std::unique_ptr<ConsoleProcess> started = start();
+    const ConsoleProcess& console = *started;
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.open());
     // The audience window stands on its own monitor, so nothing covers it.

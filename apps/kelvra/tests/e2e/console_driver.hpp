@@ -3,6 +3,9 @@
 // Driving the console program from outside: the process with its diagnostic
 // lines in a file, and keys and clicks through the X test extension.
 
+#include "kelvra/appcore/settings/settings.hpp"
+#include "kelvra/base/testing/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -326,5 +330,40 @@ inline std::optional<Rect> wait_for_element(const fs::path& map, const std::stri
     }, limit);
     return shown;
 }
+
+
+// A test of the real console on folders of its own, with the element map
+// written and English texts; `machine` may change the machine settings
+// before they are saved.
+class DrivenConsole : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        use_test_folders(folder_.path(), profile_, library_);
+        ::setenv("KELVRA_ELEMENT_MAP", map_.c_str(), 1);
+        appcore::MachineSettings settings;
+        settings.language = appcore::i18n::Lang::En;
+        machine(settings);
+        ASSERT_TRUE(settings.save(profile_));
+    }
+
+    virtual void machine(appcore::MachineSettings&) { }
+
+    // Starts the console and waits until its window is open and the
+    // renderer connected.
+    std::unique_ptr<ConsoleProcess> start()
+    {
+        auto console = std::make_unique<ConsoleProcess>(folder_ / "console.log");
+        EXPECT_GT(console->pid(), 0);
+        console->wait_for(std::regex(R"(\[output\] renderer connected)"));
+        console->wait_for(std::regex(R"(\[main\] window open)"));
+        return console;
+    }
+
+    base::testing::TempFolder folder_;
+    fs::path profile_ = folder_ / "profile";
+    fs::path library_ = folder_ / "library";
+    fs::path map_ = folder_ / "elements.txt";
+};
 
 }

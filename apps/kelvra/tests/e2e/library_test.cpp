@@ -4,8 +4,6 @@
 // shows it, and a click on its row there and Return put it on the screen.
 
 #include "kelvra/appcore/practice/demo.hpp"
-#include "kelvra/appcore/settings/settings.hpp"
-#include "kelvra/base/testing/temp_folder.hpp"
 #include "kelvra/model/service.hpp"
 #include "kelvra/model/song.hpp"
 #include "kelvra/model/store.hpp"
@@ -17,15 +15,11 @@ namespace {
 
 using namespace testing;
 
-class LibraryEndToEnd : public ::testing::Test {
+class LibraryEndToEnd : public DrivenConsole {
 protected:
     void SetUp() override
     {
-        use_test_folders(folder_.path(), profile_, library_);
-        ::setenv("KELVRA_ELEMENT_MAP", map_.c_str(), 1);
-        appcore::MachineSettings settings;
-        settings.language = appcore::i18n::Lang::En;
-        ASSERT_TRUE(settings.save(profile_));
+        DrivenConsole::SetUp();
         // Two songs and no service: nothing is focused until the operator
         // picks something.
         const model::Library library = model::Library::open(library_).value();
@@ -55,18 +49,12 @@ protected:
     const model::Song quiet_ = appcore::demo::song("Here in the Quiet",
         "[Verse 1]\nHere in the quiet of the morning\nbefore the busy hours begin\n\n"
         "[Chorus]\nYou are near, you are near\nin the stillness you are here\n");
-    base::testing::TempFolder folder_;
-    fs::path profile_ = folder_ / "profile";
-    fs::path library_ = folder_ / "library";
-    fs::path map_ = folder_ / "elements.txt";
 };
 
 TEST_F(LibraryEndToEnd, KeysAddASongFoundInTheLibraryToANewServiceAndItsSidebarRowPutsItOnTheScreen)
 {
-    ConsoleProcess console(folder_ / "console.log");
-    ASSERT_GT(console.pid(), 0);
-    console.wait_for(std::regex(R"(\[output\] renderer connected)"));
-    console.wait_for(std::regex(R"(\[main\] window open)"));
+    const std::unique_ptr<ConsoleProcess> started = start();
+    const ConsoleProcess& console = *started;
     ASSERT_TRUE(wait_for_element(map_, "library-search")) << read_text(map_);
     ASSERT_TRUE(services().empty()) << "a library with songs is not seeded";
 
