@@ -15,7 +15,7 @@ namespace {
 
 using namespace testing;
 
-constexpr const char* audience = "Kelvra \u2013 Audience";
+constexpr const char* audience = audience_titles[0];
 
 class BibleEndToEnd : public DrivenConsole {
 protected:
@@ -31,8 +31,8 @@ protected:
     std::vector<std::uint32_t> audience_showing_text(Keyboard& keyboard, const std::vector<std::uint32_t>& before)
     {
         std::vector<std::uint32_t> now;
-        if (!wait_until([&] {
-                now = keyboard.grab(audience);
+        if (!eventually([&] {
+                now = keyboard.grab(audience, renderer_program);
                 return now != before && text_pixels(now) > 200;
             }))
             now.clear();
@@ -63,11 +63,11 @@ TEST_F(BibleEndToEnd, AReferenceTypedOnTheOperateScreenReachesTheAudienceAndCtrl
     ASSERT_TRUE(keyboard.open());
     // The audience window stands on its own monitor, so nothing covers it.
     const auto on_second_monitor = [&] {
-        const std::optional<std::pair<int, int>> at = keyboard.origin(audience);
+        const std::optional<std::pair<int, int>> at = keyboard.audience_origin();
         return at.has_value() && at->first >= 1920;
     };
-    ASSERT_TRUE(wait_until(on_second_monitor)) << "the audience window on DP-2\n" << console.log();
-    const std::vector<std::uint32_t> empty = keyboard.grab(audience);
+    ASSERT_TRUE(eventually(on_second_monitor)) << "the audience window on DP-2\n" << console.log();
+    const std::vector<std::uint32_t> empty = keyboard.grab(audience, renderer_program);
     ASSERT_FALSE(empty.empty());
     EXPECT_LT(text_pixels(empty), 200u) << "nothing is on the screen yet";
 
@@ -99,7 +99,7 @@ TEST_F(BibleEndToEnd, AReferenceTypedOnTheOperateScreenReachesTheAudienceAndCtrl
     EXPECT_FALSE(second.empty()) << "another verse's text";
 
     // "Show Now" puts the passage's first verse on the screen again.
-    const std::optional<Rect> show_now = wait_for_element(map_, "bible-show");
+    const std::optional<Element> show_now = wait_for_element(map_, "bible-show");
     ASSERT_TRUE(show_now) << read_text(map_);
     revision = console.presented();
     ASSERT_TRUE(keyboard.focus("Kelvra"));
@@ -116,7 +116,7 @@ TEST_F(BibleEndToEnd, AReferenceTypedOnTheOperateScreenReachesTheAudienceAndCtrl
     keyboard.press(XK_a, true);
     keyboard.type("Sal 23");
     keyboard.press(XK_Return, true);
-    EXPECT_TRUE(wait_until([&] { return service_holds_psalm_23(); })) << "the service file holds Psalm 23\n" << console.log();
+    EXPECT_TRUE(eventually([&] { return service_holds_psalm_23(); })) << "the service file holds Psalm 23\n" << console.log();
 }
 
 }

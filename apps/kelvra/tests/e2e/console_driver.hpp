@@ -1,7 +1,11 @@
 #pragma once
 
 // Driving the console program from outside: the process with its diagnostic
-// lines in a file, and keys and clicks through the X test extension.
+// lines in a file, its windows found by title, keys and clicks through the X
+// test extension, and the places of the elements the console writes to its
+// element map (KELVRA_ELEMENT_MAP). Every wait is for a condition, in real
+// time (the programs run on their own), with limits generous enough for a
+// loaded machine.
 
 #include "kelvra/appcore/settings/settings.hpp"
 #include "kelvra/base/testing/temp_folder.hpp"
@@ -10,16 +14,18 @@
 
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
@@ -31,8 +37,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-
-#include "x_windows.hpp"
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -48,18 +52,134 @@ inline std::string read_text(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Waits (in real time: the programs run on their own) until `done` holds;
-// false when it does not within `limit`.
-template <typename Done> bool wait_until(Done done, std::chrono::seconds limit = 60s)
+// Whether the condition came true within the limit, looking every 20 ms.
+inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (done())
+        if (condition())
             return true;
         std::this_thread::sleep_for(20ms);
     }
-    return false;
+    return condition();
 }
+
+// The programs' windows are told apart by the resource name of their class:
+// the renderer's display numbers are titled "Kelvra" like the console's window.
+inline constexpr const char* console_program = "kelvra";
+inline constexpr const char* renderer_program = "kelvra-output";
+
+// A window's title: its UTF-8 name (titles such as "Kelvra – Audience" have
+// no Latin-1 form), else its plain one.
+inline std::string window_title(Display* display, Window window)
+{
+    const Atom utf8_name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long length = 0;
+    unsigned long left = 0;
+    unsigned char* value = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, utf8_name, 0, 1024, False, utf8, &type, &format, &length, &left, &value)
+            == Success
+        && value && type == utf8 && format == 8)
+        title.assign(reinterpret_cast<const char*>(value), length);
+    if (value)
+        XFree(value);
+    char* name = nullptr;
+    if (title.empty() && XFetchName(display, window, &name) && name)
+        title = name;
+    if (name)
+        XFree(name);
+    return title;
+}
+
+// The first shown window under `window` whose title is `title`, of the
+// program `program` (any program when null).
+inline std::optional<Window> find_window(
+    Display* display, Window window, const std::string& title, const char* program = console_program)
+{
+    XWindowAttributes attributes {};
+    const bool shown = XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    if (shown && window_title(display, window) == title) {
+        bool same = true;
+        XClassHint hint {};
+        if (same && program && XGetClassHint(display, window, &hint)) {
+            same = hint.res_name && std::string(hint.res_name) == program;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        if (same)
+            return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = find_window(display, children[i], title, program);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// One element of the console's element map, in its window's coordinates.
+struct Element {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The elements as the console last wrote them, by id.
+inline std::map<std::string, Element> elements(const fs::path& map)
+{
+    std::map<std::string, Element> found;
+    std::istringstream lines(read_text(map));
+    std::string id;
+    Element element;
+    while (lines >> id >> element.x >> element.y >> element.width >> element.height)
+        found[id] = element;
+    return found;
+}
+
+// The element once the map shows it.
+inline std::optional<Element> wait_for_element(const fs::path& map, const std::string& id, std::chrono::milliseconds limit = 60s)
+{
+    std::optional<Element> element;
+    eventually(
+        [&] {
+            const auto found = elements(map);
+            if (const auto it = found.find(id); it != found.end())
+                element = it->second;
+            return element.has_value();
+        },
+        limit);
+    return element;
+}
+
+// The first group of the pattern once a file (a renderer's log) matches it.
+inline std::optional<std::string> wait_for_in(const fs::path& file, const std::regex& pattern, std::chrono::milliseconds limit = 60s)
+{
+    std::optional<std::string> group;
+    eventually(
+        [&] {
+            const std::string text = read_text(file);
+            std::smatch match;
+            if (std::regex_search(text, match, pattern))
+                group = match.size() > 1 ? match[1].str() : match[0].str();
+            return group.has_value();
+        },
+        limit);
+    return group;
+}
+
+// The audience window's title in either language of the console.
+inline constexpr const char* audience_titles[] = { "Kelvra \u2013 Audience", "Kelvra \u2013 Publikum" };
 
 // Points the programs started from here at folders inside `folder`: a
 // private runtime folder and temporary files, the given profile and
@@ -75,7 +195,17 @@ inline void use_test_folders(const fs::path& folder, const fs::path& profile, co
     ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
 }
 
-// One console process with its diagnostic lines in a file.
+// Pixels brighter than any theme background: a slide's white text.
+inline std::size_t text_pixels(const std::vector<std::uint32_t>& pixels)
+{
+    std::size_t count = 0;
+    for (const std::uint32_t pixel : pixels)
+        count += ((pixel >> 16) & 0xff) > 180 && ((pixel >> 8) & 0xff) > 180 && (pixel & 0xff) > 180 ? 1 : 0;
+    return count;
+}
+
+// One console process with its diagnostic lines in a file. It is asked to
+// quit (SIGTERM) when the test lets it go, so its renderer ends with it.
 class ConsoleProcess {
 public:
     explicit ConsoleProcess(fs::path log) : log_(std::move(log))
@@ -97,27 +227,43 @@ public:
     }
     ~ConsoleProcess()
     {
-        if (pid_ > 0 && !exited_) {
+        if (pid_ <= 0 || exited_)
+            return;
+        ::kill(pid_, SIGTERM);
+        if (!wait_exit(30s)) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
     }
+    ConsoleProcess(const ConsoleProcess&) = delete;
+    ConsoleProcess& operator=(const ConsoleProcess&) = delete;
 
     std::string log() const { return read_text(log_); }
 
-    // Waits (in real time: the programs run on their own) for the log to match.
+    // Waits for the log to match.
     std::smatch wait_for(const std::regex& pattern, std::chrono::seconds limit = 60s) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::smatch match;
-            text_ = log();
-            if (std::regex_search(text_, match, pattern))
-                return match;
-            std::this_thread::sleep_for(20ms);
-        }
+        std::smatch match;
+        if (eventually([&] {
+                text_ = log();
+                return std::regex_search(text_, match, pattern);
+            }, limit))
+            return match;
         ADD_FAILURE() << "no line matching the pattern in:\n" << log();
         return {};
+    }
+
+    // Whether the log holds the text within the limit.
+    bool says(const std::string& text, std::chrono::seconds limit = 60s) const
+    {
+        return eventually([&] { return log().find(text) != std::string::npos; }, limit);
+    }
+
+    // The file the renderer this console started writes its lines to.
+    fs::path renderer_log() const
+    {
+        const std::smatch started = wait_for(std::regex(R"(\[output\] starting renderer on \S+ \(log (\S+)\))"));
+        return started.empty() ? fs::path() : fs::path(started[1].str());
     }
 
     // The highest revision the renderer reported presented so far.
@@ -133,23 +279,25 @@ public:
 
     bool wait_presented_above(std::uint64_t revision) const
     {
-        return wait_until([&] { return presented() > revision; });
+        return eventually([&] { return presented() > revision; });
     }
 
     void signal(int number) const { ::kill(pid_, number); }
 
     std::optional<int> wait_exit(std::chrono::seconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        std::optional<int> code;
+        eventually(
+            [&] {
+                int status = 0;
+                if (::waitpid(pid_, &status, WNOHANG) != pid_)
+                    return false;
                 exited_ = true;
-                return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::optional(128 + WTERMSIG(status));
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            },
+            limit);
+        return code;
     }
 
     pid_t pid() const { return pid_; }
@@ -161,7 +309,9 @@ private:
     mutable std::string text_;
 };
 
-// Keys typed and clicks made through the X test extension into the console's window.
+// Keys typed and clicks made through the X test extension into the
+// programs' windows, found by title (the console's unless another program
+// is named).
 class Keyboard {
 public:
     Keyboard() : display_(XOpenDisplay(nullptr))
@@ -175,21 +325,32 @@ public:
         if (display_)
             XCloseDisplay(display_);
     }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
 
+    bool open() const { return display_ != nullptr; }
+
+    std::optional<Window> find(const std::string& title, const char* program = console_program)
+    {
+        return find_window(display_, DefaultRootWindow(display_), title, program);
+    }
+
+    // Waits for the window, raises it and gives it the keyboard. Keys typed
+    // after this reach it: the server hands them to the focus in order.
     bool focus(const std::string& title)
     {
-        for (int i = 0; i < 500; ++i) {
-            if (const std::optional<Window> window = find(DefaultRootWindow(display_), title)) {
-                XRaiseWindow(display_, *window);
-                XSetInputFocus(display_, *window, RevertToParent, CurrentTime);
-                XSync(display_, False);
-                // The toolkit takes keys only once it has seen the focus arrive.
-                std::this_thread::sleep_for(500ms);
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        std::optional<Window> window;
+        if (!eventually([&] { return (window = find(title)).has_value(); }, 30s))
+            return false;
+        XRaiseWindow(display_, *window);
+        XSetInputFocus(display_, *window, RevertToParent, CurrentTime);
+        XSync(display_, False);
+        return eventually([&] {
+            Window focused = 0;
+            int revert = 0;
+            XGetInputFocus(display_, &focused, &revert);
+            return focused == *window;
+        });
     }
 
     void press(KeySym key, bool control = false, bool shift = false)
@@ -226,11 +387,11 @@ public:
         }
     }
 
-    // The pixels of the shown window of that title as 0xRRGGBB, row by row;
-    // empty when it is not there.
-    std::vector<std::uint32_t> grab(const std::string& title, int* width = nullptr)
+    // The pixels of the shown window of that title and program as 0xRRGGBB,
+    // row by row; empty when it is not there.
+    std::vector<std::uint32_t> grab(const std::string& title, const char* program = console_program)
     {
-        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
+        const std::optional<Window> window = find(title, program);
         XWindowAttributes attributes {};
         if (!window || !XGetWindowAttributes(display_, *window, &attributes))
             return {};
@@ -244,15 +405,13 @@ public:
             for (int x = 0; x < attributes.width; ++x)
                 pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
         XDestroyImage(image);
-        if (width)
-            *width = attributes.width;
         return pixels;
     }
 
-    // The window's top-left corner on the root window.
-    std::optional<std::pair<int, int>> origin(const std::string& title)
+    // The window's top-left corner on the screen.
+    std::optional<std::pair<int, int>> origin(const std::string& title, const char* program = console_program)
     {
-        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
+        const std::optional<Window> window = find(title, program);
         Window child = 0;
         int x = 0;
         int y = 0;
@@ -261,75 +420,72 @@ public:
         return std::pair(x, y);
     }
 
-    bool open() const { return display_ != nullptr; }
+    // The audience window's top-left corner on the screen.
+    std::optional<std::pair<int, int>> audience_origin()
+    {
+        for (const char* title : audience_titles)
+            if (auto at = origin(title, renderer_program))
+                return at;
+        return std::nullopt;
+    }
+
+    // The shown top-level windows, one a line: title, program, place; for
+    // failure messages.
+    std::string shown_windows()
+    {
+        std::string lines;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+            return lines;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes {};
+            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            lines += window_title(display_, children[i]);
+            XClassHint hint {};
+            if (XGetClassHint(display_, children[i], &hint)) {
+                lines += std::string(" [") + (hint.res_name ? hint.res_name : "") + "]";
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            lines += " at " + std::to_string(attributes.x) + "," + std::to_string(attributes.y) + "\n";
+        }
+        if (children)
+            XFree(children);
+        return lines;
+    }
 
     // A left click at `x`, `y` inside the shown window of that title.
     bool click(const std::string& title, int x, int y)
     {
-        const std::optional<Window> window = find(DefaultRootWindow(display_), title);
-        Window child = 0;
-        int root_x = 0;
-        int root_y = 0;
-        if (!window
-            || !XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), x, y, &root_x, &root_y, &child))
+        const std::optional<std::pair<int, int>> at = origin(title);
+        if (!at)
             return false;
-        XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), at->first + x, at->second + y, CurrentTime);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XSync(display_, False);
         return true;
     }
 
-private:
-    std::optional<Window> find(Window window, const std::string& title)
+    // A click on the element of the map once it shows, `across` of its width
+    // from its left edge, half its height down.
+    bool click_element(const std::string& title, const fs::path& map, const std::string& id, double across = 0.5)
     {
-        return testing::find_window(display_, window, title);
+        const std::optional<Element> element = wait_for_element(map, id);
+        if (!element) {
+            ADD_FAILURE() << "no element " << id << " in\n" << read_text(map);
+            return false;
+        }
+        return click(title, element->x + static_cast<int>(element->width * across), element->y + element->height / 2);
     }
 
+private:
     Display* display_;
 };
-
-// Pixels brighter than any theme background: a slide's white text.
-inline std::size_t text_pixels(const std::vector<std::uint32_t>& pixels)
-{
-    std::size_t count = 0;
-    for (const std::uint32_t pixel : pixels)
-        count += ((pixel >> 16) & 0xff) > 180 && ((pixel >> 8) & 0xff) > 180 && (pixel & 0xff) > 180 ? 1 : 0;
-    return count;
-}
-
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// The shown elements with an id as the console last wrote them to the file
-// named by KELVRA_ELEMENT_MAP.
-inline std::map<std::string, Rect> elements(const fs::path& map)
-{
-    std::map<std::string, Rect> found;
-    std::istringstream lines(read_text(map));
-    std::string id;
-    Rect rect;
-    while (lines >> id >> rect.x >> rect.y >> rect.width >> rect.height)
-        found[id] = rect;
-    return found;
-}
-
-// Waits (in real time) until the map shows the element.
-inline std::optional<Rect> wait_for_element(const fs::path& map, const std::string& id, std::chrono::seconds limit = 60s)
-{
-    std::optional<Rect> shown;
-    wait_until([&] {
-        const std::map<std::string, Rect> found = elements(map);
-        if (const auto element = found.find(id); element != found.end())
-            shown = element->second;
-        return shown.has_value();
-    }, limit);
-    return shown;
-}
 
 
 // A test of the real console on folders of its own, with the element map

@@ -37,7 +37,7 @@ protected:
     template <typename Holds> std::optional<model::Service> wait_for_service(Holds holds) const
     {
         std::optional<model::Service> found;
-        wait_until([&] {
+        eventually([&] {
             for (const model::Service& service : services())
                 if (holds(service))
                     found = service;
@@ -80,7 +80,7 @@ TEST_F(LibraryEndToEnd, KeysAddASongFoundInTheLibraryToANewServiceAndItsSidebarR
     // On the operate screen the sidebar holds the open service's running order.
     ASSERT_TRUE(keyboard.focus("Kelvra"));
     keyboard.press(XK_5, true);
-    const std::optional<Rect> row = wait_for_element(map_, "entry-0");
+    const std::optional<Element> row = wait_for_element(map_, "entry-0");
     ASSERT_TRUE(row) << "the running order shows the song\n" << read_text(map_);
     EXPECT_FALSE(elements(map_).contains("entry-1")) << "and nothing else";
 

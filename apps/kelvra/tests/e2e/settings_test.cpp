@@ -1,7 +1,9 @@
-// The settings window of the real console on two displays: a church name
-// typed with spaces and closed by Ctrl+W lands trimmed in "library.json",
-// and "Show Display Numbers" shows the numbers on the displays and hides them
-// three seconds later.
+// The settings window of the real console on two displays, driven by clicks
+// on its elements through the X test extension: a church name typed with
+// spaces and closed by Ctrl+W lands trimmed in "library.json" and shows when
+// the window opens again; "Show Display Numbers" shows the numbers on the
+// displays and hides them three seconds later; giving display 2 the audience
+// moves the renderer's audience window there.
 
 #include "kelvra/appcore/settings/settings.hpp"
 #include "kelvra/base/testing/temp_folder.hpp"
@@ -13,77 +15,104 @@ namespace {
 
 using namespace testing;
 
-// Places in the 620 × 470 settings window: the tabs are 62 wide, 2 apart,
-// centred in the strip; the church field ends 34 from the right edge.
-constexpr int tab_y = 30;
-int tab_x(int index)
-{
-    return 87 + index * 64 + 31;
-}
-constexpr int church_field_x = 486;
-constexpr int church_field_y = 104;
-constexpr int identify_x = 456;
-constexpr int identify_y = 103;
-
 class SettingsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
         use_test_folders(folder_.path(), profile_, library_);
+        ::setenv("KELVRA_ELEMENT_MAP", map_.c_str(), 1);
         appcore::MachineSettings settings;
         settings.language = appcore::i18n::Lang::En;
         ASSERT_TRUE(settings.save(profile_));
     }
 
-    bool library_holds(const std::string& text, std::chrono::seconds limit) const
+    bool library_holds(const std::string& text) const
     {
-        return wait_until([&] { return read_text(library_ / "library.json").find(text) != std::string::npos; }, limit);
+        return eventually([&] { return read_text(library_ / "library.json").find(text) != std::string::npos; });
+    }
+
+    // Opens the settings window from the main window with Ctrl+comma and
+    // shows the pane whose tab has that id and whose window title is `title`.
+    void open_pane(Keyboard& x, const std::string& pane, const std::string& title)
+    {
+        ASSERT_TRUE(x.focus("Kelvra"));
+        x.press(XK_comma, true);
+        ASSERT_TRUE(x.focus("General")) << "the settings window";
+        ASSERT_TRUE(wait_for_element(map_, "settings-pane-general")) << read_text(map_);
+        ASSERT_TRUE(x.click_element("General", map_, "settings-tab-" + pane));
+        ASSERT_TRUE(x.focus(title));
+        ASSERT_TRUE(wait_for_element(map_, "settings-pane-" + pane)) << read_text(map_);
+    }
+
+    // Clicks into the church name field, at the right end of its row.
+    void click_church_field(Keyboard& x)
+    {
+        const std::optional<Element> row = wait_for_element(map_, "settings-church-row");
+        ASSERT_TRUE(row) << read_text(map_);
+        ASSERT_TRUE(x.click("Church", row->x + row->width - 60, row->y + row->height / 2));
     }
 
     base::testing::TempFolder folder_;
     fs::path profile_ = folder_ / "profile";
     fs::path library_ = folder_ / "library";
+    fs::path map_ = folder_ / "elements.txt";
 };
 
-TEST_F(SettingsEndToEnd, AChurchNameClosedByCtrlWIsStoredTrimmedAndDisplayNumbersShowThenHide)
+TEST_F(SettingsEndToEnd, AChurchNameIsStoredTrimmedAndShownAgainDisplayNumbersShowThenHideAndDisplay2GetsTheAudience)
 {
     ConsoleProcess console(folder_ / "console.log");
     ASSERT_GT(console.pid(), 0);
-    const std::string renderer_log
-        = console.wait_for(std::regex(R"(\[output\] starting renderer on \S+ \(log (\S+)\))"))[1];
-    console.wait_for(std::regex(R"(\[output\] renderer connected)"));
-    console.wait_for(std::regex(R"(\[main\] window open)"));
-
-    Keyboard keyboard;
-    ASSERT_TRUE(keyboard.open());
-    ASSERT_TRUE(keyboard.focus("Kelvra"));
-    keyboard.press(XK_comma, true);
-    ASSERT_TRUE(keyboard.focus("General")) << "the settings window\n" << console.log();
-    ASSERT_TRUE(keyboard.click("General", tab_x(2), tab_y));
-    ASSERT_TRUE(keyboard.focus("Church"));
-    ASSERT_TRUE(keyboard.click("Church", church_field_x, church_field_y));
-    for (const KeySym key : {XK_space, XK_g, XK_r, XK_a, XK_c, XK_e, XK_space, XK_space})
-        keyboard.press(key);
-    keyboard.press(XK_w, true);
-    EXPECT_TRUE(library_holds("\"grace\"", 10s)) << read_text(library_ / "library.json");
-
-    ASSERT_TRUE(keyboard.focus("Kelvra"));
-    keyboard.press(XK_comma, true);
-    ASSERT_TRUE(keyboard.focus("General")) << "a new window after the last one closed";
-    ASSERT_TRUE(keyboard.click("General", tab_x(1), tab_y));
-    ASSERT_TRUE(keyboard.focus("Displays"));
-    ASSERT_TRUE(keyboard.click("Displays", identify_x, identify_y));
-    // The renderer writes its own lines to its log file.
+    const fs::path renderer_log = console.renderer_log();
+    ASSERT_TRUE(console.says("[output] renderer connected")) << console.log();
+    ASSERT_TRUE(console.says("[main] window open")) << console.log();
     const auto renderer_says = [&](const std::string& line) {
-        for (int i = 0; i < 1000; ++i) {
-            if (read_text(renderer_log).find(line) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return eventually([&] { return read_text(renderer_log).find(line) != std::string::npos; });
     };
+
+    Keyboard x;
+    ASSERT_TRUE(x.open());
+    open_pane(x, "church", "Church");
+    click_church_field(x);
+    for (const KeySym key : {XK_space, XK_g, XK_r, XK_a, XK_c, XK_e, XK_space, XK_space})
+        x.press(key);
+    x.press(XK_w, true);
+    EXPECT_TRUE(library_holds("\"grace\"")) << read_text(library_ / "library.json");
+
+    // A new window shows the stored name: typed on at its end, the name grows.
+    ASSERT_TRUE(eventually([&] { return !x.find("Church"); })) << "the window closed";
+    open_pane(x, "church", "Church");
+    click_church_field(x);
+    x.press(XK_End);
+    x.press(XK_s);
+    x.press(XK_w, true);
+    EXPECT_TRUE(library_holds("\"graces\"")) << read_text(library_ / "library.json");
+
+    ASSERT_TRUE(eventually([&] { return !x.find("Church"); })) << "the window closed";
+    open_pane(x, "screens", "Displays");
+    ASSERT_TRUE(x.click_element("Displays", map_, "identify"));
     EXPECT_TRUE(renderer_says("[identify] on: 2 panels")) << read_text(renderer_log);
     EXPECT_TRUE(renderer_says("[identify] off")) << read_text(renderer_log);
+
+    // The console's window is on the first display; the second one's row
+    // offers the audience.
+    const auto window = x.origin("Kelvra");
+    ASSERT_TRUE(window);
+    ASSERT_LT(window->first, 1920);
+    ASSERT_TRUE(x.click_element("Displays", map_, "edit-screens"));
+    ASSERT_TRUE(x.click_element("Displays", map_, "screen-role-1", 1.0 / 6));
+    // The renderer put the audience on a display, now the machine's choice,
+    // and its window fills the second display.
+    const std::optional<std::string> placed
+        = wait_for_in(renderer_log, std::regex(R"re(\[displays\] Audience -> Fullscreen\("([^"]+)"\))re"));
+    ASSERT_TRUE(placed) << read_text(renderer_log);
+    EXPECT_TRUE(eventually([&] {
+        const std::regex listed(R"re("audience"\s*:\s*\[\s*")re" + *placed + "\"", std::regex::icase);
+        return std::regex_search(read_text(profile_ / "machine.json"), listed);
+    })) << read_text(profile_ / "machine.json");
+    EXPECT_TRUE(eventually([&] {
+        const auto at = x.audience_origin();
+        return at && at->first == 1920 && at->second == 0;
+    })) << "the audience window fills display 2\n" << x.shown_windows();
 }
 
 }

@@ -1,176 +1,19 @@
-// The first-run setup end to end on two monitors: the real console on an
-// empty profile and library with the real renderer, driven by clicks on the
-// wizard's elements through the X test extension.
+// The first run end to end on two monitors: the real console on an empty
+// profile, with the real renderer, driven by clicks on the wizard's elements
+// through the X test extension; then a sample song goes live over the chosen
+// look's motion loop, and a second start goes straight to the main window.
 
 #include "kelvra/base/testing/temp_folder.hpp"
 
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <fcntl.h>
-#include <fstream>
-#include <map>
-#include <regex>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-// After the test framework, whose names Xlib's macros would hit.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
-#include "x_windows.hpp"
-
-extern char** environ;
+#include "console_driver.hpp"
 
 namespace kelvra::console {
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using namespace testing;
 
-std::string read_text(const fs::path& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class Console {
-public:
-    explicit Console(fs::path log)
-        : log_(std::move(log))
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        char* argv[] = {const_cast<char*>(KELVRA_CONSOLE_PROGRAM), nullptr};
-        if (posix_spawn(&pid_, KELVRA_CONSOLE_PROGRAM, &actions, nullptr, argv, environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Console()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            for (int i = 0; i < 1500; ++i) {
-                if (::waitpid(pid_, nullptr, WNOHANG) == pid_)
-                    return;
-                std::this_thread::sleep_for(20ms);
-            }
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    std::string log() const { return read_text(log_); }
-
-    bool wait_for(const std::string& text, std::chrono::seconds limit = 60s) const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (log().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-
-    pid_t pid() const { return pid_; }
-
-private:
-    fs::path log_;
-    pid_t pid_ = -1;
-};
-
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// The wizard's elements as the console last wrote them.
-std::map<std::string, Rect> elements(const fs::path& map)
-{
-    std::map<std::string, Rect> found;
-    std::istringstream lines(read_text(map));
-    std::string id;
-    Rect rect;
-    while (lines >> id >> rect.x >> rect.y >> rect.width >> rect.height)
-        found[id] = rect;
-    return found;
-}
-
-class Pointer {
-public:
-    Pointer()
-        : display_(XOpenDisplay(nullptr))
-    {
-    }
-    ~Pointer()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-
-    bool open() const { return display_ != nullptr; }
-
-
-    std::optional<Window> find(const std::string& title) { return find(DefaultRootWindow(display_), title); }
-
-    // The window's top-left corner on the root window.
-    std::optional<std::pair<int, int>> origin(const std::string& title)
-    {
-        const std::optional<Window> window = find(title);
-        Window child = 0;
-        int x = 0;
-        int y = 0;
-        if (!window || !XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
-            return std::nullopt;
-        return std::pair(x, y);
-    }
-
-    // Moves the window; the display numbers shown while identifying sit in
-    // the middle of each monitor, above every window.
-    void move(const std::string& title, int x, int y)
-    {
-        if (const std::optional<Window> window = find(title)) {
-            XMoveWindow(display_, *window, x, y);
-            XSync(display_, False);
-            std::this_thread::sleep_for(500ms);
-        }
-    }
-
-    bool click(const std::string& title, int x, int y)
-    {
-        const std::optional<std::pair<int, int>> at = origin(title);
-        if (!at)
-            return false;
-        if (const std::optional<Window> window = find(title)) {
-            XRaiseWindow(display_, *window);
-            XSetInputFocus(display_, *window, RevertToParent, CurrentTime);
-        }
-        XTestFakeMotionEvent(display_, DefaultScreen(display_), at->first + x, at->second + y, CurrentTime);
-        XSync(display_, False);
-        std::this_thread::sleep_for(100ms);
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XSync(display_, False);
-        std::this_thread::sleep_for(60ms);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XSync(display_, False);
-        return true;
-    }
-
-private:
-    std::optional<Window> find(Window window, const std::string& title)
-    {
-        return testing::find_window(display_, window, title);
-    }
-
-    Display* display_;
-};
+// The look with a built-in motion loop that the operator picks: "Fjord".
+constexpr const char* fjord = "6b1f0c52-3a7e-4d19-9c01-5e0a2b7d1008";
 
 class SetupEndToEnd : public ::testing::Test {
 protected:
@@ -178,111 +21,118 @@ protected:
     {
         fs::create_directories(folder_ / "runtime");
         fs::permissions(folder_ / "runtime", fs::perms::owner_all);
+        fs::create_directories(home_);
         ::setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
         ::setenv("TMPDIR", folder_.path().c_str(), 1);
+        // A new computer: no machine settings, and the library goes where it
+        // goes by default, in a home folder that holds nothing yet.
+        ::setenv("HOME", home_.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("KELVRA_LIBRARY_DIR");
         ::setenv("KELVRA_PROFILE_DIR", profile_.c_str(), 1);
-        ::setenv("KELVRA_LIBRARY_DIR", library_.c_str(), 1);
         ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
         ::setenv("KELVRA_ELEMENT_MAP", map_.c_str(), 1);
     }
 
-    // Waits until the element shows, then clicks it at the given fraction of its size.
-    bool press(Pointer& pointer, const std::string& id, double across = 0.5)
+    // Waits for the page to be shown and its elements mapped.
+    void on_page(const ConsoleProcess& console, int page)
     {
-        for (int i = 0; i < 1500; ++i) {
-            const auto found = elements(map_);
-            if (const auto element = found.find(id); element != found.end()) {
-                const Rect& r = element->second;
-                const bool clicked = pointer.click("Kelvra", r.x + static_cast<int>(r.width * across), r.y + r.height / 2);
-                std::this_thread::sleep_for(400ms);
-                return clicked;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        ADD_FAILURE() << "no element " << id << " in\n" << read_text(map_);
-        return false;
+        ASSERT_TRUE(console.says("[setup] showing page " + std::to_string(page))) << console.log();
+        ASSERT_TRUE(wait_for_element(map_, "setup-page-" + std::to_string(page))) << read_text(map_);
     }
 
-    bool shows(const std::string& id, std::chrono::milliseconds limit)
+    bool press(Keyboard& x, const std::string& id, double across = 0.5)
     {
-        for (auto waited = 0ms; waited < limit; waited += 20ms) {
-            if (elements(map_).contains(id))
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return x.click_element("Kelvra", map_, id, across);
     }
 
     base::testing::TempFolder folder_;
+    fs::path home_ = folder_ / "home";
     fs::path profile_ = folder_ / "profile";
-    fs::path library_ = folder_ / "library";
     fs::path map_ = folder_ / "elements.txt";
 };
 
-// Disabled: the clicks on the start button and the back link arrive, but the
-// click on a role picker's Audience segment does not reach the picker yet
-// (the display numbers shown while identifying lie over the console window).
-TEST_F(SetupEndToEnd, DISABLED_ANewOperatorSetsUpTheRoomAndTheWizardDoesNotComeBack)
+TEST_F(SetupEndToEnd, ANewOperatorSetsUpTheRoomASampleSongGoesLiveOverTheLooksLoopAndTheWizardDoesNotComeBack)
 {
-    Pointer pointer;
-    ASSERT_TRUE(pointer.open());
+    Keyboard x;
+    ASSERT_TRUE(x.open());
+    fs::path library;
     {
-        Console console(folder_ / "first.log");
+        ConsoleProcess console(folder_ / "first.log");
         ASSERT_GT(console.pid(), 0);
-        ASSERT_TRUE(console.wait_for("[setup] first run: showing the setup wizard")) << console.log();
-        ASSERT_TRUE(console.wait_for("[output] renderer connected")) << console.log();
-        ASSERT_TRUE(press(pointer, "setup-start"));
-        ASSERT_TRUE(console.wait_for("[setup] showing page 1")) << console.log();
-        // The role pickers away from the number in the middle of the monitor.
-        pointer.move("Kelvra", 0, 0);
+        library = console.wait_for(std::regex(R"(\[main\] pid \d+ profile \S+ library (\S+))"))[1].str();
+        ASSERT_TRUE(library.string().starts_with(home_.string())) << library;
+        ASSERT_TRUE(console.says("[setup] first run: showing the setup wizard")) << console.log();
+        ASSERT_TRUE(console.says("[output] renderer connected")) << console.log();
+        const fs::path renderer_log = console.renderer_log();
+        ASSERT_TRUE(x.focus("Kelvra"));
+        // The console's window is on the first display, so the second one's
+        // roles can be chosen.
+        const auto window = x.origin("Kelvra");
+        ASSERT_TRUE(window);
+        ASSERT_LT(window->first, 1920);
 
-        // The audience goes on the display without the console window: its
-        // row's Audience segment is the one that can be chosen.
-        ASSERT_TRUE(press(pointer, "screen-role-0", 1.0 / 6));
-        if (!shows("setup-confirm", 3s)) {
-            ASSERT_TRUE(press(pointer, "screen-role-1", 1.0 / 6));
-        }
-        ASSERT_TRUE(press(pointer, "setup-confirm")) << console.log();
-        ASSERT_TRUE(console.wait_for("[setup] showing page 2")) << console.log() << read_text(map_);
-        ASSERT_TRUE(press(pointer, "setup-theme-6b1f0c52-3a7e-4d19-9c01-5e0a2b7d1008"));
-        ASSERT_TRUE(press(pointer, "setup-next"));
-        ASSERT_TRUE(console.wait_for("[setup] showing page 3")) << console.log();
-        ASSERT_TRUE(press(pointer, "songs-samples"));
-        ASSERT_TRUE(press(pointer, "setup-next"));
-        ASSERT_TRUE(console.wait_for("[setup] showing page 4")) << console.log();
-        ASSERT_TRUE(press(pointer, "setup-open"));
-        ASSERT_TRUE(console.wait_for("[setup] finished")) << console.log();
-        EXPECT_NE(console.log().find("[setup] library " + library_.string()), std::string::npos) << console.log();
+        on_page(console, 0);
+        ASSERT_TRUE(press(x, "setup-start"));
+        on_page(console, 1);
+        // The display numbers show on both monitors, one over the console's
+        // window, which still takes the clicks.
+        ASSERT_TRUE(eventually([&] { return read_text(renderer_log).find("[identify] on: 2 panels") != std::string::npos; }))
+            << read_text(renderer_log);
+        // The audience on the second display: its row's Audience segment.
+        ASSERT_TRUE(press(x, "screen-role-1", 1.0 / 6));
+        ASSERT_TRUE(press(x, "setup-confirm")) << console.log();
+        on_page(console, 2);
+        ASSERT_TRUE(press(x, std::string("setup-theme-") + fjord));
+        ASSERT_TRUE(press(x, "setup-next"));
+        on_page(console, 3);
+        ASSERT_TRUE(press(x, "songs-samples"));
+        ASSERT_TRUE(press(x, "setup-next"));
+        on_page(console, 4);
+        ASSERT_TRUE(console.says("[setup] library " + library.string())) << console.log();
+        ASSERT_TRUE(press(x, "setup-open"));
+        ASSERT_TRUE(console.says("[setup] finished")) << console.log();
+        EXPECT_TRUE(eventually([&] { return read_text(renderer_log).find("[identify] off") != std::string::npos; }))
+            << "the numbers go when the screens are set\n" << read_text(renderer_log);
 
-        const std::string machine = read_text(profile_ / "machine.json");
-        const std::smatch audience = [&] {
-            std::smatch match;
-            std::regex_search(machine, match, std::regex(R"re("audience"\s*:\s*\[\s*"([^"]+)")re"));
-            return match;
-        }();
-        ASSERT_FALSE(audience.empty()) << machine;
-        const std::string display = audience[1];
-        EXPECT_EQ(display, "DP-2") << "the monitor without the console window";
-        // The audience window follows to that monitor.
-        std::optional<std::pair<int, int>> at;
-        for (int i = 0; i < 500; ++i) {
-            at = pointer.origin("Kelvra \u2013 Audience");
-            if (at && at->first >= 1920)
-                break;
-            std::this_thread::sleep_for(20ms);
-        }
-        ASSERT_TRUE(at) << "the audience window";
-        EXPECT_GE(at->first, 1920) << "on DP-2";
+        // The renderer put the audience on a display, now the machine's choice,
+        // and its window fills the second display.
+        const std::optional<std::string> placed
+            = wait_for_in(renderer_log, std::regex(R"re(\[displays\] Audience -> Fullscreen\("([^"]+)"\))re"));
+        ASSERT_TRUE(placed) << read_text(renderer_log);
+        EXPECT_TRUE(eventually([&] {
+            const std::regex listed(R"re("audience"\s*:\s*\[\s*")re" + *placed + "\"", std::regex::icase);
+            return std::regex_search(read_text(profile_ / "machine.json"), listed);
+        })) << read_text(profile_ / "machine.json");
+        EXPECT_TRUE(eventually([&] {
+            const auto at = x.audience_origin();
+            return at && at->first == 1920 && at->second == 0;
+        })) << "the audience window fills display 2\n" << x.shown_windows();
 
-        EXPECT_NE(read_text(library_ / "library.json").find("6b1f0c52-3a7e-4d19-9c01-5e0a2b7d1008"), std::string::npos);
+        // The library holds the sample songs and the look.
         std::size_t songs = 0;
-        for (const auto& entry : fs::directory_iterator(library_ / "songs"))
+        for (const auto& entry : fs::directory_iterator(library / "songs"))
             songs += entry.path().extension() == ".json" ? 1 : 0;
         EXPECT_EQ(songs, 3u) << "the sample songs";
-        EXPECT_TRUE(pointer.find("Kelvra")) << "the main window";
+        EXPECT_TRUE(eventually([&] { return read_text(library / "library.json").find(fjord) != std::string::npos; }))
+            << read_text(library / "library.json");
+        // The look's loop is put in the library, where the renderer finds it.
+        ASSERT_TRUE(console.says("[motion] installed " + (library / "media" / "kelvra" / "kelvra-fjord.mp4").string()))
+            << console.log();
+
+        // The sample service's first song: its first slide goes live.
+        ASSERT_TRUE(x.focus("Kelvra"));
+        x.press(XK_5, true);
+        const std::uint64_t revision = console.presented();
+        x.press(XK_Right);
+        ASSERT_TRUE(console.wait_presented_above(revision)) << console.log();
+        const std::string rendered = read_text(renderer_log);
+        EXPECT_EQ(rendered.find("[render] video"), std::string::npos) << "the loop opened\n" << rendered;
     }
-    Console again(folder_ / "second.log");
-    ASSERT_TRUE(again.wait_for("[main] window open")) << again.log();
+    ConsoleProcess again(folder_ / "second.log");
+    ASSERT_TRUE(again.says("[main] window open")) << again.log();
+    EXPECT_NE(again.log().find("library " + library.string()), std::string::npos) << again.log();
     EXPECT_EQ(again.log().find("[setup] first run"), std::string::npos) << again.log();
 }
 

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 
@@ -562,6 +563,27 @@ TEST(DisplaysPane, TheEditorLeavesTheConsolesDisplayOnlyNotUsed)
     EXPECT_EQ(fixture.taken(), std::vector<Command>({command::AssignScreens {{{}, {"DP-2"}}}}));
     pick_segment(*projector_row, 2);
     EXPECT_EQ(fixture.taken(), std::vector<Command>({command::AssignScreens {{{}, {}}}}));
+}
+
+TEST(DisplaysPane, ARolePickedWhileTheConsoleChangesIsTaken)
+{
+    Fixture fixture;
+    fixture.host.values.displays = {display("DP-1", "Built-in"), display("DP-2", "Projector")};
+    fixture.host.values.operator_display = "dp-1";
+    auto& sheet = fixture.open();
+    click(sheet.tab(Pane::Screens));
+    click(fixture.find<PushButtonWidget>(QStringLiteral("edit-screens")));
+    auto* displays = static_cast<DisplaysPane*>(&sheet.pane_widget(Pane::Screens));
+    QPointer<SegmentedWidget> picker = displays->editor().findChild<SegmentedWidget*>(QStringLiteral("screen-role-1"));
+    ASSERT_NE(picker, nullptr);
+    const QPoint audience = picker->segment_rect(0).center();
+    // The window syncs with the console between the press and the release.
+    QTest::mousePress(picker, Qt::LeftButton, {}, audience);
+    sheet.sync();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(picker) << "the picker pressed is kept";
+    QTest::mouseRelease(picker, Qt::LeftButton, {}, audience);
+    EXPECT_EQ(fixture.taken(), std::vector<Command>({command::AssignScreens {{{"DP-2"}, {}}}}));
 }
 
 TEST(DisplaysPane, ShowDisplayNumbersForThreeSecondsAfterTheLastPress)

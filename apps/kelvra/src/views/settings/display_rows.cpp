@@ -16,13 +16,11 @@ QWidget* number_badge(std::uint32_t number, const theme::Palette& palette, int e
     return badge;
 }
 
-QWidget* screen_rows(const PaneContext& context, SettingsSheet& sheet)
+void sync_screen_rows(setup::ScreenRows& rows, const PaneContext& context, SettingsSheet& sheet)
 {
-    auto* rows = new setup::ScreenRows(setup::RowForm::Settings);
     const setup::ScreenRowsInput input {context.snapshot.displays, context.snapshot.machine.screens,
         context.snapshot.operator_display};
-    rows->sync(input, context.palette, [&sheet](const appcore::Command& command) { sheet.dispatch(command); });
-    return rows;
+    rows.sync(input, context.palette, [&sheet](const appcore::Command& command) { sheet.dispatch(command); });
 }
 
 } // namespace kelvra::views::settings

@@ -3,6 +3,7 @@
 
 #include "views/settings/panes.hpp"
 #include "views/settings/settings_sheet.hpp"
+#include "views/setup_wizard/screen_rows.hpp"
 
 #include "kelvra/appcore/settings/setup.hpp"
 #include "window/kit/layout_helpers.hpp"
@@ -184,21 +185,30 @@ void DisplaysPane::sync_assigned(const PaneContext& context)
 void DisplaysPane::sync_editor(const PaneContext& context)
 {
     auto& column = *editor_->layout();
-    clear_layout(column);
     editor_->setVisible(sheet_.editing_screens());
+    const bool pickers = sheet_.editing_screens() && !context.snapshot.displays.empty();
+    if (!pickers || !screen_box_) {
+        clear_layout(column);
+        screen_box_ = nullptr;
+        screen_rows_ = nullptr;
+    }
     if (!sheet_.editing_screens())
         return;
-    if (context.snapshot.displays.empty()) {
+    if (!pickers) {
         auto* none = note(tr_key("setup.screens.none_found"), context.palette);
         none->setObjectName(QStringLiteral("screens-none-found"));
         none->setWordWrap(true);
         column.addWidget(none);
         return;
     }
-    auto* box = new PickerBox;
-    box->sync(context.palette);
-    box->layout()->addWidget(screen_rows(context, sheet_));
-    column.addWidget(box);
+    if (!screen_box_) {
+        screen_box_ = new PickerBox;
+        screen_rows_ = new setup::ScreenRows(setup::RowForm::Settings);
+        screen_box_->layout()->addWidget(screen_rows_);
+        column.addWidget(screen_box_);
+    }
+    static_cast<PickerBox*>(screen_box_)->sync(context.palette);
+    sync_screen_rows(*screen_rows_, context, sheet_);
 }
 
 } // namespace kelvra::views::settings

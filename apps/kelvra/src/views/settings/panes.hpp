@@ -22,6 +22,10 @@ class SegmentedWidget;
 class SwitchWidget;
 }
 
+namespace kelvra::views::setup {
+class ScreenRows;
+}
+
 namespace kelvra::views::settings {
 
 class SettingsSheet;
@@ -55,8 +59,9 @@ const ThemeRow* shown_theme(const std::optional<model::ItemId>& default_theme, c
 
 // The square badge of a display's number, `edge` wide.
 QWidget* number_badge(std::uint32_t number, const theme::Palette& palette, int edge);
-// The role pickers of the displays, one row each; a pick sends `AssignScreens`.
-QWidget* screen_rows(const PaneContext& context, SettingsSheet& sheet);
+// Brings the role pickers of the displays, one row each, up to date; a pick
+// sends `AssignScreens`.
+void sync_screen_rows(setup::ScreenRows& rows, const PaneContext& context, SettingsSheet& sheet);
 
 class GeneralPane : public QWidget {
 public:
@@ -104,6 +109,10 @@ private:
     PushButtonWidget* edit_;
     QWidget* assigned_;
     QWidget* editor_;
+    // Kept while the pickers show: the window syncs on every change of the
+    // console, and a picker made anew between press and release loses the click.
+    QWidget* screen_box_ = nullptr;
+    setup::ScreenRows* screen_rows_ = nullptr;
     Group* sound_;
     HintRow* sound_row_;
     PopupButtonWidget* device_;

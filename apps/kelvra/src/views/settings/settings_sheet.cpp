@@ -2,6 +2,7 @@
 
 #include "views/settings/panes.hpp"
 #include "views/settings/tab_button.hpp"
+#include "views/setup_wizard/element_map.hpp"
 
 #include "kelvra/appcore/keys/keymap.hpp"
 #include "kelvra/appcore/settings/church.hpp"
@@ -16,7 +17,9 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kelvra::views::settings {
@@ -308,6 +311,11 @@ void SettingsSheet::sync()
     static_cast<Fade*>(fade_)->sync(palette_);
     fade_->raise();
     fit_form();
+    // Once the pane is laid out, as the setup wizard does.
+    QTimer::singleShot(0, this, [sheet = QPointer<SettingsSheet>(this)] {
+        if (sheet)
+            setup::write_element_map(*sheet);
+    });
 }
 
 void SettingsSheet::fit_form()
