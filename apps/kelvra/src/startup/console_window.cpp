@@ -90,7 +90,7 @@ bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event)
     const auto started = frame_timing::Clock::now();
     static_cast<QObject*>(shell_)->event(event);
     painting_ = false;
-    views::setup::write_element_map(*this);
+    views::setup::write_main_window_map(*this);
     if (startup::enabled() && startup::take_first_paint())
         startup::stamp("first frame painted");
     if (frame_timing::mode()) {

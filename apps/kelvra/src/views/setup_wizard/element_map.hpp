@@ -1,17 +1,18 @@
 #pragma once
 
-// Where the elements of the console's windows are, for tests that drive the
-// real console from outside: with KELVRA_ELEMENT_MAP naming a file, each
-// render of the setup wizard and of the settings window and each paint of
-// the main window writes one line per shown element with an id, "id x y
-// width height" in the coordinates of its own window. Every write holds all
-// shown windows, so one window's write never hides another's elements; the
-// window that wrote comes last, and wins where an id repeats.
+// Where the elements are, for tests that drive the real console from
+// outside: with KELVRA_ELEMENT_MAP naming a file, each render of the setup
+// wizard and of the settings window, and each paint of the main window while
+// no other window shows, writes one line per shown element with an id,
+// "id x y width height" in the window's coordinates.
 
 class QWidget;
 
 namespace kelvra::views::setup {
 
 void write_element_map(const QWidget& root);
+// The main window's elements, unless another window (the settings window)
+// shows: that one writes the map while it is open.
+void write_main_window_map(const QWidget& window);
 
 } // namespace kelvra::views::setup
