@@ -135,11 +135,11 @@ struct Element {
     int height = 0;
 };
 
-// The elements as the console last wrote them, by id.
-inline std::map<std::string, Element> elements(const fs::path& map)
+// The elements of a map's text, by id.
+inline std::map<std::string, Element> elements_in(const std::string& text)
 {
     std::map<std::string, Element> found;
-    std::istringstream lines(read_text(map));
+    std::istringstream lines(text);
     std::string id;
     Element element;
     while (lines >> id >> element.x >> element.y >> element.width >> element.height)
@@ -147,16 +147,29 @@ inline std::map<std::string, Element> elements(const fs::path& map)
     return found;
 }
 
-// The element once the map shows it.
+// The elements as the console last wrote them, by id.
+inline std::map<std::string, Element> elements(const fs::path& map)
+{
+    return elements_in(read_text(map));
+}
+
+// The element once the map shows it and has not changed for a few looks:
+// the console rewrites the map at every change of the window, and a place
+// read while it still lays the window out may be gone when the click comes.
 inline std::optional<Element> wait_for_element(const fs::path& map, const std::string& id, std::chrono::milliseconds limit = 60s)
 {
     std::optional<Element> element;
+    std::string last;
+    int quiet = 0;
     eventually(
         [&] {
-            const auto found = elements(map);
-            if (const auto it = found.find(id); it != found.end())
-                element = it->second;
-            return element.has_value();
+            const std::string text = read_text(map);
+            quiet = text == last ? quiet + 1 : 0;
+            last = text;
+            const auto found = elements_in(text);
+            const auto it = found.find(id);
+            element = it == found.end() ? std::nullopt : std::optional(it->second);
+            return element && quiet >= 10;
         },
         limit);
     return element;
@@ -176,6 +189,25 @@ inline std::optional<std::string> wait_for_in(const fs::path& file, const std::r
         },
         limit);
     return group;
+}
+
+// Whether a file (a renderer's log) holds the text within the limit.
+inline bool holds(const fs::path& file, const std::string& text, std::chrono::milliseconds limit = 60s)
+{
+    return eventually([&] { return read_text(file).find(text) != std::string::npos; }, limit);
+}
+
+// The display the renderer last put the audience on, from its log, once it has.
+inline std::optional<std::string> audience_display(const fs::path& renderer_log)
+{
+    return wait_for_in(renderer_log, std::regex(R"re(\[displays\] Audience -> Fullscreen\("([^"]+)"\))re"));
+}
+
+// Whether the machine settings in `profile` give the audience to `display` first.
+inline bool audience_chosen(const fs::path& profile, const std::string& display)
+{
+    const std::regex listed(R"re("audience"\s*:\s*\[\s*")re" + display + "\"", std::regex::icase);
+    return std::regex_search(read_text(profile / "machine.json"), listed);
 }
 
 // The audience window's title in either language of the console.
@@ -316,8 +348,8 @@ class Keyboard {
 public:
     Keyboard() : display_(XOpenDisplay(nullptr))
     {
-        // The renderer replaces a window when its display changes; one that
-        // goes while the tree is walked answers with an error, not an exit.
+        // A window that goes while the tree is walked is skipped; Xlib's own
+        // handler would end the test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     ~Keyboard()
@@ -456,6 +488,13 @@ public:
         if (children)
             XFree(children);
         return lines;
+    }
+
+    // Whether the audience window's top-left corner is at x, y.
+    bool audience_at(int x, int y)
+    {
+        const auto at = audience_origin();
+        return at && at->first == x && at->second == y;
     }
 
     // A left click at `x`, `y` inside the shown window of that title.

@@ -87,7 +87,8 @@ TEST_F(ConsoleEndToEnd, KeysReachTheScreenTheAudienceOutlivesAKilledConsoleAndSi
 
     first->signal(SIGKILL);
     EXPECT_EQ(first->wait_exit(10s), 128 + SIGKILL);
-    ASSERT_TRUE(alive(renderer_)) << "the renderer outlives its console";
+    ASSERT_TRUE(alive(renderer_)) << "the renderer outlives its console\n" << first->log() << "\n"
+                                  << read_text(first->renderer_log());
     EXPECT_TRUE(fs::exists(profile_ / "renderer.json"));
 
     ConsoleProcess second(folder_ / "second.log");

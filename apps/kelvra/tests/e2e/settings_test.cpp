@@ -26,11 +26,6 @@ protected:
         ASSERT_TRUE(settings.save(profile_));
     }
 
-    bool library_holds(const std::string& text) const
-    {
-        return eventually([&] { return read_text(library_ / "library.json").find(text) != std::string::npos; });
-    }
-
     // Opens the settings window from the main window with Ctrl+comma and
     // shows the pane whose tab has that id and whose window title is `title`.
     void open_pane(Keyboard& x, const std::string& pane, const std::string& title)
@@ -65,9 +60,6 @@ TEST_F(SettingsEndToEnd, AChurchNameIsStoredTrimmedAndShownAgainDisplayNumbersSh
     const fs::path renderer_log = console.renderer_log();
     ASSERT_TRUE(console.says("[output] renderer connected")) << console.log();
     ASSERT_TRUE(console.says("[main] window open")) << console.log();
-    const auto renderer_says = [&](const std::string& line) {
-        return eventually([&] { return read_text(renderer_log).find(line) != std::string::npos; });
-    };
 
     Keyboard x;
     ASSERT_TRUE(x.open());
@@ -76,7 +68,7 @@ TEST_F(SettingsEndToEnd, AChurchNameIsStoredTrimmedAndShownAgainDisplayNumbersSh
     for (const KeySym key : {XK_space, XK_g, XK_r, XK_a, XK_c, XK_e, XK_space, XK_space})
         x.press(key);
     x.press(XK_w, true);
-    EXPECT_TRUE(library_holds("\"grace\"")) << read_text(library_ / "library.json");
+    EXPECT_TRUE(holds(library_ / "library.json", "\"grace\"")) << read_text(library_ / "library.json");
 
     // A new window shows the stored name: typed on at its end, the name grows.
     ASSERT_TRUE(eventually([&] { return !x.find("Church"); })) << "the window closed";
@@ -85,13 +77,13 @@ TEST_F(SettingsEndToEnd, AChurchNameIsStoredTrimmedAndShownAgainDisplayNumbersSh
     x.press(XK_End);
     x.press(XK_s);
     x.press(XK_w, true);
-    EXPECT_TRUE(library_holds("\"graces\"")) << read_text(library_ / "library.json");
+    EXPECT_TRUE(holds(library_ / "library.json", "\"graces\"")) << read_text(library_ / "library.json");
 
     ASSERT_TRUE(eventually([&] { return !x.find("Church"); })) << "the window closed";
     open_pane(x, "screens", "Displays");
     ASSERT_TRUE(x.click_element("Displays", map_, "identify"));
-    EXPECT_TRUE(renderer_says("[identify] on: 2 panels")) << read_text(renderer_log);
-    EXPECT_TRUE(renderer_says("[identify] off")) << read_text(renderer_log);
+    EXPECT_TRUE(holds(renderer_log, "[identify] on: 2 panels")) << read_text(renderer_log);
+    EXPECT_TRUE(holds(renderer_log, "[identify] off")) << read_text(renderer_log);
 
     // The console's window is on the first display; the second one's row
     // offers the audience.
@@ -102,17 +94,11 @@ TEST_F(SettingsEndToEnd, AChurchNameIsStoredTrimmedAndShownAgainDisplayNumbersSh
     ASSERT_TRUE(x.click_element("Displays", map_, "screen-role-1", 1.0 / 6));
     // The renderer put the audience on a display, now the machine's choice,
     // and its window fills the second display.
-    const std::optional<std::string> placed
-        = wait_for_in(renderer_log, std::regex(R"re(\[displays\] Audience -> Fullscreen\("([^"]+)"\))re"));
-    ASSERT_TRUE(placed) << read_text(renderer_log);
-    EXPECT_TRUE(eventually([&] {
-        const std::regex listed(R"re("audience"\s*:\s*\[\s*")re" + *placed + "\"", std::regex::icase);
-        return std::regex_search(read_text(profile_ / "machine.json"), listed);
-    })) << read_text(profile_ / "machine.json");
-    EXPECT_TRUE(eventually([&] {
-        const auto at = x.audience_origin();
-        return at && at->first == 1920 && at->second == 0;
-    })) << "the audience window fills display 2\n" << x.shown_windows();
+    const std::optional<std::string> placed = audience_display(renderer_log);
+    ASSERT_TRUE(placed) << read_text(renderer_log) << console.log() << x.shown_windows();
+    EXPECT_TRUE(eventually([&] { return audience_chosen(profile_, *placed); })) << read_text(profile_ / "machine.json");
+    EXPECT_TRUE(eventually([&] { return x.audience_at(1920, 0); })) << "the audience window fills display 2\n"
+                                                                  << x.shown_windows();
 }
 
 }

@@ -78,8 +78,7 @@ TEST_F(SetupEndToEnd, ANewOperatorSetsUpTheRoomASampleSongGoesLiveOverTheLooksLo
         on_page(console, 1);
         // The display numbers show on both monitors, one over the console's
         // window, which still takes the clicks.
-        ASSERT_TRUE(eventually([&] { return read_text(renderer_log).find("[identify] on: 2 panels") != std::string::npos; }))
-            << read_text(renderer_log);
+        ASSERT_TRUE(holds(renderer_log, "[identify] on: 2 panels")) << read_text(renderer_log);
         // The audience on the second display: its row's Audience segment.
         ASSERT_TRUE(press(x, "screen-role-1", 1.0 / 6));
         ASSERT_TRUE(press(x, "setup-confirm")) << console.log();
@@ -93,22 +92,16 @@ TEST_F(SetupEndToEnd, ANewOperatorSetsUpTheRoomASampleSongGoesLiveOverTheLooksLo
         ASSERT_TRUE(console.says("[setup] library " + library.string())) << console.log();
         ASSERT_TRUE(press(x, "setup-open"));
         ASSERT_TRUE(console.says("[setup] finished")) << console.log();
-        EXPECT_TRUE(eventually([&] { return read_text(renderer_log).find("[identify] off") != std::string::npos; }))
-            << "the numbers go when the screens are set\n" << read_text(renderer_log);
+        EXPECT_TRUE(holds(renderer_log, "[identify] off")) << "the numbers go when the screens are set\n"
+                                                           << read_text(renderer_log);
 
         // The renderer put the audience on a display, now the machine's choice,
         // and its window fills the second display.
-        const std::optional<std::string> placed
-            = wait_for_in(renderer_log, std::regex(R"re(\[displays\] Audience -> Fullscreen\("([^"]+)"\))re"));
-        ASSERT_TRUE(placed) << read_text(renderer_log);
-        EXPECT_TRUE(eventually([&] {
-            const std::regex listed(R"re("audience"\s*:\s*\[\s*")re" + *placed + "\"", std::regex::icase);
-            return std::regex_search(read_text(profile_ / "machine.json"), listed);
-        })) << read_text(profile_ / "machine.json");
-        EXPECT_TRUE(eventually([&] {
-            const auto at = x.audience_origin();
-            return at && at->first == 1920 && at->second == 0;
-        })) << "the audience window fills display 2\n" << x.shown_windows();
+        const std::optional<std::string> placed = audience_display(renderer_log);
+        ASSERT_TRUE(placed) << read_text(renderer_log) << console.log() << x.shown_windows();
+        EXPECT_TRUE(eventually([&] { return audience_chosen(profile_, *placed); })) << read_text(profile_ / "machine.json");
+        EXPECT_TRUE(eventually([&] { return x.audience_at(1920, 0); })) << "the audience window fills display 2\n"
+                                                                      << x.shown_windows();
 
         // The library holds the sample songs and the look.
         std::size_t songs = 0;

@@ -311,11 +311,6 @@ void SettingsSheet::sync()
     static_cast<Fade*>(fade_)->sync(palette_);
     fade_->raise();
     fit_form();
-    // Once the pane is laid out, as the setup wizard does.
-    QTimer::singleShot(0, this, [sheet = QPointer<SettingsSheet>(this)] {
-        if (sheet)
-            setup::write_element_map(*sheet);
-    });
 }
 
 void SettingsSheet::fit_form()
@@ -527,6 +522,20 @@ bool SettingsSheet::handle_key(QKeyEvent& event)
     return true;
 }
 
+void SettingsSheet::map_painted(QObject* watched)
+{
+    // Written as last painted: the form lays itself out after a sync, and a
+    // map written before that would send clicks where nothing is any more.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (map_queued_ || !widget || widget->window() != this)
+        return;
+    map_queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        map_queued_ = false;
+        setup::write_element_map(*this);
+    });
+}
+
 bool SettingsSheet::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
@@ -534,6 +543,8 @@ bool SettingsSheet::eventFilter(QObject* watched, QEvent* event)
     if ((watched == form_->viewport() && type == QEvent::Resize)
         || (watched == form_->widget() && type == QEvent::LayoutRequest))
         fit_form();
+    if (type == QEvent::Paint && map_wanted_)
+        map_painted(watched);
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);

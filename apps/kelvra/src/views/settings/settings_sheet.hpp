@@ -9,6 +9,7 @@
 
 #include "views/settings/settings_host.hpp"
 #include "views/settings/settings_widgets.hpp"
+#include "views/setup_wizard/element_map.hpp"
 
 #include "kelvra/media/audio_devices.hpp"
 
@@ -134,6 +135,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where each element is, for tests that click from outside (as the setup
+    // wizard writes it), after the window painted.
+    void map_painted(QObject* watched);
+    bool map_wanted_ = setup::element_map_wanted();
+    bool map_queued_ = false;
     QWidget* build_panes();
     void close_menu();
     void fit_form();

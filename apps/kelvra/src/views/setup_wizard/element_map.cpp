@@ -9,11 +9,17 @@
 
 namespace kelvra::views::setup {
 
-void write_element_map(const QWidget& root)
+bool element_map_wanted()
 {
     const char* path = std::getenv("KELVRA_ELEMENT_MAP");
-    if (!path || !*path)
+    return path && *path;
+}
+
+void write_element_map(const QWidget& root)
+{
+    if (!element_map_wanted())
         return;
+    const char* path = std::getenv("KELVRA_ELEMENT_MAP");
     QByteArray lines;
     for (const QWidget* widget : root.findChildren<QWidget*>()) {
         if (widget->objectName().isEmpty() || !widget->isVisible())

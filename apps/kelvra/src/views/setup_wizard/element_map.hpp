@@ -10,6 +10,8 @@ class QWidget;
 
 namespace kelvra::views::setup {
 
+// Whether a map is asked for (KELVRA_ELEMENT_MAP names a file).
+bool element_map_wanted();
 void write_element_map(const QWidget& root);
 // The main window's elements, unless another window (the settings window)
 // shows: that one writes the map while it is open.
