@@ -279,8 +279,19 @@ shell::NavigationFacts Operator::navigation_facts() const
 
 void Operator::moved(const shell::Moved& result)
 {
-    if (result.focus != shell::FocusTarget::Unchanged)
+    switch (result.focus) {
+    case shell::FocusTarget::Unchanged:
+        break;
+    case shell::FocusTarget::Main:
         focus_main();
+        break;
+    case shell::FocusTarget::LibrarySearch:
+        focus_library_search();
+        break;
+    case shell::FocusTarget::BibleSearch:
+        focus_bible_search();
+        break;
+    }
     if (result.redraw)
         notify();
 }
@@ -328,13 +339,56 @@ std::vector<appcore::Banner> Operator::banners() const
 bool Operator::main_has_focus() const
 {
     const QWidget* focused = QApplication::focusWidget();
-    return main_focus_ && (focused == main_focus_ || (focused && main_focus_->isAncestorOf(focused)));
+    if (!main_focus_ || !focused)
+        return false;
+    // A button or tile inside the window keeps the show keys; a field that
+    // takes typing does not.
+    return focused == main_focus_
+        || (main_focus_->isAncestorOf(focused) && !focused->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 void Operator::focus_main()
 {
+    wanted_field_.clear();
     if (main_focus_)
         main_focus_->setFocus(Qt::OtherFocusReason);
+}
+
+void Operator::focus_library_search()
+{
+    focus_field(QStringLiteral("library-search"));
+}
+
+void Operator::focus_bible_search()
+{
+    focus_field(QStringLiteral("bible-search"));
+}
+
+void Operator::focus_field(const QString& name)
+{
+    wanted_field_ = name;
+    // The redraw, the region's render and the queued show of a panel built
+    // in it take a few turns of the event loop; 50 leave room to spare.
+    take_field_focus(50);
+}
+
+void Operator::take_field_focus(int turns_left)
+{
+    if (wanted_field_.isEmpty() || !window_)
+        return;
+    for (QWidget* field : window_->findChildren<QWidget*>(wanted_field_)) {
+        if (field->isVisible() && field->isEnabled()) {
+            wanted_field_.clear();
+            field->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+    if (turns_left > 0) {
+        QTimer::singleShot(0, this, [this, turns_left] { take_field_focus(turns_left - 1); });
+        return;
+    }
+    // The field never showed: the show keys keep working.
+    focus_main();
 }
 
 void Operator::set_search_focused(bool focused)

@@ -141,8 +141,10 @@ public:
 
     // Keyboard focus.
     void focus_main() override;
-    void focus_library_search() override { focus_main(); }
-    void focus_bible_search() override { focus_main(); }
+    // The search fields take the keyboard once they show: a field whose
+    // region appears with the redraw a move queued is drawn a turn later.
+    void focus_library_search() override;
+    void focus_bible_search() override;
     void set_search_focused(bool focused) override;
     void set_hovered_entry(std::optional<std::size_t> entry) override { hovered_entry_ = entry; }
 
@@ -270,6 +272,8 @@ private:
     void record_last_live();
     shell::NavigationFacts navigation_facts() const;
     void moved(const shell::Moved& result);
+    void focus_field(const QString& name);
+    void take_field_focus(int turns_left);
     void notify();
     void notify_parts(Regions regions, bool stage_panel);
     void flush_notifications();
@@ -299,6 +303,8 @@ private:
     views::sidebar::SidebarFlags sidebar_flags_;
     QPointer<QWidget> window_;
     QPointer<QWidget> main_focus_;
+    // The object name of the field waiting for the keyboard; empty when none.
+    QString wanted_field_;
     bool quit_confirmed_ = false;
     bool shut_down_ = false;
     QPointer<QWidget> quit_question_;

@@ -9,6 +9,7 @@
 #include "shell/panic_fallbacks.hpp"
 #include "startup/console_views.hpp"
 #include "startup/startup_log.hpp"
+#include "views/setup_wizard/element_map.hpp"
 #include "window/kit/appearance.hpp"
 #include "window/regions.hpp"
 #include "window/window_shell.hpp"
@@ -89,6 +90,7 @@ bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event)
     const auto started = frame_timing::Clock::now();
     static_cast<QObject*>(shell_)->event(event);
     painting_ = false;
+    views::setup::write_main_window_map(*this);
     if (startup::enabled() && startup::take_first_paint())
         startup::stamp("first frame painted");
     if (frame_timing::mode()) {

@@ -7,8 +7,12 @@
 // time (the programs run on their own), with limits generous enough for a
 // loaded machine.
 
+#include "kelvra/appcore/settings/settings.hpp"
+#include "kelvra/base/testing/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -17,15 +21,17 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // After the test framework, whose names Xlib's macros would hit.
 #include <X11/Xlib.h>
@@ -221,6 +227,15 @@ inline bool audience_chosen(const fs::path& profile, const std::string& display)
 // The audience window's title in either language of the console.
 inline constexpr const char* audience_titles[] = { "Kelvra \u2013 Audience", "Kelvra \u2013 Publikum" };
 
+// Pixels brighter than any theme background: a slide's white text.
+inline std::size_t text_pixels(const std::vector<std::uint32_t>& pixels)
+{
+    std::size_t count = 0;
+    for (const std::uint32_t pixel : pixels)
+        count += ((pixel >> 16) & 0xff) > 180 && ((pixel >> 8) & 0xff) > 180 && (pixel & 0xff) > 180 ? 1 : 0;
+    return count;
+}
+
 // One console process with its diagnostic lines in a file. It is asked to
 // quit (SIGTERM) when the test lets it go, so its renderer ends with it.
 class ConsoleProcess {
@@ -382,16 +397,59 @@ public:
         });
     }
 
-    void press(KeySym key, bool control = false)
+    void press(KeySym key, bool control = false, bool shift = false)
     {
         const KeyCode control_code = XKeysymToKeycode(display_, XK_Control_L);
+        const KeyCode shift_code = XKeysymToKeycode(display_, XK_Shift_L);
         if (control)
             XTestFakeKeyEvent(display_, control_code, True, CurrentTime);
+        if (shift)
+            XTestFakeKeyEvent(display_, shift_code, True, CurrentTime);
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
+        if (shift)
+            XTestFakeKeyEvent(display_, shift_code, False, CurrentTime);
         if (control)
             XTestFakeKeyEvent(display_, control_code, False, CurrentTime);
         XSync(display_, False);
+    }
+
+    // Types ASCII letters, digits, spaces, commas, colons and hyphens.
+    void type(std::string_view text)
+    {
+        for (const char c : text) {
+            switch (c) {
+            case ' ': press(XK_space); break;
+            case ',': press(XK_comma); break;
+            case '-': press(XK_minus); break;
+            case ':': press(XK_colon, false, true); break;
+            default: {
+                const char lower[] = { static_cast<char>(std::tolower(static_cast<unsigned char>(c))), '\0' };
+                press(XStringToKeysym(lower), false, std::isupper(static_cast<unsigned char>(c)) != 0);
+            }
+            }
+        }
+    }
+
+    // The pixels of the shown window of that title and program as 0xRRGGBB,
+    // row by row; empty when it is not there.
+    std::vector<std::uint32_t> grab(const std::string& title, const char* program = console_program)
+    {
+        const std::optional<Window> window = find(title, program);
+        XWindowAttributes attributes {};
+        if (!window || !XGetWindowAttributes(display_, *window, &attributes))
+            return {};
+        XImage* image = XGetImage(display_, *window, 0, 0, static_cast<unsigned>(attributes.width),
+            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        std::vector<std::uint32_t> pixels;
+        pixels.reserve(static_cast<std::size_t>(attributes.width) * static_cast<std::size_t>(attributes.height));
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+                pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
+        XDestroyImage(image);
+        return pixels;
     }
 
     // The window's top-left corner on the screen.
@@ -464,24 +522,6 @@ public:
         return true;
     }
 
-    // Types plain letters, digits and spaces.
-    void type(const std::string& text)
-    {
-        for (const char c : text) {
-            const bool upper = c >= 'A' && c <= 'Z';
-            const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-            if (upper)
-                XTestFakeKeyEvent(display_, shift, True, CurrentTime);
-            const KeySym key = c == ' ' ? XK_space : static_cast<KeySym>(upper ? c - 'A' + 'a' : c);
-            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
-            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
-            if (upper)
-                XTestFakeKeyEvent(display_, shift, False, CurrentTime);
-            XSync(display_, False);
-            std::this_thread::sleep_for(30ms);
-        }
-    }
-
     // A drag with the left button from one point of the window to another,
     // moved in steps as a hand does.
     bool drag(const std::string& title, int from_x, int from_y, int to_x, int to_y)
@@ -544,5 +584,39 @@ inline std::optional<std::pair<std::string, Element>> wait_element(
     }
     return std::nullopt;
 }
+
+// A test of the real console on folders of its own, with the element map
+// written and English texts; `machine` may change the machine settings
+// before they are saved.
+class DrivenConsole : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        use_own_folders(folder_.path(), profile_, library_);
+        ::setenv("KELVRA_ELEMENT_MAP", map_.c_str(), 1);
+        appcore::MachineSettings settings;
+        settings.language = appcore::i18n::Lang::En;
+        machine(settings);
+        ASSERT_TRUE(settings.save(profile_));
+    }
+
+    virtual void machine(appcore::MachineSettings&) { }
+
+    // Starts the console and waits until its window is open and the
+    // renderer connected.
+    std::unique_ptr<ConsoleProcess> start()
+    {
+        auto console = std::make_unique<ConsoleProcess>(folder_ / "console.log");
+        EXPECT_GT(console->pid(), 0);
+        console->wait_for(std::regex(R"(\[output\] renderer connected)"));
+        console->wait_for(std::regex(R"(\[main\] window open)"));
+        return console;
+    }
+
+    base::testing::TempFolder folder_;
+    fs::path profile_ = folder_ / "profile";
+    fs::path library_ = folder_ / "library";
+    fs::path map_ = folder_ / "elements.txt";
+};
 
 }

@@ -20,9 +20,12 @@
 #include <QTest>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kelvra::console {
 namespace {
@@ -308,6 +311,68 @@ TEST_F(ConsoleWindowTest, WordsTypedIntoTheSongEditorSurviveAnImmediateQuit)
             found = found || line == "Amen amen";
     }
     EXPECT_TRUE(found) << "the typed line reached the song's file";
+}
+
+// The Bible view and the quick find put the keyboard in their search
+// fields, where letters are typed rather than run as show keys, and Escape
+// gives the keyboard back to the window.
+TEST_F(ConsoleWindowTest, TheBibleViewAndQuickFindPutTheKeyboardInTheirSearchFields)
+{
+    auto controller = open();
+    ConsoleWindow window;
+    show(window, *controller);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto focused_name = [] {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->objectName() : QString();
+    };
+    const auto key = [](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        QTest::keyClick(focused, static_cast<Qt::Key>(code), modifiers);
+        settle();
+    };
+    ASSERT_TRUE(controller->main_has_focus());
+    // The Bible search shows once the translations are read.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        controller->pump();
+        return !controller->view().bible.translations.empty();
+    }, 30'000));
+
+    struct Case {
+        const char* name;
+        bool presenting;
+        std::function<void()> move;
+        QString field;
+    };
+    const std::vector<Case> cases {
+        { "Ctrl+B while preparing", false, [&] { key(Qt::Key_B, Qt::ControlModifier); }, "bible-search" },
+        { "the Bible view while presenting", true, [&] { controller->navigate(shell::Navigation::bible()); },
+            "bible-search" },
+        { "Ctrl+K while preparing", false, [&] { key(Qt::Key_K, Qt::ControlModifier); }, "library-search" },
+        { "Ctrl+K on the operate screen", true, [&] { key(Qt::Key_K, Qt::ControlModifier); }, "library-search" },
+    };
+    for (const Case& c : cases) {
+        controller->navigate(shell::Navigation::phase(c.presenting));
+        settle();
+        ASSERT_TRUE(controller->main_has_focus()) << c.name;
+        c.move();
+        // The field takes the keyboard once its region shows.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return focused_name() == c.field; }, 5000))
+            << c.name << ": " << focused_name().toStdString();
+        EXPECT_FALSE(controller->main_has_focus()) << c.name;
+
+        // Letters go into the field: "b" types, it does not put Black on air.
+        key(Qt::Key_B);
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(field) << c.name;
+        EXPECT_EQ(field->text(), QStringLiteral("b")) << c.name;
+        EXPECT_FALSE(controller->core().show.state().audience.override_) << c.name;
+        key(Qt::Key_Backspace);
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(controller->main_has_focus()) << c.name << ": Escape gives the keyboard back";
+    }
 }
 
 TEST_F(ConsoleWindowTest, SlideTilesShowTheirPicturesOnceThePumpTookThemIn)

@@ -1,5 +1,6 @@
 #include "views/setup_wizard/element_map.hpp"
 
+#include <QApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QWidget>
@@ -32,6 +33,15 @@ void write_element_map(const QWidget& root, const QByteArray& painted)
         file.write(lines);
         file.commit();
     }
+}
+
+void write_main_window_map(const QWidget& window)
+{
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != &window && other->isVisible() && !other->windowFlags().testFlag(Qt::Popup))
+            return;
+    }
+    write_element_map(window);
 }
 
 } // namespace kelvra::views::setup

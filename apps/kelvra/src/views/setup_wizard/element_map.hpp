@@ -1,8 +1,9 @@
 #pragma once
 
-// Where the elements of the setup wizard and of the settings window are, for
-// tests that drive the real console from outside: with KELVRA_ELEMENT_MAP
-// naming a file, each render writes one line per shown element with an id,
+// Where the elements are, for tests that drive the real console from
+// outside: with KELVRA_ELEMENT_MAP naming a file, each render of the setup
+// wizard and of the settings window, and each paint of the main window while
+// no other window shows, writes one line per shown element with an id,
 // "id x y width height" in the window's coordinates.
 
 #include <QByteArray>
@@ -16,5 +17,8 @@ bool element_map_wanted();
 // `painted` adds lines of the same form for elements drawn without a
 // widget of their own.
 void write_element_map(const QWidget& root, const QByteArray& painted = {});
+// The main window's elements, unless another window (the settings window)
+// shows: that one writes the map while it is open.
+void write_main_window_map(const QWidget& window);
 
 } // namespace kelvra::views::setup
