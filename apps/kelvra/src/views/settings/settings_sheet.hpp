@@ -135,8 +135,8 @@ protected:
 
 private:
     QWidget* build_panes();
+    void settle_form();
     void close_menu();
-    void fit_form();
     bool handle_key(QKeyEvent& event);
     bool own_key(const QKeyEvent& event) const;
     QLineEdit* make_field(const char* placeholder_key, const std::optional<std::string>& text);
