@@ -55,7 +55,7 @@ public:
     // The shortcut sheet's printing is not built yet.
     void print_shortcuts() override { }
     std::optional<std::string> console_display() const override { return controller_.view().operator_display; }
-    pictures::SlideImages* pictures() override { return nullptr; }
+    pictures::SlideImages* pictures() override { return &controller_.pictures().slide_images(); }
     model::Date today() const override { return local_date(now_local()); }
     QWidget* window() override { return shell_ ? shell_->window() : nullptr; }
 

@@ -850,25 +850,65 @@ TEST(AdvancedPane, PracticeResetAndTheSpotifyRow)
 
 // --- Pictures ----------------------------------------------------------------------
 
+// Something in every row of every pane: displays with roles, a sound
+// output, the church's name and contact, a look, and Spotify.
+void fill_every_pane(RecordingHost& host)
+{
+    host.values.displays = {display("DP-1", "Built-in"), display("DP-2", "Projector")};
+    host.values.machine.screens = {{"DP-2"}, {}};
+    host.values.operator_display = "DP-1";
+    host.values.machine.audio_device = "pulse/desk";
+    host.values.library.church_name = "City Church";
+    host.values.library.tech_contact_name = "Kari";
+    host.theme_rows = {{"Evening", evening_id, {0.6f, 0.5f, 0.2f, 1}}};
+    host.spotify = true;
+}
+
+// Every wrapped line of text gets the height its width needs, in each pane,
+// after the pane's texts change and after the window is made narrower.
+TEST(SettingsForm, WrappedTextIsNeverSqueezed)
+{
+    const auto squeezed = [](SettingsSheet& sheet) {
+        QStringList found;
+        for (QLabel* label : sheet.findChildren<QLabel*>()) {
+            if (label->isVisible() && label->wordWrap() && label->height() < label->heightForWidth(label->width()))
+                found << QStringLiteral("%1 (%2 < %3)").arg(label->text()).arg(label->height()).arg(label->heightForWidth(label->width()));
+        }
+        return found.join(QStringLiteral("; ")).toStdString();
+    };
+    for (const std::uint8_t choice : {0, 1}) {
+        Fixture fixture(choice);
+        fill_every_pane(fixture.host);
+        fixture.host.values.machine.library_path = "/srv/elsewhere/library";
+        auto& sheet = fixture.open();
+        for (std::size_t index = 0; index < pane_count; ++index) {
+            click(sheet.tab(static_cast<Pane>(index)));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(squeezed(sheet), "") << pane_id(static_cast<Pane>(index)) << " " << int(choice);
+        }
+        click(sheet.tab(Pane::Screens));
+        appcore::AudioCheck check;
+        check.device = "pulse/gone";
+        check.state = {appcore::AudioCheckState::Case::WentTo, "pulse/gone", {}};
+        fixture.host.values.audio_check = check;
+        sheet.sync();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(squeezed(sheet), "") << "a longer hint";
+        sheet.resize(420, 470);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(squeezed(sheet), "") << "a narrower window";
+    }
+}
+
 TEST(SettingsPictures, EachPane)
 {
     for (const std::uint8_t choice : {0, 1}) {
         const auto& palette = choice == 0 ? light : dark;
         Fixture fixture(choice);
-        fixture.host.values.displays = {display("DP-1", "Built-in"), display("DP-2", "Projector")};
-        fixture.host.values.machine.screens = {{"DP-2"}, {}};
-        fixture.host.values.operator_display = "DP-1";
-        fixture.host.values.machine.audio_device = "pulse/desk";
-        fixture.host.values.library.church_name = "City Church";
-        fixture.host.values.library.tech_contact_name = "Kari";
-        fixture.host.theme_rows = {{"Evening", evening_id, {0.6f, 0.5f, 0.2f, 1}}};
-        fixture.host.spotify = true;
+        fill_every_pane(fixture.host);
         auto& sheet = fixture.open();
         for (std::size_t index = 0; index < pane_count; ++index) {
             const auto pane = static_cast<Pane>(index);
-            const bool both = pane == Pane::General || pane == Pane::Screens;
-            if (choice == 1 && !both)
-                continue;
             click(sheet.tab(pane));
             QCoreApplication::processEvents();
             save_png(grab(sheet, palette), QStringLiteral("settings_%1_%2").arg(pane_id(pane), scheme_name(palette)));

@@ -7,6 +7,7 @@
 #include "kelvra/model/service.hpp"
 #include "kelvra/model/song.hpp"
 #include "kelvra/model/store.hpp"
+#include "kelvra/base/json_read.hpp"
 
 #include <algorithm>
 #include <array>
@@ -34,6 +35,38 @@ std::string numbered_display(std::uint32_t number)
 {
     const std::string digits = std::to_string(number);
     return i18n::tf("setup.screens.display", { { "number", digits } });
+}
+
+// What the library preview reads of a song file: the fields that make it a
+// song of this library (schema, id) and the title it shows. The rest of the
+// file is checked as JSON but not built.
+struct SongTitle {
+    std::uint32_t schema = 0;
+    model::ItemId id;
+    std::string title;
+};
+
+constexpr json::Field title_fields[] = { { "title" } };
+constexpr json::RecordShape title_shape { "struct SongMeta", title_fields, 1 };
+constexpr json::Shape title_record { json::Shape::Form::Record, &title_shape };
+constexpr json::Field song_title_fields[] = { { "schema" }, { "id" }, { "meta", true, &title_record } };
+constexpr json::RecordShape song_title_shape { "struct Song", song_title_fields, 3 };
+
+json::RecordShape shape_of(std::type_identity<SongTitle>)
+{
+    return song_title_shape;
+}
+
+json::Status read(const json::Value& value, SongTitle& out)
+{
+    return json::read_record(value, song_title_shape, [&](std::size_t field, const json::Value& v) -> json::Status {
+        switch (field) {
+        case 0: return json::read(v, out.schema);
+        case 1: return model::read(v, out.id);
+        default:
+            return json::read_record(v, title_shape, [&](std::size_t, const json::Value& title) { return json::read(title, out.title); });
+        }
+    });
 }
 
 constexpr std::string_view builtin_prefix = "6b1f0c52-3a7e-4d19-9c01-5e0a2b7d100";
@@ -160,11 +193,11 @@ std::optional<LibraryPreview> preview_library(const std::filesystem::path& folde
         return std::nullopt;
 
     LibraryPreview preview;
-    if (auto songs = library->list_songs()) {
+    if (auto songs = library->list_items<SongTitle>(model::songs_folder)) {
         preview.song_count = songs->items.size();
         preview.songs.reserve(songs->items.size());
-        for (const model::Song& song : songs->items)
-            preview.songs.push_back(song.meta.title);
+        for (SongTitle& song : songs->items)
+            preview.songs.push_back(std::move(song.title));
         sort_titles(preview.songs);
         if (preview.songs.size() > 4)
             preview.songs.resize(4);

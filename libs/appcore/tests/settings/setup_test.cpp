@@ -105,6 +105,39 @@ TEST(LibraryPreview, ShowsFourTitlesTheCountAndTheNewestService)
     EXPECT_EQ(preview->latest_program, (model::Date { 2026, 1, 4 }));
 }
 
+// The preview reads only ids and titles, yet counts exactly the songs the
+// library itself lists.
+TEST(LibraryPreview, CountsOnlyTheSongsTheLibraryWouldList)
+{
+    TempFolder folder;
+    const auto library = model::Library::open(folder.path());
+    ASSERT_TRUE(library);
+    model::Song kept;
+    kept.id = model::ItemId::generate();
+    kept.meta.title = "Kept";
+    ASSERT_TRUE(library->save(kept));
+    const std::filesystem::path songs = folder.path() / "songs";
+    const std::string text = testing::read_file(library->item_path("songs", kept.id));
+    const auto another = [&] { return library->item_path("songs", model::ItemId::generate()); };
+    testing::write_file(another(), "{ not a song");
+    testing::write_file(another(), text); // holds another id than its name
+    std::string newer = text;
+    const std::size_t schema = newer.find("\"schema\"");
+    ASSERT_NE(schema, std::string::npos) << text;
+    const std::size_t digit = newer.find_first_of("0123456789", schema);
+    newer.replace(digit, newer.find_first_not_of("0123456789", digit) - digit, "999");
+    testing::write_file(another(), newer);
+    testing::write_file(songs / "notes.txt", "not a song file");
+
+    const auto listed = library->list_songs();
+    ASSERT_TRUE(listed);
+    const std::optional<LibraryPreview> preview = preview_library(folder.path());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->song_count, listed->items.size());
+    EXPECT_EQ(preview->song_count, 1u);
+    EXPECT_EQ(preview->songs, std::vector<std::string> { "Kept" });
+}
+
 TEST(LibraryPreview, TitlesSortByTheirLowerCaseFormAndKeepTiesInOrder)
 {
     std::vector<std::string> titles = { "b", "ÉTÉ", "B", "a", "été", "ab", "A" };

@@ -1,5 +1,6 @@
 #include "views/settings/settings_sheet.hpp"
 
+#include "views/live/live_widgets.hpp"
 #include "views/settings/panes.hpp"
 #include "views/settings/tab_button.hpp"
 #include "views/setup_wizard/element_map.hpp"
@@ -187,10 +188,11 @@ SettingsSheet::SettingsSheet(SettingsHost* host, SheetServices services, QWidget
     form_->setObjectName(QStringLiteral("settings-form"));
     form_->setFrameShape(QFrame::NoFrame);
     form_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The form takes the view's width and the height its rows need at that
+    // width, scrolling when they need more.
+    form_->setWidgetResizable(true);
     form_->setWidget(build_panes());
     column->addWidget(form_, 1);
-    form_->viewport()->installEventFilter(this);
-    form_->widget()->installEventFilter(this);
 
     empty_ = new QWidget(this);
     empty_->setObjectName(QStringLiteral("settings-empty"));
@@ -310,19 +312,21 @@ void SettingsSheet::sync()
     }
     static_cast<Fade*>(fade_)->sync(palette_);
     fade_->raise();
-    fit_form();
+    settle_form();
 }
 
-void SettingsSheet::fit_form()
+void SettingsSheet::settle_form()
 {
-    // Sized by hand: a scroll area fitting its content to the view squeezes
-    // wrapped hints instead of scrolling.
-    QWidget& content = *form_->widget();
-    const int width = form_->viewport()->width();
-    QLayout& column = *content.layout();
-    column.activate();
-    const int height = column.hasHeightForWidth() ? column.totalHeightForWidth(width) : column.totalSizeHint().height();
-    content.resize(width, std::max(height, form_->viewport()->height()));
+    // The pane's inner layouts first, so the form's height for its width
+    // counts every wrapped line now rather than one level a frame later;
+    // then the scroll area fits the form to it.
+    settle_layouts(pane_widget(pane_));
+    if (QLayout* column = form_->widget()->layout()) {
+        column->invalidate();
+        column->activate();
+    }
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(form_, &request);
 }
 
 void SettingsSheet::select(Pane pane)
@@ -531,10 +535,6 @@ void SettingsSheet::map_painted(QObject* watched)
 bool SettingsSheet::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
-    // The form follows its view's width and its content's height.
-    if ((watched == form_->viewport() && type == QEvent::Resize)
-        || (watched == form_->widget() && type == QEvent::LayoutRequest))
-        fit_form();
     if (type == QEvent::Paint && map_wanted_)
         map_painted(watched);
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)

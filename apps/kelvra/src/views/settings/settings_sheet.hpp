@@ -138,8 +138,8 @@ private:
     bool map_wanted_ = setup::element_map_wanted();
     bool map_queued_ = false;
     QWidget* build_panes();
+    void settle_form();
     void close_menu();
-    void fit_form();
     bool handle_key(QKeyEvent& event);
     bool own_key(const QKeyEvent& event) const;
     QLineEdit* make_field(const char* placeholder_key, const std::optional<std::string>& text);

@@ -419,8 +419,12 @@ void SetupWizard::render()
     Built built{view.displays, view.operator_display, view.renderer, view.settings.screens, view.settings.language, view.themes,
         view.library_settings.default_theme, view.library_settings.logo_path, page_, library_choice_, library_preview_,
         confirmed_screens_, palette_};
-    if (built_ == built)
+    if (built_ == built) {
+        // Pictures that arrived since are drawn in the frames already there.
+        for (QWidget* frame : findChildren<QWidget*>(QStringLiteral("setup-preview")))
+            frame->update();
         return;
+    }
     built_ = std::move(built);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, canvas(palette_).color());
