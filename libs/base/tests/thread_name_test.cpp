@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <future>
 #include <string>
+#include <thread>
 
 namespace kelvra::base {
 namespace {
@@ -38,6 +42,19 @@ TEST(ThreadName, ADetachedThreadRunsUnderItsName)
     });
     ASSERT_TRUE(started);
     EXPECT_EQ(name.get(), "bible-index-lon");
+}
+
+TEST(ThreadPriority, LoweringTouchesOnlyTheCallingThread)
+{
+    const int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    std::promise<int> seen;
+    std::future<int> lowered = seen.get_future();
+    std::thread([&seen] {
+        lower_thread_priority();
+        seen.set_value(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())));
+    }).join();
+    EXPECT_EQ(lowered.get(), std::max(before, 10));
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), before);
 }
 
 }

@@ -14,6 +14,10 @@ std::string linux_thread_name(std::string_view name);
 // Names the calling thread.
 void set_thread_name(std::string_view name);
 
+// Lowers the calling thread's scheduling priority: for work nobody waits
+// for yet, so that on a busy machine it yields to the window and the output.
+void lower_thread_priority();
+
 // Runs `body` on a detached thread of that name; the system's reason when
 // no thread could be started.
 std::expected<void, std::string> start_detached(std::string name, std::function<void()> body);
