@@ -6,6 +6,7 @@
 
 #include "large_library.hpp"
 #include "noting_link.hpp"
+#include "offscreen_arguments.hpp"
 #include "operator/operator.hpp"
 #include "runtime/local_time.hpp"
 #include "startup/console_window.hpp"
@@ -166,17 +167,10 @@ BENCHMARK(key_to_presented)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 }
 
-// The console's widgets draw offscreen; the platform is given as an argument
-// so that it does not reach the renderer through the environment.
 int main(int argc, char** argv)
 {
-    std::vector<char*> arguments(argv, argv + argc);
-    char platform[] = "-platform";
-    char offscreen[] = "offscreen";
-    arguments.push_back(platform);
-    arguments.push_back(offscreen);
-    int count = static_cast<int>(arguments.size());
-    QApplication application(count, arguments.data());
+    OffscreenArguments arguments(argc, argv);
+    QApplication application(arguments.count(), arguments.values());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
