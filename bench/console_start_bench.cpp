@@ -109,6 +109,25 @@ std::optional<double> pss_bytes(pid_t pid)
     return std::nullopt;
 }
 
+// Processor time the process used so far, all its threads, in seconds.
+std::optional<double> cpu_seconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    // After the name: state, then twelve fields before utime and stime.
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    for (int skipped = 0; skipped < 12; ++skipped)
+        rest >> field;
+    double user = 0;
+    double system = 0;
+    rest >> user >> system;
+    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 std::optional<pid_t> child_of(pid_t parent)
 {
     for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -134,6 +153,7 @@ void start_to_first_frame(benchmark::State& state)
 {
     const fs::path library = large_library::bench_library().root;
     const fs::path profile = bench_profile();
+    double cpu = 0;
     for (auto _ : state) {
         const Clock::time_point started = Clock::now();
         Running console = start_console(profile, library);
@@ -143,8 +163,12 @@ void start_to_first_frame(benchmark::State& state)
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+        cpu += cpu_seconds(console.pid).value_or(0);
         stop(console);
     }
+    // The wall time depends on what else the machine runs; the processor
+    // time up to the first frame much less.
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000 / static_cast<double>(state.iterations()));
 }
 BENCHMARK(start_to_first_frame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

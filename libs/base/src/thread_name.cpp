@@ -1,6 +1,8 @@
 #include "kelvra/base/thread_name.hpp"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 
 namespace kelvra::base {
@@ -29,6 +31,16 @@ std::string linux_thread_name(std::string_view name)
 void set_thread_name(std::string_view name)
 {
     pthread_setname_np(pthread_self(), linux_thread_name(name).c_str());
+}
+
+void lower_thread_priority()
+{
+    // On Linux a thread id names the one thread. A thread already lower is
+    // left as it is; a refusal only leaves the thread as it was.
+    constexpr int background_nice = 10;
+    const auto thread = static_cast<id_t>(::gettid());
+    if (::getpriority(PRIO_PROCESS, thread) < background_nice)
+        (void)::setpriority(PRIO_PROCESS, thread, background_nice);
 }
 
 }

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <future>
 #include <string>
+#include <thread>
 
 namespace kelvra::base {
 namespace {
@@ -22,6 +28,19 @@ TEST(ThreadName, KeepsShortNamesAndCutsLongOnesAtCharacterBoundaries)
     };
     for (const Case& c : cases)
         EXPECT_EQ(linux_thread_name(c.name), c.expected) << c.name;
+}
+
+TEST(ThreadPriority, LoweringTouchesOnlyTheCallingThread)
+{
+    const int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    std::promise<int> seen;
+    std::future<int> lowered = seen.get_future();
+    std::thread([&seen] {
+        lower_thread_priority();
+        seen.set_value(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())));
+    }).join();
+    EXPECT_EQ(lowered.get(), std::max(before, 10));
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), before);
 }
 
 }

@@ -33,6 +33,7 @@ void Bibles::build_index_in_background(const Translation& translation)
 {
     auto [sender, receiver] = index_handover();
     auto job = [copy = translation, sender = std::make_shared<IndexSender>(std::move(sender))] {
+        base::lower_thread_priority();
         // A refused hand-over only means the index is no longer wanted; a
         // build that fails leaves the search to build the index itself.
         try {

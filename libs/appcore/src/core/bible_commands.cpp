@@ -38,6 +38,7 @@ void AppCore::start_bible_loader(BibleLoading loading)
     try {
         std::thread([sender = std::move(sender), library = library_dir]() mutable {
             base::set_thread_name("bibles");
+            base::lower_thread_priority();
             try {
                 // A core that is gone takes nothing: the result is dropped.
                 (void)sender.try_send(read_bibles(library));
