@@ -6,7 +6,7 @@
 #include "bible/index_handover.hpp"
 
 #include "kelvra/base/log.hpp"
-
+#include "kelvra/base/thread_name.hpp"
 
 namespace kelvra::appcore::bible {
 
