@@ -61,7 +61,7 @@ private:
 // picture last asked for.
 class TestPictures final : public PictureSource {
 public:
-    QImage picture(const appcore::PictureSpec& spec, QSize size, int, std::size_t) override
+    QImage picture(const appcore::PictureSpec& spec, QSize size, std::optional<console::pictures::StripPosition>) override
     {
         const auto found = ready.find({ spec.key, size.width() });
         return found == ready.end() ? QImage() : found->second;

@@ -590,7 +590,7 @@ TEST_F(ConsoleWindowTest, TheSongEditorDrawsTheOperatorsPicturesAndTypingOnASlid
         QWidget* thumb = find(window, "lys-thumb-1");
         ASSERT_TRUE(thumb);
         EXPECT_EQ(centre_of_picture(*thumb), fake) << "the filmstrip draws the cached 256 x 144 pictures";
-        picture(window, "song_editor_pictures_" + scheme);
+        views::testing::save_png(window.grab().toImage(), QString::fromStdString("song_editor_pictures_" + scheme));
 
         // A click on the slide starts typing; each key asks for the slide's
         // new picture under the editor's slot and hurries the worker.
@@ -608,7 +608,7 @@ TEST_F(ConsoleWindowTest, TheSongEditorDrawsTheOperatorsPicturesAndTypingOnASlid
             20000))
             << "the typed text's picture came without a regular pump";
         EXPECT_FALSE(controller->pictures().slide_images().live_pending());
-        picture(window, "song_editor_typed_" + scheme);
+        views::testing::save_png(window.grab().toImage(), QString::fromStdString("song_editor_typed_" + scheme));
         controller->shutdown();
     }
     theme::CHOICE = 2;
