@@ -396,12 +396,21 @@ VideoFrames Compositor::video_frames(const Track& track, Instant now)
         if (bg->kind != Bg::Case::Video || kept.contains(bg->path))
             continue;
         std::unique_ptr<VideoSource> source;
-        if (auto open = m_videos.find(bg->path); open != m_videos.end()) {
+        const auto retry = m_video_retry.find(bg->path);
+        if (auto open = m_videos.find(bg->path); open != m_videos.end() && open->second) {
             source = std::move(open->second);
+        } else if (retry != m_video_retry.end() && now < retry->second) {
+            // Tried lately; tried again at the next look after the pause.
         } else if (auto opened = open_background_video(bg->path, bg->looping)) {
             source = std::move(*opened);
+            if (retry != m_video_retry.end()) {
+                m_video_retry.erase(retry);
+                base::log("[render] video {}: opened", bg->path.string());
+            }
         } else {
-            base::log("[render] video {}: {}", bg->path.string(), opened.error());
+            if (retry == m_video_retry.end())
+                base::log("[render] video {}: {}", bg->path.string(), opened.error());
+            m_video_retry[bg->path] = now + std::chrono::seconds(1);
         }
         if (source) {
             if (const auto frame = source->texture(now))
@@ -410,6 +419,7 @@ VideoFrames Compositor::video_frames(const Track& track, Instant now)
         }
         kept[bg->path] = std::move(source);
     }
+    std::erase_if(m_video_retry, [&kept](const auto& entry) { return !kept.contains(entry.first); });
     m_videos = std::move(kept);
     return frames;
 }

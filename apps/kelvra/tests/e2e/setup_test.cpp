@@ -120,8 +120,14 @@ TEST_F(SetupEndToEnd, ANewOperatorSetsUpTheRoomASampleSongGoesLiveOverTheLooksLo
         const std::uint64_t revision = console.presented();
         x.press(XK_Right);
         ASSERT_TRUE(console.wait_presented_above(revision)) << console.log();
+        // A slide shown before the loop was in place is tried again, and opens.
+        const std::string loop = (library / "media" / "kelvra" / "kelvra-fjord.mp4").string();
         const std::string rendered = read_text(renderer_log);
-        EXPECT_EQ(rendered.find("[render] video"), std::string::npos) << "the loop opened\n" << rendered;
+        const bool missed = rendered.find("[render] video " + loop + ": file not found") != std::string::npos;
+        EXPECT_TRUE(!missed || holds(renderer_log, "[render] video " + loop + ": opened")) << "the loop opened\n"
+                                                                                          << rendered;
+        EXPECT_EQ(std::regex_search(rendered, std::regex(R"(\[render\] video [^\n]*: (?!file not found|opened))")), false)
+            << rendered;
     }
     ConsoleProcess again(folder_ / "second.log");
     ASSERT_TRUE(again.says("[main] window open")) << again.log();

@@ -134,7 +134,8 @@ bool same_text(const std::vector<kelvra::bible::Book>& a, const std::vector<kelv
 
 Bibles::Bibles()
     : m_layouter(SharedLayouter::over_system_fonts())
-    , m_threads(std::make_unique<base::ThreadGroup>())
+    // An index build holds only its own copies; quitting waits for it but briefly.
+    , m_threads(std::make_unique<base::ThreadGroup>(std::chrono::seconds(1)))
     , m_thread_start(m_threads->starter("bible-index"))
 {
 }

@@ -164,6 +164,9 @@ private:
     std::vector<std::filesystem::path> m_prefetch;
     // Background videos by path; none where the video could not be opened.
     std::map<std::filesystem::path, std::unique_ptr<VideoSource>> m_videos;
+    // Videos that could not be opened, by when they are tried again: a loop
+    // may still be on its way into the library.
+    std::map<std::filesystem::path, Instant> m_video_retry;
     CueOffer m_cue;
     std::optional<FitSource> m_cue_last;
     std::optional<Instant> m_cue_since;
