@@ -239,7 +239,8 @@ TEST(KeepAwake, HoldsTheDesktopsScreenSaverInhibitionWhileItLives)
     FakeScreenSaver screen_saver(bus.address());
     {
         const KeepAwake awake(x.display, bus.address());
-        EXPECT_EQ(screen_saver.calls(), "Inhibit(kelvra-output) ");
+        // The call may reach the bus after the constructor returns.
+        EXPECT_TRUE(screen_saver.saw("Inhibit(kelvra-output) ")) << screen_saver.calls();
     }
     EXPECT_TRUE(screen_saver.saw("UnInhibit(41) ")) << screen_saver.calls();
 }
