@@ -15,17 +15,8 @@ namespace {
 
 using namespace testing;
 
-class SettingsEndToEnd : public ::testing::Test {
+class SettingsEndToEnd : public DrivenConsole {
 protected:
-    void SetUp() override
-    {
-        use_own_folders(folder_.path(), profile_, library_);
-        ::setenv("KELVRA_ELEMENT_MAP", map_.c_str(), 1);
-        appcore::MachineSettings settings;
-        settings.language = appcore::i18n::Lang::En;
-        ASSERT_TRUE(settings.save(profile_));
-    }
-
     // Opens the settings window from the main window with Ctrl+comma and
     // shows the pane whose tab has that id and whose window title is `title`.
     void open_pane(Keyboard& x, const std::string& pane, const std::string& title)
@@ -47,10 +38,6 @@ protected:
         ASSERT_TRUE(x.click("Church", row->x + row->width - 60, row->y + row->height / 2));
     }
 
-    base::testing::TempFolder folder_;
-    fs::path profile_ = folder_ / "profile";
-    fs::path library_ = folder_ / "library";
-    fs::path map_ = folder_ / "elements.txt";
 };
 
 TEST_F(SettingsEndToEnd, AChurchNameIsStoredTrimmedAndShownAgainDisplayNumbersShowThenHideAndDisplay2GetsTheAudience)
