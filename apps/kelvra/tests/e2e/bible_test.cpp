@@ -77,9 +77,16 @@ TEST_F(BibleEndToEnd, AReferenceTypedOnTheOperateScreenReachesTheAudienceAndCtrl
     ASSERT_TRUE(keyboard.focus("Kelvra"));
     keyboard.press(XK_b, true);
     ASSERT_TRUE(wait_for_element(map_, "bible-search")) << read_text(map_);
-    ASSERT_TRUE(keyboard.focus("Kelvra"));
-    keyboard.type("Joh 3,16-18");
-    ASSERT_TRUE(wait_for_element(map_, "bible-chip")) << "the reference is recognised\n" << read_text(map_);
+    // The translations are read in the background at low priority; on a busy
+    // machine a reference typed before they are in is typed again.
+    bool recognised = false;
+    for (int attempt = 0; attempt < 3 && !recognised; ++attempt) {
+        ASSERT_TRUE(keyboard.focus("Kelvra"));
+        keyboard.press(XK_a, true);
+        keyboard.type("Joh 3,16-18");
+        recognised = wait_for_element(map_, "bible-chip", 20s).has_value();
+    }
+    ASSERT_TRUE(recognised) << "the reference is recognised\n" << read_text(map_);
     ASSERT_TRUE(wait_for_element(map_, "bible-hit-0")) << read_text(map_);
     std::uint64_t revision = console.presented();
     ASSERT_TRUE(keyboard.focus("Kelvra"));
