@@ -77,8 +77,9 @@ TEST_F(BibleEndToEnd, AReferenceTypedOnTheOperateScreenReachesTheAudienceAndCtrl
     ASSERT_TRUE(keyboard.focus("Kelvra"));
     keyboard.press(XK_b, true);
     ASSERT_TRUE(wait_for_element(map_, "bible-search")) << read_text(map_);
-    // The translations are read in the background at low priority; on a busy
-    // machine a reference typed before they are in is typed again.
+    // The search field takes the keyboard a few event-loop turns after the
+    // panel shows; on a busy machine the first keys may come before it has
+    // it, so the reference is typed again (over the field's whole text).
     bool recognised = false;
     for (int attempt = 0; attempt < 3 && !recognised; ++attempt) {
         ASSERT_TRUE(keyboard.focus("Kelvra"));
