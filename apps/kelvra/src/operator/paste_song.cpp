@@ -45,7 +45,7 @@ void Operator::paste_song_into_service()
 {
     std::optional<std::string> text = clipboard_text();
     if (!text) {
-        show_toast(std::string(appcore::i18n::t_in(appcore::i18n::current_language(), "toast.clipboard_empty")));
+        show_toast(appcore::i18n::tf("toast.clipboard_empty", {}));
         return;
     }
     dispatch(appcore::command::PasteSongIntoService { std::move(*text) });
