@@ -368,11 +368,14 @@ void Operator::focus_field(const QString& name)
 {
     wanted_field_ = name;
     // The redraw, the region's render and the queued show of a panel built
-    // in it take a few turns of the event loop; 50 leave room to spare.
-    take_field_focus(50);
+    // in it take a few turns of the event loop, and on a busy machine more
+    // than a second: the field is looked for until it shows, another focus
+    // is asked for, or ten seconds pass.
+    field_wait_ends_ = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    take_field_focus();
 }
 
-void Operator::take_field_focus(int turns_left)
+void Operator::take_field_focus()
 {
     if (wanted_field_.isEmpty() || !window_)
         return;
@@ -383,11 +386,12 @@ void Operator::take_field_focus(int turns_left)
             return;
         }
     }
-    if (turns_left > 0) {
-        QTimer::singleShot(0, this, [this, turns_left] { take_field_focus(turns_left - 1); });
+    if (std::chrono::steady_clock::now() < field_wait_ends_) {
+        QTimer::singleShot(10, this, [this] { take_field_focus(); });
         return;
     }
     // The field never showed: the show keys keep working.
+    base::log("[app] {} did not show: the keyboard stays with the show", wanted_field_.toStdString());
     focus_main();
 }
 
