@@ -1,6 +1,6 @@
 // The Bible library's main roads: importing a whole Bible from OSIS, a typed
-// reference to its verses, a one-word search, building the search index,
-// loading the built-in translations, and the slides of a chapter.
+// reference to its verses, a one-word search, building the search index and
+// what it holds, loading the built-in translations, and the slides of a chapter.
 #include "kelvra/bible/bundled.hpp"
 #include "kelvra/bible/import.hpp"
 #include "kelvra/bible/reference.hpp"
@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sstream>
+
+#include <malloc.h>
 
 namespace {
 
@@ -139,6 +141,23 @@ void BM_BuildIndex(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond);
+
+// What one built-in translation's search index holds once built, as malloc
+// counts it.
+void BM_IndexMemory(benchmark::State& state)
+{
+    const Translation& translation = translations()[static_cast<std::size_t>(state.range(0))];
+    double held = 0;
+    for (auto _ : state) {
+        const std::size_t before = ::mallinfo2().uordblks;
+        const SearchIndex index = SearchIndex::build(translation);
+        held = static_cast<double>(::mallinfo2().uordblks - before);
+        benchmark::DoNotOptimize(index);
+    }
+    state.SetLabel(translation.id);
+    state.counters["held_MiB"] = held / (1 << 20);
+}
+BENCHMARK(BM_IndexMemory)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LoadAll(benchmark::State& state)
 {

@@ -22,7 +22,7 @@ appcore::bible::Bibles ready_set()
     appcore::bible::Bibles bibles;
     for (const bible::Translation& translation : builtins())
         bibles.insert_builtin(translation);
-    bibles.warm_up();
+    bibles.warm_up(std::nullopt);
     (void)bibles.typeahead("web", "love", 40); // takes the index
     return bibles;
 }

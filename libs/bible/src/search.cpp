@@ -6,6 +6,7 @@
 #include <bit>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <unordered_map>
 
 namespace kelvra::bible {
@@ -142,6 +143,41 @@ std::optional<SearchHit> make_hit(const Translation& translation, VerseRef at, c
     return hit;
 }
 
+// Ascending ids as the gaps between them (the first from zero), seven bits
+// a byte, low bits first, the high bit marking that more follow.
+void put_gaps(const std::vector<std::uint32_t>& ids, std::vector<std::uint8_t>& out)
+{
+    std::uint32_t last = 0;
+    for (const std::uint32_t id : ids) {
+        std::uint32_t gap = id - last;
+        last = id;
+        while (gap >= 0x80) {
+            out.push_back(static_cast<std::uint8_t>(gap | 0x80));
+            gap >>= 7;
+        }
+        out.push_back(static_cast<std::uint8_t>(gap));
+    }
+}
+
+template <typename Take>
+void read_gaps(std::span<const std::uint8_t> bytes, Take&& take)
+{
+    std::uint32_t id = 0;
+    std::uint32_t gap = 0;
+    int shift = 0;
+    for (const std::uint8_t byte : bytes) {
+        gap |= static_cast<std::uint32_t>(byte & 0x7f) << shift;
+        if (byte & 0x80) {
+            shift += 7;
+            continue;
+        }
+        id += gap;
+        take(id);
+        gap = 0;
+        shift = 0;
+    }
+}
+
 bool in_bible_order(const SearchHit& a, const SearchHit& b)
 {
     if (a.score != b.score)
@@ -178,11 +214,39 @@ SearchIndex SearchIndex::build(const Translation& translation)
             }
         }
     }
-    index.words_.reserve(lists.size());
-    for (auto& entry : lists)
-        index.words_.emplace_back(entry.first, std::move(entry.second));
-    std::ranges::sort(index.words_, {}, &std::pair<std::string, std::vector<std::uint32_t>>::first);
+    index.verses_.shrink_to_fit();
+
+    std::vector<std::pair<const std::string, std::vector<std::uint32_t>>*> sorted;
+    sorted.reserve(lists.size());
+    std::size_t word_bytes = 0;
+    for (auto& entry : lists) {
+        sorted.push_back(&entry);
+        word_bytes += entry.first.size();
+    }
+    std::ranges::sort(sorted, {}, [](const auto* entry) -> const std::string& { return entry->first; });
+    index.words_.reserve(word_bytes);
+    index.word_starts_.reserve(sorted.size());
+    index.posting_starts_.reserve(sorted.size());
+    for (const auto* entry : sorted) {
+        index.word_starts_.push_back(index.words_.size());
+        index.words_ += entry->first;
+        index.posting_starts_.push_back(index.postings_.size());
+        put_gaps(entry->second, index.postings_);
+    }
+    index.postings_.shrink_to_fit();
     return index;
+}
+
+std::string_view SearchIndex::word(std::size_t at) const
+{
+    const std::size_t end = at + 1 < word_starts_.size() ? word_starts_[at + 1] : words_.size();
+    return std::string_view(words_).substr(word_starts_[at], end - word_starts_[at]);
+}
+
+std::span<const std::uint8_t> SearchIndex::postings(std::size_t at) const
+{
+    const std::size_t end = at + 1 < posting_starts_.size() ? posting_starts_[at + 1] : postings_.size();
+    return std::span(postings_).subspan(posting_starts_[at], end - posting_starts_[at]);
 }
 
 std::vector<SearchHit> SearchIndex::search(const Translation& translation, std::string_view query,
@@ -197,17 +261,17 @@ std::vector<SearchHit> SearchIndex::search(const Translation& translation, std::
     for (std::size_t index = 0; index < words.size(); ++index) {
         const std::string& word = words[index];
         const std::uint32_t bit = 1u << index;
-        const auto by_word = [](const auto& entry) -> const std::string& { return entry.first; };
-        auto entry = std::ranges::lower_bound(words_, word, {}, by_word);
-        const auto run_end = std::partition_point(
-            entry, words_.end(), [&word](const auto& candidate) { return candidate.first.starts_with(word); });
-        for (; entry != run_end; ++entry) {
-            const bool whole = entry->first == word;
-            for (const std::uint32_t id : entry->second) {
+        // The words that start with the query word are one run in byte order.
+        const auto words_from = std::ranges::lower_bound(
+            std::views::iota(std::size_t { 0 }, word_starts_.size()), std::string_view(word), {},
+            [this](std::size_t at) { return this->word(at); });
+        for (std::size_t at = *words_from; at < word_starts_.size() && this->word(at).starts_with(word); ++at) {
+            const bool whole = this->word(at) == word;
+            read_gaps(postings(at), [&](std::uint32_t id) {
                 found[id] |= bit;
                 if (whole)
                     exact[id] |= bit;
-            }
+            });
         }
     }
 

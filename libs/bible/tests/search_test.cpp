@@ -139,6 +139,28 @@ TEST(SearchIndex, PoolsTheBestCandidatesOnly)
     EXPECT_EQ(all.size(), 100u);
 }
 
+// Verse ids far apart need more than one byte between them in the index.
+TEST(SearchIndex, FindsVersesFarApartInALargeTranslation)
+{
+    Translation translation = Translation::create("large", "L", "L", "en");
+    const auto at = [](std::uint32_t id) {
+        return VerseRef { BookId::Ps, static_cast<std::uint16_t>(id / 200 + 1), static_cast<std::uint16_t>(id % 200 + 1) };
+    };
+    const std::vector<std::uint32_t> needles { 0, 1, 129, 258, 16642, 19999 };
+    for (std::uint32_t id = 0; id < 20000; ++id) {
+        const bool needle = std::ranges::find(needles, id) != needles.end();
+        translation.set_verse(at(id), needle ? "a needle here" : "only hay here");
+    }
+    const SearchIndex index = SearchIndex::build(translation);
+    ASSERT_EQ(index.verses().size(), 20000u);
+    std::vector<VerseRef> expected;
+    for (const std::uint32_t id : needles)
+        expected.push_back(at(id));
+    EXPECT_EQ(verses_of(index.search(translation, "needle", 10)), expected);
+    EXPECT_EQ(index.search(translation, "hay", 30000).size(), 20000u - needles.size());
+    EXPECT_EQ(index.search(translation, "here", 30000).size(), 20000u);
+}
+
 TEST(Typeahead, OffersTheReferenceInTheTranslationsLanguage)
 {
     struct Case {

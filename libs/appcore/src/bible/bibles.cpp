@@ -224,6 +224,13 @@ void Bibles::sort_installed()
 
 void Bibles::insert(Translation translation)
 {
+    put(std::move(translation));
+    if (m_warm)
+        warm_in_use();
+}
+
+void Bibles::put(Translation translation)
+{
     forget_index(translation.id);
     m_slides_cache.reset();
 
@@ -246,11 +253,26 @@ void Bibles::insert(Translation translation)
 
     m_installed.push_back(std::move(translation));
     sort_installed();
-    if (m_warm)
-        warm_up();
 }
 
 void Bibles::insert_builtin(Translation translation)
+{
+    put_builtin(std::move(translation));
+    if (m_warm)
+        warm_in_use();
+}
+
+void Bibles::insert_loaded(std::vector<Translation> own, std::vector<Translation> builtin)
+{
+    for (Translation& translation : own)
+        put(std::move(translation));
+    for (Translation& translation : builtin)
+        put_builtin(std::move(translation));
+    if (m_warm)
+        warm_in_use();
+}
+
+void Bibles::put_builtin(Translation translation)
 {
     for (const Translation& installed : m_installed) {
         if (installed.id == translation.id)
@@ -259,7 +281,7 @@ void Bibles::insert_builtin(Translation translation)
             return;
     }
     std::string id = translation.id;
-    insert(std::move(translation));
+    put(std::move(translation));
     m_builtin_ids.push_back(std::move(id));
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-// The hand-over of one finished search index from its "bible-index" thread:
-// the sender waits until the UI thread takes the index, or until the UI
-// thread drops its end, in which case the index is thrown away. Neither side
-// keeps the index queued, so a finished index costs the UI thread nothing
-// until a search needs it.
+// Where a "bible-index" thread leaves the search index it built. The search
+// takes the index when it is there and otherwise builds its own at once, so
+// the window's thread never waits on an index thread that others starve. The
+// thread holds the slot only weakly: once the set drops a slot (its
+// translation replaced, or the search built the index itself), a late index
+// is thrown away on the thread that made it.
 
 #include "kelvra/bible/search.hpp"
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,85 +16,31 @@
 
 namespace kelvra::appcore::bible {
 
-namespace handover {
-
-struct Shared {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::optional<kelvra::bible::SearchIndex> offered;
-    bool taken = false;
-    bool sender = true;
-    bool receiver = true;
-};
-
-}
-
-class IndexSender {
+class IndexSlot {
 public:
-    explicit IndexSender(std::shared_ptr<handover::Shared> shared) : m_shared(std::move(shared)) { }
-    IndexSender(IndexSender&& other) noexcept = default;
-    IndexSender(const IndexSender&) = delete;
-    IndexSender& operator=(const IndexSender&) = delete;
-    ~IndexSender()
+    void put(kelvra::bible::SearchIndex index)
     {
-        if (!m_shared)
-            return;
-        std::lock_guard guard(m_shared->lock);
-        m_shared->sender = false;
-        m_shared->changed.notify_all();
+        std::lock_guard guard(m_lock);
+        m_index = std::move(index);
     }
 
-    // Waits until the index is taken (true) or refused (false).
-    bool send(kelvra::bible::SearchIndex index)
+    // The finished index, or none while its thread is still at work.
+    std::optional<kelvra::bible::SearchIndex> take()
     {
-        std::unique_lock guard(m_shared->lock);
-        if (!m_shared->receiver)
-            return false;
-        m_shared->offered = std::move(index);
-        m_shared->changed.notify_all();
-        m_shared->changed.wait(guard, [&] { return m_shared->taken || !m_shared->receiver; });
-        m_shared->offered.reset();
-        return m_shared->taken;
+        std::lock_guard guard(m_lock);
+        return std::exchange(m_index, std::nullopt);
     }
 
 private:
-    std::shared_ptr<handover::Shared> m_shared;
+    std::mutex m_lock;
+    std::optional<kelvra::bible::SearchIndex> m_index;
 };
 
-class IndexReceiver {
-public:
-    explicit IndexReceiver(std::shared_ptr<handover::Shared> shared) : m_shared(std::move(shared)) { }
-    IndexReceiver(const IndexReceiver&) = delete;
-    IndexReceiver& operator=(const IndexReceiver&) = delete;
-    ~IndexReceiver()
-    {
-        std::lock_guard guard(m_shared->lock);
-        m_shared->receiver = false;
-        m_shared->changed.notify_all();
-    }
-
-    // Waits for the index; none when the sender went without one.
-    std::optional<kelvra::bible::SearchIndex> recv()
-    {
-        std::unique_lock guard(m_shared->lock);
-        m_shared->changed.wait(guard, [&] { return m_shared->offered.has_value() || !m_shared->sender; });
-        if (!m_shared->offered)
-            return std::nullopt;
-        std::optional<kelvra::bible::SearchIndex> index = std::move(m_shared->offered);
-        m_shared->offered.reset();
-        m_shared->taken = true;
-        m_shared->changed.notify_all();
-        return index;
-    }
-
-private:
-    std::shared_ptr<handover::Shared> m_shared;
-};
-
-inline std::pair<IndexSender, std::unique_ptr<IndexReceiver>> index_handover()
+// From the index thread: the index goes into the slot if the set still holds it.
+inline void offer(const std::weak_ptr<IndexSlot>& slot, kelvra::bible::SearchIndex index)
 {
-    auto shared = std::make_shared<handover::Shared>();
-    return { IndexSender(shared), std::make_unique<IndexReceiver>(shared) };
+    if (const std::shared_ptr<IndexSlot> held = slot.lock())
+        held->put(std::move(index));
 }
 
 }

@@ -1,5 +1,7 @@
-// Search indexes built ahead of the first search, one "bible-index" thread
-// per translation, each handing its index over only when a search asks.
+// The search index of the translation in use, built on a "bible-index"
+// thread ahead of the first search. Other translations are indexed by their
+// first search: each index holds a few megabytes, and most services use one
+// translation.
 
 #include "kelvra/appcore/bible/bibles.hpp"
 
@@ -15,29 +17,32 @@ void Bibles::set_thread_start(ThreadStart start)
     m_thread_start = std::move(start);
 }
 
-void Bibles::warm_up()
+void Bibles::warm_up(std::optional<std::string> selected)
 {
     m_warm = true;
-    std::vector<std::string> ids;
-    for (const Translation& translation : m_installed)
-        ids.push_back(translation.id);
-    for (const std::string& id : ids) {
-        if (m_indexes.contains(id) || m_pending.contains(id))
-            continue;
-        if (const Translation* translation = get(id))
-            build_index_in_background(*translation);
-    }
+    m_warm_selected = std::move(selected);
+    warm_in_use();
+}
+
+void Bibles::warm_in_use()
+{
+    const Translation* in_use = active(m_warm_selected);
+    // A remote translation's typeahead reads references only.
+    if (!in_use || is_remote(in_use->id) || m_indexes.contains(in_use->id) || m_pending.contains(in_use->id))
+        return;
+    build_index_in_background(*in_use);
 }
 
 void Bibles::build_index_in_background(const Translation& translation)
 {
-    auto [sender, receiver] = index_handover();
-    auto job = [copy = translation, sender = std::make_shared<IndexSender>(std::move(sender))] {
+    auto slot = std::make_shared<IndexSlot>();
+    auto job = [copy = translation, slot = std::weak_ptr(slot)] {
+        // The search never waits for this thread, so it may give way to the
+        // window and the renderer.
         base::lower_thread_priority();
-        // A refused hand-over only means the index is no longer wanted; a
-        // build that fails leaves the search to build the index itself.
+        // A build that fails leaves the search to build the index itself.
         try {
-            (void)sender->send(kelvra::bible::SearchIndex::build(copy));
+            offer(slot, kelvra::bible::SearchIndex::build(copy));
         } catch (const std::exception&) {
         }
     };
@@ -46,21 +51,20 @@ void Bibles::build_index_in_background(const Translation& translation)
         base::log("[bible] cannot index {} in the background: {}", translation.id, started.error());
         return;
     }
-    m_pending.emplace(translation.id, std::move(receiver));
+    m_pending.emplace(translation.id, std::move(slot));
 }
 
 const kelvra::bible::SearchIndex& Bibles::index_for(const Translation& translation)
 {
     if (const auto ready = m_indexes.find(translation.id); ready != m_indexes.end())
         return ready->second;
-    if (auto waiting = m_pending.extract(translation.id)) {
-        if (std::optional<kelvra::bible::SearchIndex> index = waiting.mapped()->recv())
-            m_indexes.insert_or_assign(translation.id, std::move(*index));
+    // An index thread still at work is left to finish for nothing: on a
+    // busy machine it may not run for seconds.
+    if (auto pending = m_pending.extract(translation.id)) {
+        if (std::optional<kelvra::bible::SearchIndex> index = pending.mapped()->take())
+            return m_indexes.insert_or_assign(translation.id, std::move(*index)).first->second;
     }
-    auto ready = m_indexes.find(translation.id);
-    if (ready == m_indexes.end())
-        ready = m_indexes.emplace(translation.id, kelvra::bible::SearchIndex::build(translation)).first;
-    return ready->second;
+    return m_indexes.emplace(translation.id, kelvra::bible::SearchIndex::build(translation)).first->second;
 }
 
 }

@@ -13,8 +13,7 @@
 #include "kelvra/bible/bundled.hpp"
 #include "kelvra/lyrics/text.hpp"
 
-#include <system_error>
-#include <thread>
+#include <memory>
 
 namespace kelvra::appcore {
 
@@ -35,20 +34,19 @@ void AppCore::start_bible_loader(BibleLoading loading)
         (void)sender.try_send(read_bibles(library_dir));
         return;
     }
-    try {
-        std::thread([sender = std::move(sender), library = library_dir]() mutable {
-            base::set_thread_name("bibles");
-            base::lower_thread_priority();
-            try {
-                // A core that is gone takes nothing: the result is dropped.
-                (void)sender.try_send(read_bibles(library));
-            } catch (const std::exception&) {
-                // The core sees the channel closed without a result.
-            }
-        }).detach();
-    } catch (const std::system_error& error) {
+    // Not detached: a read still going when the core goes is waited for
+    // briefly, so it never outlives what the program tears down.
+    auto shared = std::make_shared<ipc::Channel<LoadedBibles>::Sender>(std::move(sender));
+    const std::expected<void, std::string> started
+        = bible_threads->start("bibles", [sender = std::move(shared), library = library_dir] {
+              base::lower_thread_priority();
+              // A core that is gone takes nothing: the result is dropped. A
+              // read that throws leaves the channel closed without a result.
+              (void)sender->try_send(read_bibles(library));
+          });
+    if (!started) {
         // The core runs with the Bible service's translations alone.
-        base::log("[bible] cannot read the translations in the background: {}", error.what());
+        base::log("[bible] cannot read the translations in the background: {}", started.error());
         bible_loader.reset();
     }
 }
@@ -67,10 +65,7 @@ bool AppCore::take_loaded_bibles()
     }
     bible_loader.reset();
     bibles.set_remote({}, {});
-    for (kelvra::bible::Translation& translation : loaded->installed)
-        bibles.insert(std::move(translation));
-    for (kelvra::bible::Translation& translation : loaded->builtin)
-        bibles.insert_builtin(std::move(translation));
+    bibles.insert_loaded(std::move(loaded->installed), std::move(loaded->builtin));
     refresh_remote_bibles();
     refresh_bible_hits();
     return true;
@@ -78,8 +73,7 @@ bool AppCore::take_loaded_bibles()
 
 void AppCore::add_builtin_bibles(std::vector<kelvra::bible::Translation> translations, const show::Now& now)
 {
-    for (kelvra::bible::Translation& translation : translations)
-        bibles.insert_builtin(std::move(translation));
+    bibles.insert_loaded({}, std::move(translations));
     refresh_bible_hits();
     rebuild_view(now);
 }
@@ -112,7 +106,7 @@ void AppCore::refresh_search_scripture()
 void AppCore::warm_up()
 {
     layouter.preload_warm(warm_up_styles(themes, library_settings.default_theme));
-    bibles.warm_up();
+    bibles.warm_up(library_settings.default_bible);
 }
 
 youversion::Scope AppCore::youversion_scope()
@@ -286,6 +280,8 @@ Effects AppCore::handle_bible(Command& command, const show::Now& now, bool& hand
                     return;
                 library_settings.default_bible = chosen.translation;
                 settings_save();
+                if (bibles.warm())
+                    bibles.warm_up(library_settings.default_bible);
                 refresh_bible_hits();
                 // A passage opened from the Bible panel follows the default;
                 // one from the running order keeps its translation.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 namespace kelvra::appcore::bible {
@@ -215,18 +216,23 @@ TEST(BibleSet, RemoteTranslations)
     EXPECT_FALSE(bibles.get("youversion-3"));
 }
 
-TEST(BibleSet, SettingTheSameRemoteTranslationsKeepsTheirIndexes)
+TEST(BibleSet, ARemoteTranslationInUseGetsNoIndexThread)
 {
+    int started = 0;
     Bibles bibles;
+    bibles.set_thread_start([&](std::function<void()>) -> std::expected<void, std::string> {
+        ++started;
+        return {};
+    });
     const Translation remote = translation("youversion-3", "Remote");
     bibles.set_remote({ remote }, {});
-    bibles.warm_up();
-    EXPECT_TRUE(bibles.index_pending("youversion-3"));
-    bibles.set_remote({ remote }, { passage_id("youversion-3", { john(3, 16, 16) }) });
-    EXPECT_TRUE(bibles.index_pending("youversion-3"));
-    EXPECT_TRUE(bibles.has_passage("youversion-3", { john(3, 16, 16) }));
-    bibles.set_remote({ translation("youversion-3", "Renamed") }, {});
+    bibles.warm_up(std::string("youversion-3"));
+    EXPECT_EQ(started, 0) << "its typeahead reads references only";
     EXPECT_FALSE(bibles.index_pending("youversion-3"));
+    bibles.set_remote({ remote }, { passage_id("youversion-3", { john(3, 16, 16) }) });
+    EXPECT_TRUE(bibles.has_passage("youversion-3", { john(3, 16, 16) }));
+    EXPECT_EQ(bibles.typeahead("youversion-3", "shepherd", 40).size(), 0u);
+    EXPECT_FALSE(bibles.has_index("youversion-3"));
 }
 
 TEST(BibleSet, PassageIds)
@@ -277,7 +283,7 @@ TEST(IndexWarmUp, ThreadsThatFailToStartLeaveTheSearchToBuild)
         return std::unexpected(std::string("Resource temporarily unavailable"));
     });
     bibles.insert(translation("web", "World"));
-    bibles.warm_up();
+    bibles.warm_up(std::nullopt);
     EXPECT_EQ(tries, 1);
     EXPECT_FALSE(bibles.index_pending("web"));
     const auto hits = bibles.typeahead("web", "shepherd", 40);
@@ -291,31 +297,108 @@ TEST(IndexWarmUp, WarmingTwiceStartsNoSecondThread)
     Bibles bibles;
     bibles.set_thread_start(threads.start());
     bibles.insert(translation("web", "World"));
-    bibles.warm_up();
-    bibles.warm_up();
+    bibles.warm_up(std::nullopt);
+    bibles.warm_up(std::nullopt);
     EXPECT_EQ(threads.started, 1);
-    // A translation added while warm gets its own thread at once.
+    // An own translation added while warm comes into use: its thread starts at once.
     bibles.insert(translation("kjv", "King James", "en", " kjv"));
     EXPECT_EQ(threads.started, 2);
     EXPECT_TRUE(bibles.index_pending("kjv"));
 }
 
-TEST(IndexWarmUp, AWaitingSearchTakesTheIndexFromItsThread)
+// The interface speaks English, so the English built-in one is in use
+// until another is chosen.
+TEST(IndexWarmUp, OnlyTheTranslationInUseIsIndexedAhead)
+{
+    LanguageGuard language;
+    i18n::set_current_language(i18n::Lang::En);
+    ManualThreads threads;
+    Bibles bibles;
+    bibles.set_thread_start(threads.start());
+    std::vector<Translation> builtin { translation(std::string(english_id), "World"),
+        translation(std::string(bokmal_id), "Bokmål", "nb", " nb"),
+        translation(std::string(nynorsk_id), "Nynorsk", "nn", " nn") };
+    bibles.warm_up(std::nullopt);
+    bibles.insert_loaded({}, std::move(builtin));
+    EXPECT_EQ(threads.started, 1);
+    EXPECT_TRUE(bibles.index_pending(english_id));
+    EXPECT_FALSE(bibles.index_pending(bokmal_id));
+    EXPECT_FALSE(bibles.index_pending(nynorsk_id));
+
+    // Another one chosen is indexed ahead as well.
+    bibles.warm_up(std::string(bokmal_id));
+    EXPECT_EQ(threads.started, 2);
+    EXPECT_TRUE(bibles.index_pending(bokmal_id));
+
+    // One never in use is indexed by its first search.
+    EXPECT_EQ(bibles.typeahead(std::string(nynorsk_id), "shepherd", 40).size(), 1u);
+    EXPECT_TRUE(bibles.has_index(nynorsk_id));
+    EXPECT_EQ(threads.started, 2);
+}
+
+// A thread that never gets to run, as on a machine busy with others.
+struct StarvedThreads {
+    std::promise<void> gate;
+    std::shared_future<void> open = gate.get_future().share();
+    std::vector<std::thread> threads;
+
+    ThreadStart start()
+    {
+        return [this](std::function<void()> body) -> std::expected<void, std::string> {
+            threads.emplace_back([open = open, body = std::move(body)] {
+                open.wait();
+                body();
+            });
+            return {};
+        };
+    }
+
+    void release()
+    {
+        gate.set_value();
+        for (std::thread& thread : threads)
+            thread.join();
+        threads.clear();
+    }
+
+    ~StarvedThreads()
+    {
+        if (!threads.empty())
+            release();
+    }
+};
+
+TEST(IndexWarmUp, ASearchNeverWaitsForItsIndexThread)
+{
+    StarvedThreads threads;
+    Bibles bibles;
+    bibles.set_thread_start(threads.start());
+    bibles.insert(translation("web", "World"));
+    bibles.warm_up(std::nullopt);
+    ASSERT_TRUE(bibles.index_pending("web"));
+
+    const auto hits = bibles.typeahead("web", "shepherd", 40);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].first.text, "The Lord is my shepherd; I shall not want.");
+    EXPECT_TRUE(bibles.has_index("web"));
+    EXPECT_FALSE(bibles.index_pending("web")) << "the late thread's index is not wanted";
+
+    // The late thread ends on its own and its index changes nothing.
+    threads.release();
+    EXPECT_EQ(bibles.typeahead("web", "shepherd", 40), hits);
+}
+
+TEST(IndexWarmUp, ASearchTakesTheIndexItsThreadFinished)
 {
     ManualThreads threads;
     Bibles bibles;
     bibles.set_thread_start(threads.start());
     bibles.insert(translation("web", "World"));
-    bibles.warm_up();
+    bibles.warm_up(std::nullopt);
     ASSERT_EQ(threads.bodies.size(), 1u);
-    std::atomic<bool> ended = false;
-    std::thread builder([&] {
-        threads.bodies[0]();
-        ended = true;
-    });
-    const auto hits = bibles.typeahead("web", "shepherd", 40);
+    std::thread builder(threads.bodies[0]);
     builder.join();
-    EXPECT_TRUE(ended);
+    const auto hits = bibles.typeahead("web", "shepherd", 40);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_TRUE(bibles.has_index("web"));
     EXPECT_FALSE(bibles.index_pending("web"));
@@ -323,19 +406,22 @@ TEST(IndexWarmUp, AWaitingSearchTakesTheIndexFromItsThread)
     EXPECT_EQ(bibles.typeahead("web", "shepherd", 40), hits);
 }
 
-TEST(IndexWarmUp, AReplacedTranslationsThreadEndsWithoutHandingOver)
+TEST(IndexWarmUp, AReplacedTranslationsThreadLeavesNothingBehind)
 {
     ManualThreads threads;
     Bibles bibles;
     bibles.set_thread_start(threads.start());
     bibles.insert(translation("web", "World"));
-    bibles.warm_up();
+    bibles.warm_up(std::nullopt);
     bibles.insert(translation("web", "World again", "en", " again"));
     EXPECT_EQ(threads.started, 2);
-    // The first thread's hand-over is refused, so it ends on its own.
+    // The first thread's index has nowhere to go, so it ends on its own.
     std::thread first(threads.bodies[0]);
     first.join();
     EXPECT_TRUE(bibles.index_pending("web"));
+    // The search finds the new text, not the old one's index.
+    const auto hits = bibles.typeahead("web", "again", 40);
+    EXPECT_EQ(hits.size(), 4u);
 }
 
 TEST(IndexWarmUp, AThreadThatEndsWithoutAnIndexLeavesTheSearchToBuild)
@@ -344,7 +430,7 @@ TEST(IndexWarmUp, AThreadThatEndsWithoutAnIndexLeavesTheSearchToBuild)
     Bibles bibles;
     bibles.set_thread_start(threads.start());
     bibles.insert(translation("web", "World"));
-    bibles.warm_up();
+    bibles.warm_up(std::nullopt);
     threads.bodies.clear(); // the thread is gone without sending
     EXPECT_EQ(bibles.typeahead("web", "shepherd", 40).size(), 1u);
     EXPECT_TRUE(bibles.has_index("web"));
@@ -355,9 +441,11 @@ TEST(IndexWarmUp, RealThreadsHandOver)
     Bibles bibles;
     bibles.insert(translation("web", "World"));
     bibles.insert(translation("kjv", "King James", "en", " kjv"));
-    bibles.warm_up();
+    bibles.warm_up(std::nullopt);
+    EXPECT_TRUE(bibles.index_pending("kjv"));
     EXPECT_EQ(bibles.typeahead("kjv", "shepherd", 40).size(), 1u);
-    EXPECT_TRUE(bibles.index_pending("web"));
+    EXPECT_FALSE(bibles.index_pending("web")) << "not in use";
+    EXPECT_EQ(bibles.typeahead("web", "shepherd", 40).size(), 1u);
 }
 
 }

@@ -61,12 +61,22 @@ public:
 
     const std::string& translation_id() const { return translation_id_; }
     std::span<const VerseRef> verses() const { return verses_; }
-    std::size_t word_count() const { return words_.size(); }
+    std::size_t word_count() const { return word_starts_.size(); }
 
 private:
+    std::string_view word(std::size_t at) const;
+    std::span<const std::uint8_t> postings(std::size_t at) const;
+
     std::string translation_id_;
     std::vector<VerseRef> verses_;
-    std::vector<std::pair<std::string, std::vector<std::uint32_t>>> words_; // sorted by word
+    // The folded words in byte order, end to end: a translation holds tens
+    // of thousands, and one buffer spares a heap block for each.
+    std::string words_;
+    std::vector<std::size_t> word_starts_;
+    // Each word's verse ids, ascending, as the gaps between them in groups
+    // of seven bits (most gaps take one byte), end to end.
+    std::vector<std::uint8_t> postings_;
+    std::vector<std::size_t> posting_starts_;
 };
 
 }

@@ -89,7 +89,7 @@ struct SlidesKey {
 
 using ThreadStart = base::ThreadStart;
 
-class IndexReceiver;
+class IndexSlot;
 
 // The passage's single verses, one range each; a range that does not
 // resolve is passed on unchanged.
@@ -119,6 +119,9 @@ public:
     void insert(Translation translation);
     // Unless a translation with its id or its text is already there.
     void insert_builtin(Translation translation);
+    // The library's translations, then the built-in ones, as the two calls
+    // above would take them; the one in use is warmed once all are in.
+    void insert_loaded(std::vector<Translation> own, std::vector<Translation> builtin);
     // The translation, renamed "{id}-{n}" when it would replace another.
     Translation without_clash(Translation translation) const;
     void set_remote(std::vector<Translation> translations, std::set<PassageId> fetched);
@@ -131,9 +134,10 @@ public:
     const Translation* active(const std::optional<std::string>& selected) const;
     void share_layouter(SharedLayouter layouter);
 
-    // Marks the set warm and starts an index thread for every translation
-    // without an index.
-    void warm_up();
+    // Marks the set warm and starts an index thread for the translation in
+    // use (`active(selected)`), now and whenever another one comes into use
+    // while warm, unless it is remote or has its index.
+    void warm_up(std::optional<std::string> selected);
     // How index threads are started (tests make them fail).
     void set_thread_start(ThreadStart start);
 
@@ -162,8 +166,11 @@ public:
     bool slides_cached() const { return m_slides_cache.has_value(); }
 
 private:
+    void put(Translation translation);
+    void put_builtin(Translation translation);
     void forget_index(const std::string& translation);
     void sort_installed();
+    void warm_in_use();
     void build_index_in_background(const Translation& translation);
     const kelvra::bible::SearchIndex& index_for(const Translation& translation);
 
@@ -172,10 +179,11 @@ private:
     std::vector<std::string> m_remote_ids;
     std::set<PassageId> m_fetched_passages;
     std::map<std::string, kelvra::bible::SearchIndex> m_indexes;
-    std::map<std::string, std::unique_ptr<IndexReceiver>> m_pending;
+    std::map<std::string, std::shared_ptr<IndexSlot>> m_pending;
     SharedLayouter m_layouter;
     std::optional<std::pair<SlidesKey, std::vector<show::SlideContent>>> m_slides_cache;
     bool m_warm = false;
+    std::optional<std::string> m_warm_selected;
     // Index threads end before the set goes; held apart so that moving the set keeps the starter valid.
     std::unique_ptr<base::ThreadGroup> m_threads;
     ThreadStart m_thread_start;

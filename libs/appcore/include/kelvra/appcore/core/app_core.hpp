@@ -32,6 +32,7 @@
 #include "kelvra/appcore/view/media_view.hpp"
 #include "kelvra/appcore/view/overflow_check.hpp"
 #include "kelvra/appcore/view/service_view.hpp"
+#include "kelvra/base/thread_group.hpp"
 #include "kelvra/ipc/channel.hpp"
 #include "kelvra/ipc/output_link.hpp"
 #include "kelvra/model/canvas.hpp"
@@ -297,6 +298,7 @@ public:
 
     bible::Bibles bibles;
     std::optional<ipc::Channel<LoadedBibles>::Receiver> bible_loader;
+    std::unique_ptr<base::ThreadGroup> bible_threads = std::make_unique<base::ThreadGroup>(std::chrono::seconds(1));
     std::string bible_query;
     std::vector<bible::BibleEntry> bible_hits;
     bool bible_hit_open = false; // a hit was opened and the query is unchanged since
