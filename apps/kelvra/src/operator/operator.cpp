@@ -1,6 +1,7 @@
 #include "operator/operator.hpp"
 
 #include "views/builder/builder_rules.hpp"
+#include "window/kit/text.hpp"
 
 #include "kelvra/appcore/live/route.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
@@ -34,12 +35,6 @@ constexpr std::chrono::milliseconds save_poll { 10 };
 constexpr std::chrono::milliseconds video_tick { 8 };
 constexpr std::chrono::milliseconds idle_tick { 100 };
 constexpr std::chrono::seconds picture_thread_limit { 2 };
-
-QString text(std::string_view key)
-{
-    const std::string_view value = appcore::i18n::t_in(appcore::i18n::current_language(), key);
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
 
 std::optional<std::string> video_path(const model::ThemeBackground& background)
 {
@@ -453,7 +448,7 @@ void Operator::add_running_import_to_service()
 bool Operator::start_import(appcore::ImportJob job)
 {
     if (!imports_.start(std::move(job), core_.library_dir, signal_)) {
-        show_toast(std::string(appcore::i18n::t_in(appcore::i18n::current_language(), "import.running")));
+        show_toast(appcore::i18n::tf("import.running", {}));
         return false;
     }
     notify();
@@ -632,11 +627,11 @@ bool Operator::request_quit()
         return true;
     if (quit_question_)
         return false;
-    auto* question = new QMessageBox(QMessageBox::Warning, text("quit.on_air.title"), text("quit.on_air.detail"),
-        QMessageBox::NoButton, window);
+    auto* question = new QMessageBox(QMessageBox::Warning, views::tr_key("quit.on_air.title"),
+        views::tr_key("quit.on_air.detail"), QMessageBox::NoButton, window);
     question->setObjectName("quit-question");
-    QPushButton* cancel = question->addButton(text("quit.on_air.cancel"), QMessageBox::RejectRole);
-    QPushButton* quit = question->addButton(text("quit.on_air.quit"), QMessageBox::AcceptRole);
+    QPushButton* cancel = question->addButton(views::tr_key("quit.on_air.cancel"), QMessageBox::RejectRole);
+    QPushButton* quit = question->addButton(views::tr_key("quit.on_air.quit"), QMessageBox::AcceptRole);
     cancel->setObjectName("quit-question-cancel");
     quit->setObjectName("quit-question-quit");
     question->setDefaultButton(cancel);
