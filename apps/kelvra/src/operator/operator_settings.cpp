@@ -6,9 +6,11 @@
 #include "views/setup_wizard/setup_widgets.hpp"
 #include "window/kit/appearance.hpp"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPointer>
 
 namespace kelvra::console {
 
@@ -57,9 +59,14 @@ std::filesystem::path OperatorSettings::library_folder() const
 std::shared_ptr<const QImage> OperatorSettings::photo(const std::filesystem::path& path, double points)
 {
     if (!photos_) {
-        // Loaded pictures arrive on the loading thread; the windows redraw on this one.
-        photos_.emplace(*QThreadPool::globalInstance(), std::nullopt, [this] {
-            QMetaObject::invokeMethod(this, [this] { emit changed(); }, Qt::QueuedConnection);
+        // Loaded pictures arrive on the loading thread, which may finish after
+        // this host has gone; the windows redraw on the application's thread
+        // when the host is still there.
+        photos_.emplace(*QThreadPool::globalInstance(), std::nullopt, [self = QPointer(this)] {
+            QMetaObject::invokeMethod(qApp, [self] {
+                if (self)
+                    emit self->changed();
+            }, Qt::QueuedConnection);
         });
     }
     return photos_->photo(path, points);

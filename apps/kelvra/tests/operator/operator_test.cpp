@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QThreadPool>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 
 namespace kelvra::console {
 namespace {
@@ -127,6 +129,38 @@ TEST_F(OperatorTest, DisplayNumbersStayUntilThreeSecondsAfterTheLastPressFromEit
     const std::size_t waits = timers_->waits.size();
     controller->identify_briefly();
     EXPECT_EQ(timers_->waits.size(), waits);
+}
+
+TEST_F(OperatorTest, APhotoLoadedAfterTheSettingsHostWentIsDropped)
+{
+    auto controller = open();
+    const fs::path picture = folder_ / "logo.png";
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string())));
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    for (const bool host_stays : { true, false }) {
+        // One loading thread, held, so the photo loads once the test lets it.
+        pool.waitForDone();
+        pool.setMaxThreadCount(1);
+        std::promise<void> release;
+        pool.start([held = release.get_future().share()] { held.wait(); });
+        auto settings = std::make_unique<OperatorSettings>(*controller);
+        int redraws = 0;
+        QObject::connect(settings.get(), &views::settings::SettingsHost::changed, [&redraws] { ++redraws; });
+        EXPECT_EQ(settings->photo(picture, 40), nullptr) << "the first ask starts the load";
+        if (!host_stays)
+            settings.reset();
+        release.set_value();
+        pool.waitForDone();
+        pool.setMaxThreadCount(threads);
+        QCoreApplication::processEvents();
+        if (!host_stays)
+            continue;
+        EXPECT_GE(redraws, 1) << "a loaded photo redraws the windows";
+        EXPECT_NE(settings->photo(picture, 40), nullptr);
+    }
 }
 
 TEST_F(OperatorTest, PerformanceScenesSetTheWindowUpAndTheVideoScriptGoesLiveFiveTimes)

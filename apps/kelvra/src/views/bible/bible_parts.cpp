@@ -4,11 +4,6 @@
 
 namespace kelvra::views::bible {
 
-QString qt_text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QLabel* plain_label(const QString& text, const QFont& font, const theme::Hsla& colour)
 {
     auto* label = new QLabel(text);

@@ -5,6 +5,7 @@
 // pointer is over it and acts on a click.
 
 #include "window/kit/palette.hpp"
+#include "window/kit/text.hpp"
 
 #include <QFont>
 #include <QLabel>
@@ -15,8 +16,6 @@
 #include <string_view>
 
 namespace kelvra::views::bible {
-
-QString qt_text(std::string_view text);
 
 // A plain-text label in `font` and `colour`.
 QLabel* plain_label(const QString& text, const QFont& font, const theme::Hsla& colour);

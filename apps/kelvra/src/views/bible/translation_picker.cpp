@@ -6,22 +6,13 @@
 
 namespace kelvra::views::bible {
 
-namespace {
-
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 QString translation_label(const appcore::BibleView& bible)
 {
     if (!bible.active)
         return {};
     for (const auto& row : bible.translations)
         if (row.id == *bible.active)
-            return qt(row.abbreviation.empty() ? row.name : row.abbreviation);
+            return qt_text(row.abbreviation.empty() ? row.name : row.abbreviation);
     return {};
 }
 
@@ -29,9 +20,9 @@ std::vector<TranslationItem> translation_menu(const appcore::BibleView& bible)
 {
     std::vector<TranslationItem> items;
     for (const auto& row : bible.translations) {
-        QString text = row.abbreviation.empty() ? qt(row.name) : QStringLiteral("%1 (%2)").arg(qt(row.name), qt(row.abbreviation));
+        QString text = row.abbreviation.empty() ? qt_text(row.name) : QStringLiteral("%1 (%2)").arg(qt_text(row.name), qt_text(row.abbreviation));
         if (row.source)
-            text += QStringLiteral("  ·  ") + qt(*row.source);
+            text += QStringLiteral("  ·  ") + qt_text(*row.source);
         items.push_back({text, bible.active == row.id});
     }
     return items;
@@ -52,7 +43,7 @@ QString body_note(const std::string& query, std::size_t hits)
         return tr_key("bible.pick");
     const auto last = query.find_last_not_of(" \t\r\n");
     const auto trimmed = query.substr(first, last - first + 1);
-    return qt(appcore::i18n::tf("bible.no_results", {{"query", trimmed}}));
+    return qt_text(appcore::i18n::tf("bible.no_results", {{"query", trimmed}}));
 }
 
 } // namespace kelvra::views::bible

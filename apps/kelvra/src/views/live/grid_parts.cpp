@@ -30,7 +30,7 @@ Pill jump_chip(std::size_t index, const appcore::JumpChip& chip, std::optional<s
     const auto n = chip_number(index);
     Pill pill;
     pill.id = QStringLiteral("section-jump:%1").arg(index);
-    pill.text = from_utf8(chip.label);
+    pill.text = qt_text(chip.label);
     pill.height = 28;
     pill.pad_left = 12;
     pill.pad_right = index < keyed_chips ? 6 : 12;
@@ -96,7 +96,7 @@ void UpNextCard::sync(const ProgramRow& row, const theme::Palette& palette, std:
     palette_ = palette;
     on_click_ = std::move(on_click);
     setToolTip(tr_key("grid.up_next_tip").toHtmlEscaped());
-    setAccessibleName(tr_key("grid.up_next") + QLatin1Char(' ') + from_utf8(row.title));
+    setAccessibleName(tr_key("grid.up_next") + QLatin1Char(' ') + qt_text(row.title));
     update();
 }
 
@@ -126,7 +126,7 @@ void UpNextCard::paintEvent(QPaintEvent*)
     paint_icon(painter, Icon::ChevronRight, QRectF(end, height() / 2.0 - 5, 10, 10), palette_.text_faint);
     end -= 12;
     if (row_.loop_detail) {
-        const QString loop = from_utf8(*row_.loop_detail);
+        const QString loop = qt_text(*row_.loop_detail);
         const QFont loop_font = ui_font(11);
         const int loop_width = text_width(loop_font, {loop});
         painter.setFont(loop_font);
@@ -141,7 +141,7 @@ void UpNextCard::paintEvent(QPaintEvent*)
     const int top = (height() - title_height - note_height) / 2;
     painter.setFont(ui_font(13, 500));
     painter.setPen(palette_.text.color());
-    draw_text(painter, QRect(x, top, column_width, title_height), Qt::AlignLeft | Qt::AlignVCenter, {from_utf8(row_.title)});
+    draw_text(painter, QRect(x, top, column_width, title_height), Qt::AlignLeft | Qt::AlignVCenter, {qt_text(row_.title)});
     if (!row_.operator_note)
         return;
     const int note_top = top + title_height;
@@ -149,7 +149,7 @@ void UpNextCard::paintEvent(QPaintEvent*)
     painter.setFont(ui_font(11));
     painter.setPen(palette_.text_muted.color());
     draw_text(painter, QRect(x + 11, note_top, std::max(0, column_width - 11), note_height), Qt::AlignLeft | Qt::AlignVCenter,
-        {from_utf8(*row_.operator_note)});
+        {qt_text(*row_.operator_note)});
 }
 
 void UpNextCard::clicked(QPoint)

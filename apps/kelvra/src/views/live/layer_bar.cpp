@@ -102,13 +102,13 @@ theme::Hsla dot_colour(ScreenStatus::Tone tone, const theme::Palette& palette)
 QString menu_chord_label(std::size_t row)
 {
     const auto& shortcut = appcore::SHORTCUTS.at(row);
-    return shortcut.menu_chord ? from_utf8(shortcut.menu_chord->label(false)) : QString();
+    return shortcut.menu_chord ? qt_text(shortcut.menu_chord->label(false)) : QString();
 }
 
 QString first_key_label(std::size_t row)
 {
     const auto& shortcut = appcore::SHORTCUTS.at(row);
-    return shortcut.chords.empty() ? QString() : from_utf8(shortcut.chords.front().label(false));
+    return shortcut.chords.empty() ? QString() : qt_text(shortcut.chords.front().label(false));
 }
 
 int bar_mode(const LiveView& view, const LiveContext& context)
@@ -244,7 +244,7 @@ public:
             live_label_->sync(label);
             const auto& live = *view.live_item;
             const QString text = tr_filled("editor.live_detail",
-                {{"title", from_utf8(live.title)}, {"n", QString::number(live.n)}, {"total", QString::number(live.total)}});
+                {{"title", qt_text(live.title)}, {"n", QString::number(live.n)}, {"total", QString::number(live.total)}});
             auto detail = text_line(text, 11, 400, palette.text_muted);
             detail.id = QStringLiteral("live-now-detail");
             live_detail_->sync(detail);
@@ -561,7 +561,7 @@ void LayerBar::sync_save(PillWidget& line, const LiveContext& context)
     pill.weight = 600;
     pill.icon = Icon::Warning;
     pill.icon_colour = palette_.warning;
-    const QString reason = from_utf8(save.reason);
+    const QString reason = qt_text(save.reason);
     if (save.retry) {
         pill.tooltip = tr_filled("save.failed_help_retry", {{"reason", reason}});
         pill.hover_opacity = 0.85;

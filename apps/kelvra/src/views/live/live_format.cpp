@@ -41,16 +41,11 @@ QString tr_filled(std::string_view key, std::initializer_list<std::pair<std::str
             break;
         filled += text.mid(at, open - at);
         const QString name = text.mid(open + 1, close - open - 1);
-        const auto* value = std::find_if(values.begin(), values.end(), [&](const auto& pair) { return from_utf8(pair.first) == name; });
+        const auto* value = std::find_if(values.begin(), values.end(), [&](const auto& pair) { return qt_text(pair.first) == name; });
         filled += value != values.end() ? value->second : text.mid(open, close - open + 1);
         at = close + 1;
     }
     return filled + text.mid(at);
-}
-
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace kelvra::views

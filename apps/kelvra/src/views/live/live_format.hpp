@@ -2,6 +2,8 @@
 
 // How the live panels write times and pick catalogue texts.
 
+#include "window/kit/text.hpp"
+
 #include <QString>
 
 #include <cstdint>
@@ -25,6 +27,10 @@ QString unknown_time();
 // The catalogue text of `key` with `{name}` placeholders filled.
 QString tr_filled(std::string_view key, std::initializer_list<std::pair<std::string_view, QString>> values);
 
-QString from_utf8(std::string_view text);
+// The kit's `qt_text` under the name the setup pages still call.
+inline QString from_utf8(std::string_view text)
+{
+    return qt_text(text);
+}
 
 } // namespace kelvra::views

@@ -172,7 +172,7 @@ void AudiencePreview::sync(const LiveView& view, const LiveContext& context, con
     live_title_->setVisible(view.live_item.has_value());
     position_->setVisible(view.live_item.has_value());
     if (view.live_item) {
-        auto title = text_line(from_utf8(view.live_item->title), 11, 400, palette.text_muted);
+        auto title = text_line(qt_text(view.live_item->title), 11, 400, palette.text_muted);
         title.id = QStringLiteral("audience-live-title");
         live_title_->sync(title);
         auto position = text_line(position_text(*view.live_item), 11, 600, palette.text);

@@ -28,7 +28,7 @@ constexpr std::size_t edit_song_row = 22;
 
 bool has_text(const std::optional<std::string>& text)
 {
-    return text && !from_utf8(*text).trimmed().isEmpty();
+    return text && !qt_text(*text).trimmed().isEmpty();
 }
 
 QString meta_line(const LiveView& view)
@@ -38,7 +38,7 @@ QString meta_line(const LiveView& view)
     parts << (count == 1 ? tr_key("grid.slide_count_one") : tr_filled("grid.slide_count", {{"count", QString::number(count)}}));
     if (view.deck) {
         if (!view.deck->file_name.empty())
-            parts << tr_filled("grid.deck_from", {{"file", from_utf8(view.deck->file_name)}});
+            parts << tr_filled("grid.deck_from", {{"file", qt_text(view.deck->file_name)}});
         if (view.deck->has_notes)
             parts << tr_key("grid.deck_notes_on_stage");
     }
@@ -48,7 +48,7 @@ QString meta_line(const LiveView& view)
 QString empty_grid_text(const LiveView& view)
 {
     if (view.no_slides_text)
-        return from_utf8(*view.no_slides_text);
+        return qt_text(*view.no_slides_text);
     return view.deck ? tr_key("deck.no_slides") : tr_key("grid.no_slides");
 }
 
@@ -403,7 +403,7 @@ void SlideGrid::sync(std::shared_ptr<const LiveView> view, const LiveContext& co
 void SlideGrid::sync_header(const LiveView& view, const LiveContext& context)
 {
     header_->show();
-    auto title = text_line(from_utf8(*view.focused_title), 17, 600, palette_.text);
+    auto title = text_line(qt_text(*view.focused_title), 17, 600, palette_.text);
     title.id = QStringLiteral("grid-title");
     title_->sync(title);
     auto meta = text_line(meta_line(view), 11, 400, palette_.text_muted);
@@ -420,7 +420,7 @@ void SlideGrid::sync_header(const LiveView& view, const LiveContext& context)
         icon.height = 13;
         icon.pad_left = icon.pad_right = 0;
         static_cast<PillWidget*>(warning_->layout()->itemAt(0)->widget())->sync(icon);
-        warning_text_->setText(from_utf8(*view.deck->warning));
+        warning_text_->setText(qt_text(*view.deck->warning));
         set_text_colour(*warning_text_, palette_.text_muted);
     }
 
@@ -431,7 +431,7 @@ void SlideGrid::sync_header(const LiveView& view, const LiveContext& context)
         Pill pill;
         pill.id = QStringLiteral("go-live");
         pill.text = tr_filled("grid.live_elsewhere",
-            {{"title", from_utf8(live.title)}, {"n", QString::number(live.n)}, {"total", QString::number(live.total)}});
+            {{"title", qt_text(live.title)}, {"n", QString::number(live.n)}, {"total", QString::number(live.total)}});
         pill.weight = 500;
         pill.text_colour = palette_.text;
         pill.border = palette_.border;
@@ -475,7 +475,7 @@ void SlideGrid::sync_strips(const LiveView& view, const LiveContext& context)
         auto* label = operator_note_->findChild<QLabel*>(QStringLiteral("operator-note-label"));
         label->setText(tr_key("grid.operator_note"));
         set_text_colour(*label, palette_.accent);
-        operator_note_text_->setText(from_utf8(*view.entry_operator_note));
+        operator_note_text_->setText(qt_text(*view.entry_operator_note));
         set_text_colour(*operator_note_text_, palette_.text);
     }
 
@@ -540,10 +540,10 @@ void SlideGrid::sync_notes(const LiveView& view)
         return;
     notes_->findChild<Card*>(QStringLiteral("deck-notes"))->sync(palette_.control, std::nullopt, 8);
     const QString heading = tr_filled("grid.notes_header", {{"n", QString::number(*view.live_slide + 1)}})
-        + QStringLiteral(" \u00B7 ") + tr_filled("grid.notes_from", {{"app", from_utf8(view.deck->app_name)}});
+        + QStringLiteral(" \u00B7 ") + tr_filled("grid.notes_from", {{"app", qt_text(view.deck->app_name)}});
     notes_heading_->setText(heading);
     set_text_colour(*notes_heading_, palette_.text_muted);
-    notes_text_->setText(from_utf8(*view.slides[*view.live_slide].notes));
+    notes_text_->setText(qt_text(*view.slides[*view.live_slide].notes));
     set_text_colour(*notes_text_, palette_.text);
 }
 

@@ -61,7 +61,7 @@ void paint_tag(QPainter& painter, const Tag& tag, int x, int y)
 
 QString trimmed_utf8(const std::string& text)
 {
-    return from_utf8(text).trimmed();
+    return qt_text(text).trimmed();
 }
 
 } // namespace
@@ -91,7 +91,7 @@ QString tile_name(std::size_t index, const show::SlideContent& slide)
     const QString n = QString::number(index + 1);
     QString base;
     if (slide.label && !slide.label->empty())
-        base = tr_filled("a11y.slide_labelled", {{"n", n}, {"label", from_utf8(*slide.label)}});
+        base = tr_filled("a11y.slide_labelled", {{"n", n}, {"label", qt_text(*slide.label)}});
     else
         base = tr_filled("a11y.slide", {{"n", n}});
     for (const auto& line : slide.lines) {
@@ -236,7 +236,7 @@ void SlideTile::paint_marks(QPainter& painter, const QRectF& box)
         x += tag_width(badge) + mark_gap;
     }
     if (input_.section_label)
-        paint_tag(painter, {from_utf8(*input_.section_label), palette_.screen_chip, palette_.screen_text, 600}, x, top);
+        paint_tag(painter, {qt_text(*input_.section_label), palette_.screen_chip, palette_.screen_text, 600}, x, top);
 
     int end = right;
     if (input_.next) {

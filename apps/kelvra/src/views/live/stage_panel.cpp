@@ -69,7 +69,7 @@ QVBoxLayout* column_of(QWidget* widget, QMargins margins, int gap)
 
 QString command_enter_label()
 {
-    return from_utf8(appcore::Chord{"enter", true}.label(false));
+    return qt_text(appcore::Chord{"enter", true}.label(false));
 }
 
 } // namespace
@@ -183,7 +183,7 @@ void MessageBlock::sync(const std::optional<std::string>& on_air, bool editing_t
     showing_->sync(showing);
     Pill message;
     message.id = objectName() + QStringLiteral("-on-air");
-    message.text = QStringLiteral("\u00AB%1\u00BB").arg(from_utf8(*on_air));
+    message.text = QStringLiteral("\u00AB%1\u00BB").arg(qt_text(*on_air));
     message.text_colour = palette.text;
     message.pad_left = message.pad_right = 0;
     message.height = 20;
@@ -220,7 +220,7 @@ void TimerRowWidget::sync(const appcore::TimerRow& timer, bool editing_text, con
     setObjectName(QStringLiteral("timer:%1").arg(timer.id.value));
     const bool overrun = timer.remaining_ms < 0;
     Pill name;
-    name.text = from_utf8(timer.name);
+    name.text = qt_text(timer.name);
     name.font_px = 13;
     name.text_colour = palette.text;
     name.pad_left = name.pad_right = 0;
@@ -374,7 +374,7 @@ void StagePanel::sync(const LiveView& view, const LiveContext& context, const th
     sync_layouts(view);
     notice_->setVisible(view.stage_notice.has_value());
     if (view.stage_notice) {
-        notice_->setText(from_utf8(*view.stage_notice));
+        notice_->setText(qt_text(*view.stage_notice));
         set_text_colour(*notice_, palette.text_muted);
     }
     stage_->sync(view.stage_message, view.editing_text, palette);

@@ -215,7 +215,7 @@ void TransportRow::sync(const appcore::TransportView& view, bool editing_text, c
 
     Pill title;
     title.id = id_of(slot, "title");
-    title.text = from_utf8(view.title);
+    title.text = qt_text(view.title);
     title.weight = 500;
     title.font_px = 13;
     title.text_colour = palette.text;

@@ -26,8 +26,7 @@ using appcore::i18n::Lang;
 
 QString text_in(Lang language, std::string_view key)
 {
-    const auto text = appcore::i18n::t_in(language, key);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return qt_text(appcore::i18n::t_in(language, key));
 }
 
 QString language_name(Lang language)

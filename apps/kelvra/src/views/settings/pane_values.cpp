@@ -11,14 +11,9 @@
 namespace kelvra::views::settings {
 namespace {
 
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString filled(std::string_view key, std::string_view name, const std::string& value)
 {
-    return from_utf8(appcore::i18n::tf(key, {{name, value}}));
+    return qt_text(appcore::i18n::tf(key, {{name, value}}));
 }
 
 const show::AudioDevice* device_of(const std::vector<show::AudioDevice>& devices, const std::string& uid)
@@ -57,7 +52,7 @@ QString audio_device_label(const std::optional<std::string>& device, const std::
     if (!device)
         return tr_key("settings.audio_device.default");
     const auto* listed = device_of(devices, *device);
-    return from_utf8(listed ? listed->name : *device);
+    return qt_text(listed ? listed->name : *device);
 }
 
 QString audio_check_line(const appcore::AudioCheck& check, const std::vector<show::AudioDevice>& devices)
@@ -83,7 +78,7 @@ QString audio_check_line(const appcore::AudioCheck& check, const std::vector<sho
 QString youversion_hint(const SettingsSnapshot& snapshot)
 {
     if (snapshot.youversion_status)
-        return from_utf8(*snapshot.youversion_status);
+        return qt_text(*snapshot.youversion_status);
     const auto& versions = snapshot.library.youversion;
     if (versions.empty())
         return tr_key("settings.youversion_hint");

@@ -67,11 +67,6 @@ QLabel* badge(const QString& text, const theme::Hsla& fill, const theme::Hsla& c
     return new Badge(text, fill, colour);
 }
 
-QString qt_text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QLabel* text_label(const QString& text, int pixel_size, int weight, const theme::Hsla& colour)
 {
     auto* label = new QLabel;

@@ -8,6 +8,7 @@
 #include "views/sidebar/dragging.hpp"
 #include "views/sidebar/highlight.hpp"
 #include "window/kit/icons.hpp"
+#include "window/kit/text.hpp"
 
 #include "window/operator_calls.hpp"
 
@@ -27,8 +28,6 @@
 
 namespace kelvra::views::sidebar {
 
-// UTF-8 text from the view model as Qt text.
-QString qt_text(std::string_view text);
 // A plain-text label at a pixel size, weight and colour.
 QLabel* text_label(const QString& text, int pixel_size, int weight, const theme::Hsla& colour);
 // Draws the label's text in `colour`.

@@ -27,11 +27,6 @@ QLabel* styled_label(const QString& text, int pixel_size, int weight, const them
     return label;
 }
 
-QString from_utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The ring layer: a sibling above the element, 6 px larger on every side.
 class RingLayer : public QWidget {
 public:
@@ -140,9 +135,9 @@ QString shortcut_tip(std::size_t row)
     const auto& shortcut = appcore::SHORTCUTS.at(row);
     QStringList labels;
     for (const auto& chord : shortcut.chords)
-        labels << from_utf8(chord.label(false));
+        labels << qt_text(chord.label(false));
     if (shortcut.menu_chord)
-        labels << from_utf8(shortcut.menu_chord->label(false));
+        labels << qt_text(shortcut.menu_chord->label(false));
     return labels.join(QStringLiteral("  ·  "));
 }
 

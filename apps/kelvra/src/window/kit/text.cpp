@@ -28,10 +28,14 @@ QFont ui_font(int pixel_size, int weight)
     return font;
 }
 
+QString qt_text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString tr_key(std::string_view key)
 {
-    const auto text = appcore::i18n::t_in(appcore::i18n::current_language(), key);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return qt_text(appcore::i18n::t_in(appcore::i18n::current_language(), key));
 }
 
 TextSpan utf16_span(std::string_view text, std::size_t begin, std::size_t end)

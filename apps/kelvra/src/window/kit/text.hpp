@@ -16,6 +16,9 @@ namespace kelvra::views {
 
 QFont ui_font(int pixel_size, int weight = 400);
 
+// UTF-8 text from the core as Qt text.
+QString qt_text(std::string_view text);
+
 // The current language's text for a catalogue key.
 QString tr_key(std::string_view key);
 

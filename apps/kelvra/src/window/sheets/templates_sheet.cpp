@@ -38,11 +38,6 @@ const QColor shadow_tint = QColor::fromHslF(0.5667, 0.1515, 0.1294);
 constexpr Shadow frame_shadow { 24, 60, 0, 0.22 };
 constexpr Shadow picture_shadow { 10, 24, 0, 0.14 };
 
-QString from_utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The sheet's own card: the window's colour, larger corners, more room.
 class Frame : public SheetFrame {
 public:
@@ -165,13 +160,13 @@ public:
         texts->setSpacing(4);
         auto* name = new QLabel;
         name->setTextFormat(Qt::PlainText);
-        name->setText(from_utf8(appcore::templates::text(preview.template_, "name")));
+        name->setText(qt_text(appcore::templates::text(preview.template_, "name")));
         name->setFont(ui_font(13, 600));
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(name);
         const std::string note = appcore::templates::text(preview.template_, "note");
         if (!note.empty()) {
-            auto* line = new ElidedText(from_utf8(note), ui_font(13), palette.text_muted.color());
+            auto* line = new ElidedText(qt_text(note), ui_font(13), palette.text_muted.color());
             line->setObjectName(QStringLiteral("template-note"));
             line->setAttribute(Qt::WA_TransparentForMouseEvents);
             texts->addWidget(line);
@@ -313,7 +308,7 @@ QWidget* header(const Contents& contents, const theme::Palette& palette)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     const std::string shown_in = appcore::i18n::tf("templates.shown_in", { { "theme", contents.theme_name.value_or("") } });
-    column->addWidget(setup::eyebrow(QStringLiteral("%1 \u00B7 %2").arg(tr_key("templates.eyebrow"), from_utf8(shown_in)),
+    column->addWidget(setup::eyebrow(QStringLiteral("%1 \u00B7 %2").arg(tr_key("templates.eyebrow"), qt_text(shown_in)),
         palette));
     column->addWidget(setup::serif_title(tr_key("templates.title"), 30));
     // At most 620 px wide, which the frame always has room for; a fixed

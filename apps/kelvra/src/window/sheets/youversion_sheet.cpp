@@ -15,11 +15,6 @@ namespace {
 constexpr int frame_width = 520;
 constexpr int list_height = 380;
 
-QString from_utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A list row: a 1 px line in `divider` along its bottom.
 class RowWidget : public QWidget {
 public:
@@ -92,9 +87,9 @@ QWidget* row(const appcore::VersionRow& version, std::size_t index, const theme:
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new ElidedText(from_utf8(version.name), ui_font(13, 500), palette.text.color()));
+    column->addWidget(new ElidedText(qt_text(version.name), ui_font(13, 500), palette.text.color()));
     const QString detail
-        = QStringLiteral("%1 \u00B7 %2").arg(from_utf8(version.abbreviation), from_utf8(version.language));
+        = QStringLiteral("%1 \u00B7 %2").arg(qt_text(version.abbreviation), qt_text(version.language));
     column->addWidget(new ElidedText(detail, ui_font(11), palette.text_muted.color()));
     line->addWidget(texts, 1);
 
@@ -147,7 +142,7 @@ void YouVersionSheet::rebuild()
         frame->column()->addWidget(
             body_note(QStringLiteral("youversion-loading"), tr_key("youversion.picker.loading"), palette_));
     else if (picker_.message)
-        frame->column()->addWidget(body_note(QStringLiteral("youversion-error"), from_utf8(*picker_.message), palette_));
+        frame->column()->addWidget(body_note(QStringLiteral("youversion-error"), qt_text(*picker_.message), palette_));
     else
         frame->column()->addWidget(rows_list(picker_, palette_, calls_));
 
