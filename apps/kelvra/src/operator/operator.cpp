@@ -1,6 +1,7 @@
 #include "operator/operator.hpp"
 
 #include "views/builder/builder_rules.hpp"
+#include "window/kit/text.hpp"
 
 #include "kelvra/appcore/live/route.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
@@ -34,12 +35,6 @@ constexpr std::chrono::milliseconds save_poll { 10 };
 constexpr std::chrono::milliseconds video_tick { 8 };
 constexpr std::chrono::milliseconds idle_tick { 100 };
 constexpr std::chrono::seconds picture_thread_limit { 2 };
-
-QString text(std::string_view key)
-{
-    const std::string_view value = appcore::i18n::t_in(appcore::i18n::current_language(), key);
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
 
 std::optional<std::string> video_path(const model::ThemeBackground& background)
 {
@@ -368,11 +363,14 @@ void Operator::focus_field(const QString& name)
 {
     wanted_field_ = name;
     // The redraw, the region's render and the queued show of a panel built
-    // in it take a few turns of the event loop; 50 leave room to spare.
-    take_field_focus(50);
+    // in it take a few turns of the event loop, and on a busy machine more
+    // than a second: the field is looked for until it shows, another focus
+    // is asked for, or ten seconds pass.
+    field_wait_ends_ = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    take_field_focus();
 }
 
-void Operator::take_field_focus(int turns_left)
+void Operator::take_field_focus()
 {
     if (wanted_field_.isEmpty() || !window_)
         return;
@@ -383,11 +381,12 @@ void Operator::take_field_focus(int turns_left)
             return;
         }
     }
-    if (turns_left > 0) {
-        QTimer::singleShot(0, this, [this, turns_left] { take_field_focus(turns_left - 1); });
+    if (std::chrono::steady_clock::now() < field_wait_ends_) {
+        QTimer::singleShot(10, this, [this] { take_field_focus(); });
         return;
     }
     // The field never showed: the show keys keep working.
+    base::log("[app] {} did not show: the keyboard stays with the show", wanted_field_.toStdString());
     focus_main();
 }
 
@@ -449,7 +448,7 @@ void Operator::add_running_import_to_service()
 bool Operator::start_import(appcore::ImportJob job)
 {
     if (!imports_.start(std::move(job), core_.library_dir, signal_)) {
-        show_toast(std::string(appcore::i18n::t_in(appcore::i18n::current_language(), "import.running")));
+        show_toast(appcore::i18n::tf("import.running", {}));
         return false;
     }
     notify();
@@ -628,11 +627,11 @@ bool Operator::request_quit()
         return true;
     if (quit_question_)
         return false;
-    auto* question = new QMessageBox(QMessageBox::Warning, text("quit.on_air.title"), text("quit.on_air.detail"),
-        QMessageBox::NoButton, window);
+    auto* question = new QMessageBox(QMessageBox::Warning, views::tr_key("quit.on_air.title"),
+        views::tr_key("quit.on_air.detail"), QMessageBox::NoButton, window);
     question->setObjectName("quit-question");
-    QPushButton* cancel = question->addButton(text("quit.on_air.cancel"), QMessageBox::RejectRole);
-    QPushButton* quit = question->addButton(text("quit.on_air.quit"), QMessageBox::AcceptRole);
+    QPushButton* cancel = question->addButton(views::tr_key("quit.on_air.cancel"), QMessageBox::RejectRole);
+    QPushButton* quit = question->addButton(views::tr_key("quit.on_air.quit"), QMessageBox::AcceptRole);
     cancel->setObjectName("quit-question-cancel");
     quit->setObjectName("quit-question-quit");
     question->setDefaultButton(cancel);

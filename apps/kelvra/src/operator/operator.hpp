@@ -273,7 +273,7 @@ private:
     shell::NavigationFacts navigation_facts() const;
     void moved(const shell::Moved& result);
     void focus_field(const QString& name);
-    void take_field_focus(int turns_left);
+    void take_field_focus();
     void notify();
     void notify_parts(Regions regions, bool stage_panel);
     void flush_notifications();
@@ -305,6 +305,7 @@ private:
     QPointer<QWidget> main_focus_;
     // The object name of the field waiting for the keyboard; empty when none.
     QString wanted_field_;
+    std::chrono::steady_clock::time_point field_wait_ends_;
     bool quit_confirmed_ = false;
     bool shut_down_ = false;
     QPointer<QWidget> quit_question_;

@@ -87,7 +87,7 @@ TEST_F(BibleEndToEnd, AReferenceTypedOnTheOperateScreenReachesTheAudienceAndCtrl
         keyboard.type("Joh 3,16-18");
         recognised = wait_for_element(map_, "bible-chip", 20s).has_value();
     }
-    ASSERT_TRUE(recognised) << "the reference is recognised\n" << read_text(map_);
+    ASSERT_TRUE(recognised) << "the reference is recognised\n" << read_text(map_) << console.log();
     ASSERT_TRUE(wait_for_element(map_, "bible-hit-0")) << read_text(map_);
     std::uint64_t revision = console.presented();
     ASSERT_TRUE(keyboard.focus("Kelvra"));

@@ -25,7 +25,14 @@ protected:
         x.press(XK_comma, true);
         ASSERT_TRUE(x.focus("General")) << "the settings window";
         ASSERT_TRUE(wait_for_element(map_, "settings-pane-general")) << read_text(map_);
-        ASSERT_TRUE(x.click_element("General", map_, "settings-tab-" + pane));
+        // On a busy machine a click may come while the window is still
+        // settling; a tab clicked again is only chosen again.
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            ASSERT_TRUE(x.click_element("General", map_, "settings-tab-" + pane));
+            shown = eventually([&] { return x.find(title).has_value(); }, 10s);
+        }
+        ASSERT_TRUE(shown) << "the " << pane << " pane\n" << read_text(map_);
         ASSERT_TRUE(x.focus(title));
         ASSERT_TRUE(wait_for_element(map_, "settings-pane-" + pane)) << read_text(map_);
     }
@@ -50,8 +57,8 @@ TEST_F(SettingsEndToEnd, AChurchNameIsStoredTrimmedAndShownAgainDisplayNumbersSh
 
     Keyboard x;
     ASSERT_TRUE(x.open());
-    open_pane(x, "church", "Church");
-    click_church_field(x);
+    ASSERT_NO_FATAL_FAILURE(open_pane(x, "church", "Church"));
+    ASSERT_NO_FATAL_FAILURE(click_church_field(x));
     for (const KeySym key : {XK_space, XK_g, XK_r, XK_a, XK_c, XK_e, XK_space, XK_space})
         x.press(key);
     x.press(XK_w, true);
@@ -59,15 +66,15 @@ TEST_F(SettingsEndToEnd, AChurchNameIsStoredTrimmedAndShownAgainDisplayNumbersSh
 
     // A new window shows the stored name: typed on at its end, the name grows.
     ASSERT_TRUE(eventually([&] { return !x.find("Church"); })) << "the window closed";
-    open_pane(x, "church", "Church");
-    click_church_field(x);
+    ASSERT_NO_FATAL_FAILURE(open_pane(x, "church", "Church"));
+    ASSERT_NO_FATAL_FAILURE(click_church_field(x));
     x.press(XK_End);
     x.press(XK_s);
     x.press(XK_w, true);
     EXPECT_TRUE(holds(library_ / "library.json", "\"graces\"")) << read_text(library_ / "library.json");
 
     ASSERT_TRUE(eventually([&] { return !x.find("Church"); })) << "the window closed";
-    open_pane(x, "screens", "Displays");
+    ASSERT_NO_FATAL_FAILURE(open_pane(x, "screens", "Displays"));
     ASSERT_TRUE(x.click_element("Displays", map_, "identify"));
     EXPECT_TRUE(holds(renderer_log, "[identify] on: 2 panels")) << read_text(renderer_log);
     EXPECT_TRUE(holds(renderer_log, "[identify] off")) << read_text(renderer_log);

@@ -2,6 +2,7 @@
 #include "views/bible/hit_list.hpp"
 #include "views/bible/passage_pane.hpp"
 #include "window/kit/popup_button.hpp"
+#include "window/kit/popup_menu.hpp"
 #include "window/kit/push_button.hpp"
 #include "window/kit/toggles.hpp"
 
@@ -12,7 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -190,18 +191,55 @@ TEST(BiblePanel, TheTranslationMenuPicksTheDefaultBible)
 {
     appcore::BibleView bible = one_translation();
     bible.translations.push_back({ false, "yv-29", "Norsk Bibel 88/07", "NB88", "YouVersion" });
-    Panel w(bible, false);
-    w.sync(light);
-    click(*w.find("bible-translation"));
-    auto* menu = w.panel.findChild<QMenu*>("bible-translation-menu");
-    ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_TRUE(menu->actions()[0]->isChecked());
-    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Norsk Bibel 88/07 (NB88)  ·  YouVersion"));
-    w.calls.clear();
-    menu->actions()[1]->trigger();
-    EXPECT_EQ(w.calls.sent, (std::vector<Sent> { { "dispatch", appcore::command::SetDefaultBible { "yv-29" } } }));
-    menu->close();
+    for (const auto* palette : { &light, &dark }) {
+        Panel w(bible, false);
+        w.sync(*palette);
+        click(*w.find("bible-translation"));
+        QPointer<PopupMenu> menu = w.panel.findChild<PopupMenu*>("bible-translation-menu");
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(menu->isVisible());
+        ASSERT_EQ(menu->row_count(), 2u);
+        EXPECT_TRUE(menu->item(0).checked);
+        EXPECT_FALSE(menu->item(1).checked);
+        EXPECT_EQ(menu->item(0).label, QStringLiteral("Bibelen 1978 (N78)"));
+        EXPECT_EQ(menu->item(1).label, QStringLiteral("Norsk Bibel 88/07 (NB88)  ·  YouVersion"));
+        save_png(grab(*menu, *palette), QStringLiteral("bible-translation-menu-") + scheme_name(*palette));
+        w.calls.clear();
+        click(*menu, menu->row_rect(1).center());
+        QApplication::processEvents();
+        EXPECT_EQ(w.calls.sent, (std::vector<Sent> { { "dispatch", appcore::command::SetDefaultBible { "yv-29" } } }));
+        EXPECT_TRUE(!menu || !menu->isVisible()) << "a chosen row closes the menu";
+    }
+}
+
+TEST(PassagePane, TheLookMenuOutlivesARedrawAndPicksALook)
+{
+    for (const auto* palette : { &light, &dark }) {
+        Panel w(one_translation(), false);
+        add_passage(w.calls.state.view, 2);
+        w.calls.state.view.themes = { { model::ItemId {}, "Evening" }, { model::ItemId {}, "Classic" } };
+        w.calls.state.view.themes[1].first.bytes[15] = 1;
+        w.sync(*palette);
+        click(*w.find("bible-look"));
+        QPointer<PopupMenu> menu = w.panel.findChild<PopupMenu*>("bible-look-menu");
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->row_count(), 4u);
+        EXPECT_TRUE(menu->item(1).separator);
+        EXPECT_TRUE(menu->item(2).checked) << "the passage's look is Evening";
+        save_png(grab(*menu, *palette), QStringLiteral("bible-look-menu-") + scheme_name(*palette));
+        // The header with the look picker is rebuilt; the open menu stays.
+        w.sync(*palette);
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(menu->isVisible());
+        w.calls.clear();
+        click(*menu, menu->row_rect(1).center());
+        EXPECT_TRUE(w.calls.sent.empty()) << "the separator picks nothing";
+        click(*menu, menu->row_rect(3).center());
+        QApplication::processEvents();
+        EXPECT_EQ(w.calls.sent, (std::vector<Sent> { { "dispatch",
+                                    appcore::command::SetScriptureTheme { w.calls.state.view.themes[1].first } } }));
+        EXPECT_TRUE(!menu || !menu->isVisible());
+    }
 }
 
 TEST(PassagePane, VerseLabelsAcrossChapters)

@@ -5,6 +5,8 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "core/scripture_look.hpp"
+
 #include "kelvra/appcore/bible/bible_view.hpp"
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/base/log.hpp"
@@ -228,21 +230,12 @@ void AppCore::view_bible(ViewState& next)
     for (const bible::BibleEntry& hit : bible_hits)
         shown.hits.push_back(hit.first);
     shown.hits_open = !shown.hits.empty() && !bible_hit_open;
-    const model::Theme* look = nullptr;
-    for (const std::optional<model::ItemId>& wanted : { library_settings.scripture_theme, library_settings.default_theme }) {
-        if (look || !wanted)
-            continue;
-        const auto found = std::ranges::find(themes, *wanted, &model::Theme::id);
-        if (found != themes.end())
-            look = &*found;
-    }
-    if (!look && !themes.empty())
-        look = &themes.front();
     std::optional<bible_view::ChosenPassage> chosen;
     if (const ScriptureFocus* passage = focused_scripture())
         chosen.emplace(passage->translation, passage->ranges);
     shown.screen = bible_view::screen(bibles, library_settings, chosen,
-        { songs.list().size(), decks.list().size(), services.list().size(), bibles.installed().size() }, look);
+        { songs.list().size(), decks.list().size(), services.list().size(), bibles.installed().size() },
+        scripture_look(themes, library_settings));
     shown.youversion = youversion::view(youversion_state, library_settings);
 }
 

@@ -57,7 +57,6 @@ std::expected<AppCore, CoreError> AppCore::open_with(std::filesystem::path profi
     if (!opened)
         return std::unexpected(CoreError::store(model::to_string(opened.error())));
     AppCore core(std::move(*opened));
-    core.bibles.share_layouter(core.layouter);
 
     auto songs = listed(core.library.list_songs());
     if (!songs)

@@ -4,6 +4,8 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 
+#include "core/scripture_look.hpp"
+
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/base/log.hpp"
 
@@ -63,14 +65,7 @@ bool AppCore::refocus_scripture()
     if (!focused_scripture())
         return false;
     ScriptureFocus& passage = *scripture_focus;
-    const model::Theme* look = nullptr;
-    for (const std::optional<model::ItemId>& wanted : { library_settings.scripture_theme, library_settings.default_theme }) {
-        const auto found = wanted ? std::ranges::find(themes, *wanted, &model::Theme::id) : themes.end();
-        if (!look && found != themes.end())
-            look = &*found;
-    }
-    if (!look && !themes.empty())
-        look = &themes.front();
+    const model::Theme* look = scripture_look(themes, library_settings);
     // Without a theme no slides can be built: the cue list stays as it was.
     if (!look)
         return true;

@@ -8,11 +8,11 @@
 #include "window/kit/icons.hpp"
 #include "window/kit/painting.hpp"
 #include "window/kit/popup_button.hpp"
+#include "window/kit/popup_menu.hpp"
 #include "window/kit/text.hpp"
 
 #include <QCursor>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -199,17 +199,12 @@ void BiblePanel::sync_search_row(const theme::Palette& palette)
 
 void BiblePanel::open_translation_menu()
 {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("bible-translation-menu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     const std::vector<TranslationItem> items = translation_menu(calls_.view().bible);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        QAction* action = menu->addAction(items[i].text);
-        action->setCheckable(true);
-        action->setChecked(items[i].ticked);
-        connect(action, &QAction::triggered, this, [this, i] { pick_translation(calls_, i); });
-    }
-    menu->popup(QCursor::pos());
+    std::vector<MenuItem> rows;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        rows.push_back({items[i].text, [this, i] { pick_translation(calls_, i); }, std::nullopt, items[i].ticked});
+    auto* menu = new PopupMenu(QStringLiteral("bible-translation-menu"), std::move(rows), palette_, {}, this);
+    menu->show_at(QCursor::pos());
 }
 
 QWidget* BiblePanel::body(const theme::Palette& palette, const PassageContext& context)

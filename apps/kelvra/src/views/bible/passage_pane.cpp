@@ -4,6 +4,7 @@
 #include "window/kit/icons.hpp"
 #include "window/kit/painting.hpp"
 #include "window/kit/popup_button.hpp"
+#include "window/kit/popup_menu.hpp"
 #include "window/kit/push_button.hpp"
 #include "window/kit/text.hpp"
 #include "window/kit/toggles.hpp"
@@ -13,7 +14,6 @@
 #include <QBoxLayout>
 #include <QCursor>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -245,23 +245,20 @@ QWidget* pending_box(const theme::Palette& palette)
     return box;
 }
 
-QWidget* popup_menu_of(const std::vector<LookItem>& items, std::function<void(std::optional<std::size_t>)> pick)
+// The look menu's rows; choosing one picks its look.
+std::vector<MenuItem> look_rows(const std::vector<LookItem>& items, OperatorCalls& calls)
 {
-    auto* menu = new QMenu;
-    menu->setObjectName(QStringLiteral("bible-look-menu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    std::vector<MenuItem> rows;
     for (const LookItem& item : items) {
-        if (item.separator) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(item.text);
-        action->setCheckable(true);
-        action->setChecked(item.ticked);
-        const std::optional<std::size_t> index = item.index;
-        QObject::connect(action, &QAction::triggered, menu, [pick, index] { pick(index); });
+        MenuItem row;
+        row.separator = item.separator;
+        row.label = item.text;
+        row.checked = item.ticked;
+        if (!item.separator)
+            row.action = [&calls, index = item.index] { pick_scripture_look(calls, index); };
+        rows.push_back(std::move(row));
     }
-    return menu;
+    return rows;
 }
 
 QWidget* header_row(OperatorCalls& calls, const PassageContext& context, const theme::Palette& palette)
@@ -284,11 +281,12 @@ QWidget* header_row(OperatorCalls& calls, const PassageContext& context, const t
     auto* look = new PopupButtonWidget;
     PopupButton button(QStringLiteral("bible-look"), look_label(screen, context.default_theme_name), palette);
     const std::vector<LookItem> items = look_menu(view, context.default_theme_name);
-    button.on_click = [&calls, items] {
-        auto* menu = static_cast<QMenu*>(popup_menu_of(items, [&calls](std::optional<std::size_t> index) {
-            pick_scripture_look(calls, index);
-        }));
-        menu->popup(QCursor::pos());
+    button.on_click = [&calls, items, look, palette] {
+        // The menu belongs to the window: a redraw while it is open replaces
+        // this header.
+        auto* menu = new PopupMenu(QStringLiteral("bible-look-menu"), look_rows(items, calls), palette, {},
+            look->window());
+        menu->show_at(QCursor::pos());
     };
     look->sync(std::move(button));
     row->addWidget(look);

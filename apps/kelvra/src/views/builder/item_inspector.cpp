@@ -167,7 +167,8 @@ protected:
         }
         if (!image.isNull()) {
             painter.drawImage(rect(), image);
-        } else {
+        } else if (!spec_ && !page_) {
+            // A slide whose picture is still being drawn shows the bare screen.
             painter.setFont(ui_font(13, 500));
             painter.setPen(palette_.screen_text.faded(0.6F).color());
             painter.drawText(rect(), Qt::AlignCenter, tr_key("readiness.no_slides"));

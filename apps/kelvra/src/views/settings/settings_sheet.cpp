@@ -430,7 +430,7 @@ void SettingsSheet::show_menu(SettingsMenu menu, QWidget& anchor, std::vector<Me
     close_menu();
     open_menu_ = menu;
     QPointer<SettingsSheet> self(this);
-    menu_ = new PopupMenu(std::move(items), palette_, [self] {
+    menu_ = new PopupMenu(QStringLiteral("settings-popup"), std::move(items), palette_, [self] {
         if (!self)
             return;
         self->open_menu_.reset();

@@ -1,18 +1,16 @@
 #pragma once
 
 // The pieces the settings panes are built of: a labelled row with a hint, a
-// card of rows with thin lines between them, a group (a small title over a
-// card), and the popup menu that opens under a popup button.
+// card of rows with thin lines between them and a group (a small title over
+// a card). The popup menu under a popup button is the kit's.
 
 #include "window/kit/palette.hpp"
+#include "window/kit/popup_menu.hpp"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <initializer_list>
-#include <optional>
 #include <vector>
 
 class QLabel;
@@ -83,53 +81,6 @@ private:
     Card* card_;
 };
 
-struct MenuItem {
-    QString label;
-    std::function<void()> action;
-    std::optional<theme::Hsla> swatch;
-    bool checked = false;
-};
-
-// The menu under a popup button, a popup window of its own: a press outside
-// it, Escape or Ctrl+W closes it; a click on a row runs the row's action and
-// then closes it. `closed` runs once whichever way it closes.
-class PopupMenu : public QWidget {
-public:
-    // Room left around the menu for its shadow.
-    static constexpr int margin = 16;
-
-    PopupMenu(std::vector<MenuItem> items, const theme::Palette& palette, std::function<void()> closed,
-        QWidget* parent);
-    ~PopupMenu() override;
-
-    // Shows the menu 30 px below the top of `anchor`, flush with its right edge.
-    void show_under(QWidget& anchor);
-    std::size_t row_count() const { return items_.size(); }
-    // Where row `index` is, in the menu's coordinates.
-    QRect row_rect(std::size_t index) const;
-    // The menu's box without the room for its shadow.
-    QRect menu_rect() const;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    std::optional<std::size_t> row_at(QPoint point) const;
-    void finish();
-
-    std::vector<MenuItem> items_;
-    theme::Palette palette_;
-    std::function<void()> closed_;
-    std::optional<std::size_t> hovered_;
-    std::optional<std::size_t> pressed_;
-};
-
 // A widget that paints itself from the palette of the last sync.
 class Painted : public QWidget {
 public:
@@ -146,10 +97,6 @@ protected:
 
 // The controls side by side, centred, `gap` apart.
 QWidget* control_row(std::initializer_list<QWidget*> controls, int gap = 8);
-
-// Whether a key closes a menu or the settings window: Escape with no
-// modifier, or W with Ctrl and neither Shift nor Alt.
-bool is_close_key(const QKeyEvent& event);
 
 // A label for the panes: plain text at `pixel_size`, cut with an ellipsis
 // when `one_line`, else wrapped.

@@ -158,7 +158,7 @@ bool overrides_look(const model::SongStyle& style)
 std::string background_name(const model::SongBackground& background, const std::vector<ThemeBackground>& themes)
 {
     if (background.kind == model::SongBackground::Case::Plain)
-        return std::string(appcore::i18n::t_in(appcore::i18n::current_language(), "editor.background.plain"));
+        return appcore::i18n::tf("editor.background.plain", {});
     for (const ThemeBackground& theme : themes) {
         if (theme.video.starts_with("kelvra/") && theme.video == background.path)
             return theme.name;
