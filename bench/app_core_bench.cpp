@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace appcore = kelvra::appcore;
 namespace model = kelvra::model;
@@ -37,8 +38,12 @@ void open_with(benchmark::State& state)
 {
     bench_library();
     for (auto _ : state) {
-        appcore::AppCore core = open_core();
-        benchmark::DoNotOptimize(core.view_revision);
+        std::optional<appcore::AppCore> core = open_core();
+        benchmark::DoNotOptimize(core->view_revision);
+        // Closing waits for the background read of the Bibles: not part of opening.
+        state.PauseTiming();
+        core.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(open_with)->Unit(benchmark::kMillisecond)->Iterations(5);

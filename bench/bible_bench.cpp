@@ -1,6 +1,7 @@
 // The Bible library's main roads: importing a whole Bible from OSIS, a typed
 // reference to its verses, a one-word search, building the search index and
-// what it holds, loading the built-in translations, and the slides of a chapter.
+// what it holds, loading the built-in translations and what they hold, and
+// the slides of a chapter.
 #include "kelvra/bible/bundled.hpp"
 #include "kelvra/bible/import.hpp"
 #include "kelvra/bible/reference.hpp"
@@ -158,6 +159,22 @@ void BM_IndexMemory(benchmark::State& state)
     state.counters["held_MiB"] = held / (1 << 20);
 }
 BENCHMARK(BM_IndexMemory)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What one built-in translation holds once loaded, as malloc counts it.
+void BM_TranslationMemory(benchmark::State& state)
+{
+    const Bundled& bundled = bundled_translations()[static_cast<std::size_t>(state.range(0))];
+    double held = 0;
+    for (auto _ : state) {
+        const std::size_t before = ::mallinfo2().uordblks;
+        const auto translation = bundled.load();
+        held = static_cast<double>(::mallinfo2().uordblks - before);
+        benchmark::DoNotOptimize(translation);
+    }
+    state.SetLabel(std::string(bundled.id));
+    state.counters["held_MiB"] = held / (1 << 20);
+}
+BENCHMARK(BM_TranslationMemory)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LoadAll(benchmark::State& state)
 {

@@ -21,7 +21,10 @@ void register_slide_fonts()
 {
     int failed = 0;
     for (const std::span<const std::byte> font : layout::builtin_fonts()) {
-        const QByteArray data(reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size()));
+        // The fonts live in the program's own read-only data for as long as
+        // it runs, so Qt reads them in place rather than from a 2.7 MB copy.
+        const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()),
+                                                        static_cast<qsizetype>(font.size()));
         failed += QFontDatabase::addApplicationFontFromData(data) < 0 ? 1 : 0;
     }
     if (failed > 0)
