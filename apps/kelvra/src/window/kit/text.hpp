@@ -15,6 +15,9 @@ class QPainter;
 namespace kelvra::views {
 
 QFont ui_font(int pixel_size, int weight = 400);
+// Inter at a size between whole pixels (11.5 px): a point size at the
+// screen's logical resolution, since pixel sizes are whole.
+QFont ui_font_at(double pixel_size, int weight = 400);
 
 // The current language's text for a catalogue key.
 QString tr_key(std::string_view key);
