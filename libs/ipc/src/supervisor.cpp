@@ -541,6 +541,18 @@ void Supervisor::restart()
         begin_start();
 }
 
+void Supervisor::use_assets(const std::filesystem::path& assets)
+{
+    if (opts_.assets == assets)
+        return;
+    opts_.assets = assets;
+    base::log("[supervisor] assets folder {}", assets.string());
+    // A start under way would bring up a renderer on the old folder.
+    if (pending_)
+        (void)wait_started(timings_.shutdown_start_wait);
+    restart();
+}
+
 void Supervisor::shutdown()
 {
     if (pending_)

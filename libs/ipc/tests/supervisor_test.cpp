@@ -431,6 +431,32 @@ TEST_F(SupervisorTest, RestartKillsTheRendererAndStartsAnotherAtOnce)
     supervisor.shutdown();
 }
 
+// Another assets folder restarts the renderer on it; the folder it already
+// has keeps the running one.
+TEST_F(SupervisorTest, AnotherAssetsFolderRestartsTheRendererOnIt)
+{
+    Supervisor& supervisor = start("normal");
+    connect(supervisor);
+    const pid_t first = *supervisor.child_pid();
+    const std::filesystem::path assets = folder_ / "library";
+    testing::internal::CaptureStderr();
+    supervisor.use_assets(assets);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(process_alive(first));
+    connect(supervisor);
+    const pid_t second = *supervisor.child_pid();
+    EXPECT_NE(second, first);
+    std::ifstream file("/proc/" + std::to_string(second) + "/cmdline");
+    const std::string arguments((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(arguments.find(std::string("--assets") + '\0' + assets.string() + '\0'), std::string::npos) << arguments;
+
+    supervisor.use_assets(assets);
+    EXPECT_FALSE(supervisor.starting());
+    EXPECT_EQ(*supervisor.child_pid(), second);
+    EXPECT_TRUE(process_alive(second));
+    supervisor.shutdown();
+}
+
 TEST_F(SupervisorTest, ARecordedProcessIdOfAnotherProgramIsNeverKilled)
 {
     // A real renderer answers under the recorded name, but the recorded id

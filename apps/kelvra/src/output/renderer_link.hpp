@@ -10,6 +10,7 @@
 #include "kelvra/ipc/supervisor.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     virtual void set_waker(std::function<void()> waker) = 0;
     // Tells the renderer to shut down (or only logs); the link is done after.
     virtual void shutdown() = 0;
+    // The library folder whose pictures and loops the renderer reads; a
+    // renderer running on another folder is restarted on this one.
+    virtual void use_assets(const std::filesystem::path& folder) { (void)folder; }
 };
 
 class SupervisorLink final : public RendererLink {
@@ -54,6 +58,7 @@ public:
     void local_displays(std::vector<ipc::DisplayInfo> displays) override;
     void set_waker(std::function<void()> waker) override;
     void shutdown() override;
+    void use_assets(const std::filesystem::path& folder) override { supervisor_->use_assets(folder); }
 
     ipc::Supervisor& supervisor() { return *supervisor_; }
 

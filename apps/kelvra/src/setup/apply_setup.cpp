@@ -1,5 +1,6 @@
 // The end of the first-run setup: the console moves to the chosen library
-// with a fresh core and save worker, without touching the renderer.
+// with a fresh core and save worker; the renderer is only restarted when it
+// must read pictures and loops from the new folder.
 
 #include "operator/operator.hpp"
 
@@ -32,7 +33,7 @@ void Operator::apply_setup(std::filesystem::path folder, bool seed)
 {
     if (link_)
         link_->identify(false);
-    dispatch(appcore::command::SetLibraryPath { folder });
+    const std::filesystem::path previous = core_.library_dir;
     apply(core_.flush());
     saver_.finish(save_wait);
     const show::Now now = options_.now();
@@ -67,7 +68,12 @@ void Operator::apply_setup(std::filesystem::path folder, bool seed)
         if (auto current = model::Library::open(core_.library_dir))
             saver_ = Saver::start(std::move(*current), signal_);
     }
+    // The machine settings name the folder in use: the chosen one once it
+    // opened, else the one kept, so the next start opens a library.
+    dispatch(appcore::command::SetLibraryPath { core_.library_dir });
     base::log("[setup] library {}", core_.library_dir.string());
+    if (link_ && core_.library_dir != previous)
+        link_->use_assets(core_.library_dir);
     install_theme_loop(core_.library_settings.default_theme);
     notify();
 }

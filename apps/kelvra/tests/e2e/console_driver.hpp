@@ -414,7 +414,7 @@ public:
         XSync(display_, False);
     }
 
-    // Types ASCII letters, digits, spaces, commas, colons and hyphens.
+    // Types ASCII letters, digits, spaces and the marks , : - / . _
     void type(std::string_view text)
     {
         for (const char c : text) {
@@ -423,6 +423,9 @@ public:
             case ',': press(XK_comma); break;
             case '-': press(XK_minus); break;
             case ':': press(XK_colon, false, true); break;
+            case '/': press(XK_slash); break;
+            case '.': press(XK_period); break;
+            case '_': press(XK_underscore, false, true); break;
             default: {
                 const char lower[] = { static_cast<char>(std::tolower(static_cast<unsigned char>(c))), '\0' };
                 press(XStringToKeysym(lower), false, std::isupper(static_cast<unsigned char>(c)) != 0);

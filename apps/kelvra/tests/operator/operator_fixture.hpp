@@ -36,6 +36,7 @@ public:
     void local_displays(std::vector<ipc::DisplayInfo>) override { }
     void set_waker(std::function<void()>) override { }
     void shutdown() override { *shut_down = true; }
+    void use_assets(const std::filesystem::path& folder) override { assets.push_back(folder); }
 
     std::vector<show::OutputState> states;
     std::vector<ipc::RendererCommand> commands;
@@ -43,6 +44,7 @@ public:
     std::vector<std::pair<ipc::OutputKind, std::uint32_t>> previews_asked;
     std::vector<PreviewFrame> frames;
     std::vector<bool> identified;
+    std::vector<std::filesystem::path> assets;
     int keep_alives = 0;
     std::shared_ptr<bool> shut_down = std::make_shared<bool>(false);
 };

@@ -3,9 +3,11 @@
 // and keeps its own library when the chosen one cannot be opened.
 
 #include "operator/operator.hpp"
+#include "../operator/operator_fixture.hpp"
 #include "runtime/local_time.hpp"
 
 #include "kelvra/appcore/text/i18n.hpp"
+#include "kelvra/appcore/settings/settings.hpp"
 #include "kelvra/base/testing/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@ using namespace std::chrono_literals;
 
 class ApplySetup : public ::testing::Test {
 protected:
-    std::unique_ptr<Operator> open()
+    std::unique_ptr<Operator> open(std::unique_ptr<RendererLink> link = nullptr)
     {
         appcore::i18n::set_current_language(appcore::i18n::Lang::En);
         auto core = appcore::AppCore::open_with(profile_, first_, now_, false);
@@ -31,7 +33,7 @@ protected:
         options.run_loops = false;
         ::testing::internal::CaptureStderr();
         Saver saver = Saver::start(model::Library::open(first_).value(), Signal {});
-        auto controller = std::make_unique<Operator>(std::move(*core), nullptr, std::move(saver), Signal {}, std::move(options));
+        auto controller = std::make_unique<Operator>(std::move(*core), std::move(link), std::move(saver), Signal {}, std::move(options));
         ::testing::internal::GetCapturedStderr();
         return controller;
     }
@@ -97,6 +99,9 @@ TEST_F(ApplySetup, AFolderThatCannotBeALibraryLeavesTheRunningOneInUse)
     EXPECT_NE(log.find("[setup] could not open the chosen library: "), std::string::npos) << log;
     EXPECT_NE(log.find("[setup] library " + first_.string()), std::string::npos) << log;
     ASSERT_TRUE(controller->toasts().transient);
+    // The machine settings keep naming the library in use, so the next start
+    // opens it.
+    EXPECT_EQ(controller->core().settings.library_path, first_);
 
     // Saves of the running library still reach a worker.
     controller->dispatch(appcore::command::SetChurchName { "St. Olav" });
@@ -104,6 +109,39 @@ TEST_F(ApplySetup, AFolderThatCannotBeALibraryLeavesTheRunningOneInUse)
     std::ifstream settings(first_ / "library.json");
     const std::string text((std::istreambuf_iterator<char>(settings)), {});
     EXPECT_NE(text.find("St. Olav"), std::string::npos) << text;
+    const auto machine = appcore::MachineSettings::load(profile_);
+    ASSERT_TRUE(machine && *machine);
+    EXPECT_EQ((*machine)->library_path, first_);
+}
+
+// The renderer reads pictures and loops from the library in use: a switch to
+// another folder moves it there once; the same folder or a failed switch
+// leaves it as it is.
+TEST_F(ApplySetup, TheRendererFollowsTheLibraryOnlyToAnotherFolder)
+{
+    fs::create_directories(folder_.path());
+    std::ofstream(folder_ / "not-a-folder") << "a file";
+    const struct {
+        const char* name;
+        fs::path folder;
+        std::vector<fs::path> assets;
+    } cases[] = {
+        {"another folder", chosen_, {chosen_}},
+        {"the same folder", first_, {}},
+        {"a folder that cannot be a library", folder_ / "not-a-folder", {}},
+    };
+    for (const auto& c : cases) {
+        auto link = std::make_unique<RecordingLink>();
+        RecordingLink* recording = link.get();
+        auto controller = open(std::move(link));
+        ::testing::internal::CaptureStderr();
+        controller->apply_setup(c.folder, false);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(recording->assets, c.assets) << c.name;
+        controller->shutdown();
+        fs::remove_all(chosen_);
+        fs::remove_all(profile_);
+    }
 }
 
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -536,20 +537,152 @@ TEST(SetupWizard, AFailedLogoImportShowsAToast)
     EXPECT_FALSE(fixture.calls.state.library_settings.logo_path);
 }
 
+// The direct child of `page` that holds `element`: one of the page's columns.
+QWidget* column_holding(QWidget* page, QWidget* element)
+{
+    while (element && element->parentWidget() != page)
+        element = element->parentWidget();
+    return element;
+}
+
+QRect in_page(QWidget* page, QWidget* widget)
+{
+    return {widget->mapTo(page, QPoint(0, 0)), widget->size()};
+}
+
+// The welcome and look pages put their two columns side by side when the
+// window is wide, and stack them, each centred, when it is narrow; the
+// stacked page grows and scrolls.
+TEST(SetupWizard, TheWelcomeAndLookPagesStackTheirColumnsWhenTheWindowIsNarrow)
+{
+    const struct {
+        const char* name;
+        std::size_t page;
+        const char* first;
+        const char* second;
+        int first_width;
+        int second_width;
+    } pages[] = {
+        {"welcome", 0, "setup-start", "setup-room", 500, 680},
+        {"look", 2, "setup-looks", "setup-previews", 440, 720},
+    };
+    for (const auto& c : pages) {
+        for (const int width : {1440, 1000}) {
+            const std::string name = std::string(c.name) + " at " + std::to_string(width);
+            Fixture fixture;
+            fixture.calls.state.displays = testing::three_displays();
+            fixture.wizard.resize(width, 900);
+            fixture.wizard.show();
+            fixture.show(c.page);
+            QApplication::processEvents();
+            auto* scroll = fixture.wizard.findChild<QScrollArea*>(QStringLiteral("setup-scroll"));
+            ASSERT_NE(scroll, nullptr);
+            QWidget* page = scroll->widget();
+            ASSERT_NE(page, nullptr);
+            QWidget* first = column_holding(page, fixture.find(QString::fromLatin1(c.first)));
+            QWidget* second = column_holding(page, fixture.find(QString::fromLatin1(c.second)));
+            ASSERT_TRUE(first && second && first != second) << name;
+            const QRect a = in_page(page, first);
+            const QRect b = in_page(page, second);
+            EXPECT_EQ(a.width(), c.first_width) << name;
+            EXPECT_EQ(b.width(), c.second_width) << name;
+            EXPECT_EQ(page->width(), scroll->viewport()->width()) << name;
+            if (width == 1440) {
+                EXPECT_EQ(b.left(), a.right() + 1 + 32) << name;
+                EXPECT_LE(std::abs(a.left() - (page->width() - 1 - b.right())), 1) << name << ": the pair is centred";
+                EXPECT_LT(b.top(), a.bottom()) << name;
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << name << ": the page fits the window";
+            } else {
+                EXPECT_GE(b.top(), a.bottom() + 1 + 32) << name;
+                for (const QRect& column : {a, b})
+                    EXPECT_LE(std::abs(column.center().x() - page->width() / 2), 1) << name << ": each column centred";
+                EXPECT_GE(page->height(), b.bottom() + 1 + 48) << name << ": the whole stack is in the page";
+                EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << name << ": the page scrolls";
+            }
+        }
+    }
+}
+
+// The preview frames lie on a soft shadow that reaches below them.
+TEST(SetupWizard, ThePreviewFramesCastASoftShadow)
+{
+    Fixture fixture;
+    fixture.wizard.show();
+    fixture.show(2);
+    QApplication::processEvents();
+    auto* scroll = fixture.wizard.findChild<QScrollArea*>(QStringLiteral("setup-scroll"));
+    QWidget* page = scroll->widget();
+    const QList<QWidget*> frames = page->findChildren<QWidget*>(QStringLiteral("setup-preview"));
+    ASSERT_EQ(frames.size(), 3);
+    const QImage image = grab(*page, light);
+    const QRgb canvas = blended(light.bg, light.bg);
+    for (QWidget* frame : frames) {
+        const QRect box = in_page(page, frame);
+        const QRgb under = image.pixel(box.center().x(), box.bottom() + 6);
+        EXPECT_LT(qGray(under), qGray(canvas) - 3) << "a shadow under the frame at " << box.x() << "," << box.y();
+    }
+    // It fades out below the lowest frames, and nothing else casts one.
+    const QRect lowest = in_page(page, frames.back());
+    EXPECT_TRUE(near(image.pixel(lowest.center().x(), lowest.bottom() + 48), canvas));
+    const QRect looks = in_page(page, fixture.find(QStringLiteral("setup-looks")));
+    EXPECT_TRUE(near(image.pixel(looks.center().x(), looks.top() - 2), canvas)) << "no shadow over the cards";
+}
+
+// The small texts keep their half sizes; the eyebrow is in upper case,
+// "ß" becoming "SS".
+TEST(SetupWizard, TheSmallTextsKeepTheirSizes)
+{
+    QLabel* eyebrow_label = eyebrow(nullptr, QStringLiteral("Straße"), light);
+    QLabel* note = later_note(nullptr, light);
+    const struct {
+        QLabel* label;
+        double pixels;
+        int weight;
+        QString text;
+    } cases[] = {
+        {eyebrow_label, 11.5, 600, QStringLiteral("STRASSE")},
+        {note, 12.5, 400, QStringLiteral("You can change this later in Settings.")},
+    };
+    for (const auto& c : cases) {
+        const double pixels = c.label->font().pointSizeF() * c.label->logicalDpiY() / 72.0;
+        EXPECT_NEAR(pixels, c.pixels, 0.01) << c.text.toStdString();
+        EXPECT_EQ(c.label->font().weight(), c.weight) << c.text.toStdString();
+        EXPECT_EQ(c.label->text(), c.text);
+    }
+    delete eyebrow_label;
+    delete note;
+}
+
 // Pictures of every page in its states; the welcome and look pages dark too.
 TEST(SetupWizard, Pictures)
 {
     for (const auto* palette : {&light, &dark}) {
         const QString scheme = scheme_name(*palette);
         Fixture welcome(*palette);
+        welcome.wizard.show();
         welcome.show(0);
+        QApplication::processEvents();
         save_png(grab(welcome.wizard, *palette), QStringLiteral("setup_welcome_") + scheme);
         Fixture looks(*palette);
         looks.calls.state.displays = testing::three_displays();
         looks.calls.state.settings.screens = {{"HDMI-1"}, {}};
+        looks.wizard.show();
         looks.show(2);
         looks.wizard.render();
+        QApplication::processEvents();
         save_png(grab(looks.wizard, *palette), QStringLiteral("setup_look_") + scheme);
+        // A narrow window, tall enough to show the whole stacked page.
+        for (const std::size_t page : {0u, 2u}) {
+            Fixture narrow(*palette);
+            narrow.calls.state.displays = testing::three_displays();
+            narrow.calls.state.settings.screens = {{"HDMI-1"}, {}};
+            narrow.wizard.resize(1000, 1900);
+            narrow.wizard.show();
+            narrow.show(page);
+            QApplication::processEvents();
+            save_png(grab(narrow.wizard, *palette),
+                QStringLiteral("setup_%1_narrow_").arg(page == 0 ? QStringLiteral("welcome") : QStringLiteral("look")) + scheme);
+        }
     }
     using Case = appcore::RendererStatus::Case;
     const struct {

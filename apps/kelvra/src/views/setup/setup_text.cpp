@@ -39,7 +39,7 @@ QLabel* eyebrow(const QString& text, const theme::Palette& palette)
     auto* label = new QLabel;
     label->setTextFormat(Qt::PlainText);
     label->setText(text.toUpper());
-    label->setFont(sized(ui_font(12, 600), 11.5));
+    label->setFont(ui_font_at(11.5, 600));
     set_text_colour(*label, palette.text_muted);
     return label;
 }

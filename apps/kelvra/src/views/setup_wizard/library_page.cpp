@@ -31,6 +31,8 @@ QWidget* folder_row(const PageContext& context, const LibraryChoice& choice, con
     layout->setContentsMargins(10, 6, 10, 6);
     auto* folder = new media::LineText(12, 500, link);
     folder->sync(choice.folder ? from_utf8(appcore::display_path(*choice.folder)) : tr_key("setup.library.choose"), ink(palette));
+    if (choice.folder)
+        folder->setObjectName(QStringLiteral("songs-folder-path"));
     layout->addWidget(folder, 1);
     if (choice.folder && preview)
         layout->addWidget(text_label(filled("setup.library.songs_found", {{"n", std::to_string(preview->song_count)}}), 12, 400, muted(palette)));

@@ -6,6 +6,7 @@
 #include "views/setup_wizard/setup_parts.hpp"
 #include "views/setup_wizard/setup_widgets.hpp"
 #include "views/setup_wizard/setup_wizard.hpp"
+#include "window/kit/flow_layout.hpp"
 #include "window/kit/painting.hpp"
 #include "window/kit/text.hpp"
 
@@ -27,6 +28,7 @@ using console::pictures::Slot;
 
 constexpr PictureSize large_picture{1106, 622};
 constexpr PictureSize small_picture{706, 397};
+constexpr Shadow preview_shadow{8, 24, 0, 0.14};
 
 const std::vector<std::string> sample_lines = {"Amazing grace! How sweet the sound", "That saved a wretch like me!"};
 constexpr std::string_view sample_credit = "Amazing Grace · John Newton · Allemannseie";
@@ -77,7 +79,7 @@ public:
         , text_(tr_key("setup.theme.recommended"))
     {
         setObjectName(QStringLiteral("setup-recommended"));
-        const QFont font = ui_font(10, 600);
+        const QFont font = ui_font_at(10.5, 600);
         setFixedSize(text_width(font, {text_}) + 12 + 2, QFontMetrics(font).height() + 2);
     }
 
@@ -87,7 +89,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         fill_rounded(painter, QRectF(rect()), 5, success(palette_).faded(0.14f));
-        painter.setFont(ui_font(10, 600));
+        painter.setFont(ui_font_at(10.5, 600));
         painter.setPen(success(palette_).color());
         painter.drawText(rect(), Qt::AlignCenter, text_);
     }
@@ -165,6 +167,23 @@ private:
     theme::Palette palette_;
 };
 
+// The look page: it draws the soft shadows under the preview frames, which
+// reach past the frames into the page's margins.
+class LookPage : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const QWidget* frame : findChildren<QWidget*>(QStringLiteral("setup-preview"))) {
+            if (!frame->isVisibleTo(this))
+                continue;
+            const QRectF box(QRect(frame->mapTo(this, QPoint(0, 0)), frame->size()));
+            draw_shadow(painter, box, 8, preview_shadow);
+        }
+    }
+};
+
 QWidget* previews(const PageContext& context, SetupHandle handle, const model::Theme& theme)
 {
     const model::Date sunday = appcore::templates::coming_sunday(context.calls.today());
@@ -220,10 +239,10 @@ QWidget* look_page(const PageContext& context)
         return std::ranges::find(context.themes, id, &model::Theme::id);
     };
 
-    auto* page = new QWidget;
-    auto* outer = row(page, 32);
+    auto* page = new LookPage;
+    auto* outer = new FlowLayout(32, page);
+    outer->set_centred(Qt::Horizontal);
     outer->setContentsMargins(48, 32, 48, 48);
-    outer->addStretch(1);
 
     auto* choice = new QWidget(page);
     choice->setFixedWidth(440);
@@ -250,6 +269,7 @@ QWidget* look_page(const PageContext& context)
     choices_column->addWidget(cards);
     if (const auto key = current ? appcore::theme_description_key(*current) : std::nullopt) {
         QLabel* description = text_label(tr_key(*key), 12, 400, muted(palette), true);
+        description->setFont(ui_font_at(12.5));
         description->setObjectName(QStringLiteral("setup-look-description"));
         description->setMinimumHeight(36);
         description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -263,8 +283,7 @@ QWidget* look_page(const PageContext& context)
                    on_wizard(context.wizard, [](SetupWizard& wizard) { wizard.go(3); })},
         palette);
     choice_column->addWidget(footer(back, next));
-    choice_column->addStretch(1);
-    outer->addWidget(choice, 0, Qt::AlignTop);
+    outer->addWidget(choice);
 
     if (current && context.wizard) {
         auto* preview = new QWidget(page);
@@ -272,10 +291,8 @@ QWidget* look_page(const PageContext& context)
         preview_column->addWidget(previews(context, context.wizard->handle(), *theme_of(*current)));
         if (context.view.renderer.kind == appcore::RendererStatus::Case::Live)
             preview_column->addWidget(on_air(context));
-        preview_column->addStretch(1);
-        outer->addWidget(preview, 0, Qt::AlignTop);
+        outer->addWidget(preview);
     }
-    outer->addStretch(1);
     return page;
 }
 

@@ -136,7 +136,7 @@ QLabel* lead(QLabel* label, const QString& text, const theme::Palette& palette, 
 QLabel* eyebrow(QLabel* label, const QString& text, const theme::Palette& palette)
 {
     label = made(label);
-    label->setFont(ui_font(11, 600));
+    label->setFont(ui_font_at(11.5, 600));
     set_text_colour(*label, muted(palette));
     label->setText(text.toUpper());
     return label;
@@ -145,7 +145,7 @@ QLabel* eyebrow(QLabel* label, const QString& text, const theme::Palette& palett
 QLabel* later_note(QLabel* label, const theme::Palette& palette)
 {
     label = made(label);
-    label->setFont(ui_font(12));
+    label->setFont(ui_font_at(12.5));
     label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     set_text_colour(*label, muted(palette));

@@ -15,6 +15,7 @@
 #include "kelvra/appcore/text/i18n.hpp"
 #include "kelvra/base/log.hpp"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -158,7 +159,8 @@ SetupWizard::SetupWizard(SetupHandle handle, QWidget* parent)
             if (result != QDialog::Accepted || chosen.isEmpty())
                 answer(std::nullopt);
             else
-                answer(std::filesystem::path(chosen.front().toStdString()));
+                // A folder typed with a closing slash is the same folder.
+                answer(std::filesystem::path(QDir::cleanPath(chosen.front()).toStdString()));
         });
         // Another dialog of the wizard replaces this one.
         QObject::connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);

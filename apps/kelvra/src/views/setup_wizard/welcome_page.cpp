@@ -6,6 +6,7 @@
 #include "views/setup_wizard/setup_parts.hpp"
 #include "views/setup_wizard/setup_widgets.hpp"
 #include "views/setup_wizard/setup_wizard.hpp"
+#include "window/kit/flow_layout.hpp"
 #include "window/kit/painting.hpp"
 #include "window/kit/text.hpp"
 
@@ -118,9 +119,9 @@ QWidget* welcome_page(const PageContext& context)
     const theme::Palette& palette = context.palette;
     auto* page = new QWidget;
     page->setMinimumHeight(780);
-    auto* outer = row(page, 32);
+    auto* outer = new FlowLayout(32, page);
+    outer->set_centred(Qt::Horizontal | Qt::Vertical);
     outer->setContentsMargins(48, 24, 48, 48);
-    outer->addStretch(1);
 
     auto* text = new QWidget(page);
     text->setFixedWidth(500);
@@ -156,13 +157,11 @@ QWidget* welcome_page(const PageContext& context)
     auto* skip = new TextLink(QStringLiteral("setup-skip"), text);
     skip->sync(tr_key("setup.skip"), palette, on_wizard(context.wizard, [](SetupWizard& wizard) { wizard.skip(); }));
     text_column->addWidget(skip);
-    text_column->addStretch(1);
-    outer->addWidget(text, 0, Qt::AlignVCenter);
+    outer->addWidget(text);
 
     auto* room = new RoomDiagram(page);
     room->sync({RoomState::Kind::Demo, {}, {}}, palette, 680);
-    outer->addWidget(room, 0, Qt::AlignVCenter);
-    outer->addStretch(1);
+    outer->addWidget(room);
     return page;
 }
 

@@ -3,12 +3,15 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kelvra::views {
 
 FlowLayout::FlowLayout(int gap, QWidget* parent)
     : QLayout(parent)
     , gap_(gap)
+    , centred_()
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -49,7 +52,8 @@ QSize FlowLayout::minimumSize() const
     QSize size;
     for (const QLayoutItem* item : items_)
         size = size.expandedTo(item->minimumSize());
-    return size;
+    const QMargins margins = contentsMargins();
+    return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
 void FlowLayout::setGeometry(const QRect& rect)
@@ -58,26 +62,62 @@ void FlowLayout::setGeometry(const QRect& rect)
     arrange(rect, true);
 }
 
-int FlowLayout::arrange(const QRect& rect, bool apply) const
+namespace {
+
+// An item's size on its line: its width as it hints, and the height it
+// needs at that width.
+QSize placed_size(const QLayoutItem& item)
 {
-    int x = rect.x();
-    int y = rect.y();
-    int line = 0;
+    const QSize hint = item.sizeHint();
+    return item.hasHeightForWidth() ? QSize(hint.width(), item.heightForWidth(hint.width())) : hint;
+}
+
+} // namespace
+
+int FlowLayout::arrange(const QRect& outer, bool apply) const
+{
+    const QMargins margins = contentsMargins();
+    const QRect rect = outer.marginsRemoved(margins);
+    struct Line {
+        std::vector<std::pair<QLayoutItem*, QSize>> items;
+        int width = 0;
+        int height = 0;
+    };
+    std::vector<Line> lines(1);
     for (QLayoutItem* item : items_) {
         if (item->widget() && item->widget()->isHidden())
             continue;
-        const QSize hint = item->sizeHint();
-        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-            x = rect.x();
-            y += line + gap_;
-            line = 0;
+        const QSize size = placed_size(*item);
+        Line* line = &lines.back();
+        if (!line->items.empty() && line->width + gap_ + size.width() > rect.width()) {
+            lines.emplace_back();
+            line = &lines.back();
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + gap_;
-        line = std::max(line, hint.height());
+        line->width += (line->items.empty() ? 0 : gap_) + size.width();
+        line->height = std::max(line->height, size.height());
+        line->items.emplace_back(item, size);
     }
-    return y + line - rect.y();
+    int used = 0;
+    for (const Line& line : lines)
+        used += line.height;
+    used += gap_ * static_cast<int>(lines.size() - 1);
+    if (apply) {
+        int y = rect.y();
+        if (centred_ & Qt::Vertical)
+            y += std::max(0, (rect.height() - used) / 2);
+        for (const Line& line : lines) {
+            int x = rect.x();
+            if (centred_ & Qt::Horizontal)
+                x += std::max(0, (rect.width() - line.width) / 2);
+            for (const auto& [item, size] : line.items) {
+                const int top = centred_ & Qt::Vertical ? y + (line.height - size.height()) / 2 : y;
+                item->setGeometry(QRect(QPoint(x, top), size));
+                x += size.width() + gap_;
+            }
+            y += line.height + gap_;
+        }
+    }
+    return used + margins.top() + margins.bottom();
 }
 
 } // namespace kelvra::views

@@ -3,9 +3,12 @@
 #include "kelvra/appcore/text/i18n.hpp"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvra::views {
 namespace {
@@ -31,6 +34,15 @@ QFont ui_font(int pixel_size, int weight)
 QString qt_text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont ui_font_at(double pixel_size, int weight)
+{
+    QFont font = ui_font(static_cast<int>(std::lround(pixel_size)), weight);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->logicalDotsPerInchY() > 0)
+        font.setPointSizeF(pixel_size * 72.0 / screen->logicalDotsPerInchY());
+    return font;
 }
 
 QString tr_key(std::string_view key)

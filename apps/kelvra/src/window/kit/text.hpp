@@ -15,6 +15,9 @@ class QPainter;
 namespace kelvra::views {
 
 QFont ui_font(int pixel_size, int weight = 400);
+// Inter at a size between whole pixels (11.5 px): a point size at the
+// screen's logical resolution, since pixel sizes are whole.
+QFont ui_font_at(double pixel_size, int weight = 400);
 
 // UTF-8 text from the core as Qt text.
 QString qt_text(std::string_view text);

@@ -119,6 +119,9 @@ public:
     void drain();
     void mark_down(const std::string& reason);
     void restart();
+    // A renderer that reads its pictures and loops from another folder is
+    // restarted on `assets`; the same folder changes nothing.
+    void use_assets(const std::filesystem::path& assets);
     void kill_renderer();
     // At quit: waits for a start attempt, asks the renderer to shut down,
     // removes the session files and kills a child that ignores the request.
