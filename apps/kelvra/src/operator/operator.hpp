@@ -131,6 +131,7 @@ public:
     bool canvas_editor_open() const override { return core_.canvas_session.has_value(); }
     bool main_has_focus() const override;
     bool focus_elsewhere() const override { return presenting() && !main_has_focus(); }
+    bool field_coming() const override { return !wanted_field_.isEmpty(); }
     bool recap_search_focused() const override { return false; }
     bool finished_import_offers_item() const override;
     std::size_t bible_hit_count() const override { return core_.view.bible.hits.size(); }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace kelvra::shell {
 namespace {
@@ -37,6 +38,14 @@ std::optional<std::string> named_key(int key)
     }
 }
 
+// The shortcut the key runs, if any.
+const appcore::ShortcutDef* shortcut_for(const KeyPress& press)
+{
+    const auto action = appcore::decode(press.key,
+        press.key_char ? std::optional<std::string_view>(*press.key_char) : std::nullopt, press.modifiers);
+    return action ? appcore::for_key(*action) : nullptr;
+}
+
 } // namespace
 
 std::optional<KeyPress> key_press(const QKeyEvent& event)
@@ -69,6 +78,15 @@ KeyFilter::KeyFilter(QWidget& window, views::OperatorCalls& calls)
     , calls_(calls)
 {
     qApp->installEventFilter(this);
+    // The held keys go once the field has the keyboard, or the wait for it
+    // ended and the keyboard went back to the show.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (!held_.empty())
+            release_soon();
+    });
+    // A field that never shows hands the keyboard back without a focus change.
+    held_check_.setInterval(50);
+    connect(&held_check_, &QTimer::timeout, this, [this] { release_soon(); });
 }
 
 KeyFilter::~KeyFilter()
@@ -95,19 +113,66 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (!first_receiver(watched))
         return false;
     const auto press = key_press(*static_cast<QKeyEvent*>(event));
+    // The layer keys (clear, black, logo) act on the show at once, held or not.
+    const appcore::ShortcutDef* shortcut = press ? shortcut_for(*press) : nullptr;
+    if ((!held_.empty() || calls_.field_coming()) && !(shortcut && shortcut->panic))
+        return hold(*event);
     if (!press)
         return false;
     if (type == QEvent::ShortcutOverride) {
         // Claim the chords of the table; the key press that follows runs them.
-        const auto action = appcore::decode(press->key,
-            press->key_char ? std::optional<std::string_view>(*press->key_char) : std::nullopt, press->modifiers);
-        if (action && appcore::for_key(*action)) {
+        if (shortcut) {
             event->accept();
             return true;
         }
         return false;
     }
     return on_key_down(calls_, *press);
+}
+
+bool KeyFilter::hold(QEvent& event)
+{
+    // The override is taken too, so no Qt shortcut runs the held key.
+    event.accept();
+    if (event.type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        held_.push_back({key.key(), key.modifiers(), key.text(), key.isAutoRepeat()});
+        held_check_.start();
+    }
+    if (!calls_.field_coming())
+        release_soon();
+    return true;
+}
+
+void KeyFilter::release_soon()
+{
+    if (release_queued_ || calls_.field_coming())
+        return;
+    release_queued_ = true;
+    QTimer::singleShot(0, this, [this] { release(); });
+}
+
+void KeyFilter::release()
+{
+    release_queued_ = false;
+    held_check_.stop();
+    std::vector<HeldKey> keys = std::move(held_);
+    held_.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (calls_.field_coming()) {
+            // A released key asked for a field again: the rest wait for it.
+            held_.assign(keys.begin() + static_cast<std::ptrdiff_t>(i), keys.end());
+            held_check_.start();
+            return;
+        }
+        QWidget* target = QApplication::focusWidget();
+        if (!target || !window_ || target->window() != window_)
+            target = window_;
+        if (!target)
+            return;
+        QKeyEvent press(QEvent::KeyPress, keys[i].key, keys[i].modifiers, keys[i].text, keys[i].repeat);
+        QCoreApplication::sendEvent(target, &press);
+    }
 }
 
 } // namespace kelvra::shell

@@ -67,6 +67,9 @@ public:
     virtual bool canvas_editor_open() const = 0;
     // The keyboard focus is on the Operator's own focus handle.
     virtual bool main_has_focus() const = 0;
+    // A search field asked for the keyboard has not shown yet: keys typed
+    // meanwhile wait for it.
+    virtual bool field_coming() const = 0;
     // On the operate screen the keyboard focus is outside the main handle.
     virtual bool focus_elsewhere() const = 0;
     // The recap panel's search field has the keyboard.

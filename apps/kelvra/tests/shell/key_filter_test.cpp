@@ -103,6 +103,47 @@ TEST(KeyFilter, TheWindowsKeysReachTheRoutingFirst)
     EXPECT_EQ(w.op.calls.last(), QStringLiteral("focus_main"));
 }
 
+TEST(KeyFilter, KeysTypedBeforeAnAskedForFieldShowsReachItInOrder)
+{
+    Window w;
+    w.main->setFocus();
+    w.op.state.presenting = true;
+    w.op.state.screen = Screen::Present;
+    w.op.state.field_coming = true;
+    QTest::keyClicks(w.main, QStringLiteral("Joh 3"));
+    QTest::keyClick(w.main, Qt::Key_Right);
+    EXPECT_TRUE(w.op.calls.isEmpty()) << "nothing reached the show";
+
+    // A layer key still acts at once.
+    QTest::keyClick(w.main, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.op.calls, QStringList{QStringLiteral("dispatch_real Clear")});
+
+    // The field shows and takes the keyboard: the typing lands in it.
+    w.op.clear();
+    w.op.state.field_coming = false;
+    w.op.state.main_has_focus = false;
+    w.field->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.field->text() == QStringLiteral("Joh 3"); }, 2000)) << w.field->text().toStdString();
+    EXPECT_TRUE(w.op.calls.isEmpty());
+    QTest::keyClicks(w.field, QStringLiteral(",16"));
+    EXPECT_EQ(w.field->text(), QStringLiteral("Joh 3,16"));
+}
+
+TEST(KeyFilter, KeysHeldForAFieldThatNeverShowedGoToTheShow)
+{
+    Window w;
+    w.main->setFocus();
+    w.op.state.presenting = true;
+    w.op.state.screen = Screen::Present;
+    w.op.state.field_coming = true;
+    QTest::keyClick(w.main, Qt::Key_Right);
+    EXPECT_TRUE(w.op.calls.isEmpty());
+    // The wait ended with the keyboard where it was.
+    w.op.state.field_coming = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.op.calls.isEmpty(); }, 2000));
+    EXPECT_EQ(w.op.calls, QStringList{QStringLiteral("dispatch Next")});
+}
+
 TEST(KeyFilter, KeysOfOtherWindowsPassBy)
 {
     Window w;

@@ -28,6 +28,7 @@ public:
         bool canvas_editor_open = false;
         bool main_has_focus = true;
         bool focus_elsewhere = false;
+        bool field_coming = false;
         bool recap_search_focused = false;
         bool finished_import_offers_item = false;
         std::size_t bible_hit_count = 0;
@@ -77,6 +78,7 @@ public:
     bool canvas_editor_open() const override { return state.canvas_editor_open; }
     bool main_has_focus() const override { return state.main_has_focus; }
     bool focus_elsewhere() const override { return state.focus_elsewhere; }
+    bool field_coming() const override { return state.field_coming; }
     bool recap_search_focused() const override { return state.recap_search_focused; }
     bool finished_import_offers_item() const override { return state.finished_import_offers_item; }
     std::size_t bible_hit_count() const override { return state.bible_hit_count; }
