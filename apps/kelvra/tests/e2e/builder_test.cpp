@@ -51,22 +51,16 @@ protected:
             ::kill(renderer_, SIGKILL);
     }
 
-    std::optional<Element> element(const std::string& id, std::chrono::milliseconds limit = 20s)
+    // The element once the map shows it and has settled: the console
+    // rewrites the map at every paint, and a place read while the window
+    // still lays out (the list header moves when the first entry comes in)
+    // may be gone when the click comes.
+    std::optional<Element> element(const std::string& id, std::chrono::milliseconds limit = 60s)
     {
-        const auto found = wait_element(map_, id, limit);
-        if (!found || found->first != id) {
-            // A longer id with the same start is not this one: look again exactly.
-            const auto deadline = std::chrono::steady_clock::now() + limit;
-            while (std::chrono::steady_clock::now() < deadline) {
-                const auto all = elements(map_);
-                if (const auto it = all.find(id); it != all.end())
-                    return it->second;
-                std::this_thread::sleep_for(20ms);
-            }
+        const std::optional<Element> found = wait_for_element(map_, id, limit);
+        if (!found)
             ADD_FAILURE() << "no element " << id << " in\n" << read_text(map_);
-            return std::nullopt;
-        }
-        return found->second;
+        return found;
     }
 
     bool click(Keyboard& keyboard, const std::string& id)
@@ -133,7 +127,7 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
         keyboard.press(XK_a, true);
         keyboard.type("Worship");
         keyboard.press(XK_Return);
-        ASSERT_TRUE(element("program-row-2"));
+        ASSERT_TRUE(element("program-row-2")) << console.log();
 
         // Dragged to the top.
         const auto heading = element("program-row-2");
@@ -169,7 +163,9 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
     ASSERT_TRUE(element("program-item-2"));
     EXPECT_FALSE(elements(map_).contains("program-row-3")) << read_text(map_);
     bool kept = false;
+    std::string read;
     for (std::string text : service_files(library_)) {
+        read += text + "\n";
         std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
         const auto heading = text.find(R"("type":"header","title":"Worship")");
         if (heading == std::string::npos)
@@ -179,7 +175,7 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
         kept = heading < first_item && second_item != std::string::npos
             && text.find(R"("type":"item")", second_item + 1) == std::string::npos;
     }
-    EXPECT_TRUE(kept) << "Worship, then the two songs, in the service file";
+    EXPECT_TRUE(kept) << "Worship, then the two songs, in the service file; the files:\n" << read;
 
     // A song of the service goes live: the renderer presents a new revision.
     const std::uint64_t revision = again.presented();
