@@ -79,11 +79,12 @@ protected:
     pid_t renderer_ = -1;
 };
 
-// Disabled: the new service opens and the library's songs show, but a drag
-// of a song row made with the X test extension never starts in the console
-// (its xdnd log stays silent; the press and release arrive as a click), so
-// the service is never built. The rest of the road is written out for when
-// such drags work.
+// Disabled: the drags, the add popover and the heading now work through the
+// X test extension, but two things remain. At the second start the console
+// opens the first service of the library, and with both services dated
+// today that is sometimes the demo's "Sunday Service", not the one built
+// here; and once, on a loaded machine, the sound check's answer came after
+// the 4 s. The rest of the road is written out for when those are settled.
 TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAnswers)
 {
     Keyboard keyboard;
@@ -167,8 +168,9 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
     for (std::string text : service_files(library_)) {
         read += text + "\n";
         std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        // The demo's own service has a Worship heading too.
         const auto heading = text.find(R"("type":"header","title":"Worship")");
-        if (heading == std::string::npos)
+        if (heading == std::string::npos || text.find(R"("name":"NewService")") == std::string::npos)
             continue;
         const auto first_item = text.find(R"("type":"item")");
         const auto second_item = text.find(R"("type":"item")", first_item + 1);
