@@ -119,6 +119,9 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
         ASSERT_TRUE(keyboard.drag("Kelvra", songs[1].second.middle(), element("program-drop")->middle()));
         ASSERT_TRUE(element("program-row-1")) << console.log();
 
+        // For tomorrow: the newest service is the one the console opens at its start.
+        ASSERT_TRUE(click(keyboard, "program-date-later"));
+
         // A heading, named Worship, added at the end through the add popover.
         ASSERT_TRUE(click(keyboard, "program-add"));
         ASSERT_TRUE(element("add-filter"));

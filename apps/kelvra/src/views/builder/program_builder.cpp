@@ -434,6 +434,14 @@ void ProgramBuilder::sync(const theme::Palette& palette)
         sync_inspector(program, palette);
     }
     list_column_->update();
+    // The sound check's line by what it says: pending, or done with where
+    // the sound went or why not (read here, not at every paint: the default
+    // output is asked of the sound server).
+    sound_mark_.clear();
+    if (const auto line = map_wanted() ? sound_line(calls_) : std::nullopt) {
+        static constexpr const char* kinds[] = { "audio-check-pending", "audio-check-done-success", "audio-check-done-problem" };
+        sound_mark_ = QByteArray(kinds[static_cast<int>(line->kind)]) + " 0 0 1 1\n";
+    }
     write_map();
     syncing_ = false;
 }
@@ -477,13 +485,7 @@ QByteArray ProgramBuilder::painted_elements() const
         }
         add(QStringLiteral("program-drop"), list_->element(QStringLiteral("program-drop")));
     }
-    // The sound check's line by what it says: pending, or done with where
-    // the sound went or why not.
-    if (const auto line = sound_line(calls_)) {
-        static constexpr const char* kinds[] = { "audio-check-pending", "audio-check-done-success", "audio-check-done-problem" };
-        painted += QByteArray(kinds[static_cast<int>(line->kind)]) + " 0 0 1 1\n";
-    }
-    return painted;
+    return painted + sound_mark_;
 }
 
 void ProgramBuilder::sync_list(const ProgramView& view)

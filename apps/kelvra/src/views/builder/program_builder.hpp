@@ -101,6 +101,7 @@ private:
 
     OperatorCalls& calls_;
     PictureSource& pictures_;
+    QByteArray sound_mark_;
     Timers& timers_;
     theme::Palette palette_;
     std::optional<theme::Palette> styled_;
