@@ -79,13 +79,7 @@ protected:
     pid_t renderer_ = -1;
 };
 
-// Disabled: the drags, the add popover and the heading now work through the
-// X test extension, but two things remain. At the second start the console
-// opens the first service of the library, and with both services dated
-// today that is sometimes the demo's "Sunday Service", not the one built
-// here; and once, on a loaded machine, the sound check's answer came after
-// the 4 s. The rest of the road is written out for when those are settled.
-TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAnswers)
+TEST_F(BuilderEndToEnd, AServiceBuiltByDraggingIsKeptAndTheTestSoundAnswers)
 {
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.open());
@@ -104,6 +98,9 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
         keyboard.press(XK_2, true); // the library beside it
         const auto first_song = wait_element(map_, "song-");
         ASSERT_TRUE(first_song) << read_text(map_);
+        // The library's lines are laid out as they come: their places are
+        // read once the map has settled.
+        ASSERT_TRUE(element(first_song->first));
 
         // Two songs dragged from the library: onto the empty area, then onto the drop box.
         std::vector<std::pair<std::string, Element>> songs;
@@ -118,9 +115,6 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
         ASSERT_TRUE(keyboard.focus("Kelvra"));
         ASSERT_TRUE(keyboard.drag("Kelvra", songs[1].second.middle(), element("program-drop")->middle()));
         ASSERT_TRUE(element("program-row-1")) << console.log();
-
-        // For tomorrow: the newest service is the one the console opens at its start.
-        ASSERT_TRUE(click(keyboard, "program-date-later"));
 
         // A heading, named Worship, added at the end through the add popover.
         ASSERT_TRUE(click(keyboard, "program-add"));
@@ -153,6 +147,11 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
         const auto answered = wait_element(map_, "audio-check-done", 4s);
         EXPECT_TRUE(answered) << read_text(map_) << console.log();
         EXPECT_LE(std::chrono::steady_clock::now() - clicked, 4s);
+
+        // Moved to tomorrow (the day's checklist is for today's service only):
+        // the newest service is the one the console opens at its start, and
+        // the demo's service is dated today too.
+        ASSERT_TRUE(click(keyboard, "program-date-later"));
 
         ASSERT_TRUE(keyboard.focus("Kelvra"));
         keyboard.press(XK_q, true);
