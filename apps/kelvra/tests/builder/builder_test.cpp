@@ -141,6 +141,41 @@ TEST_F(BuilderTest, HeadingsRenameRemoveAndEscape)
     EXPECT_TRUE(calls.calls.contains(QStringLiteral("focus_main")));
 }
 
+// Counts the key presses that reach a widget.
+class KeyPresses : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::KeyPress ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(BuilderTest, ReturnInTheNameOrAHeadingEndsTheTypingAndGoesNoFurther)
+{
+    open(demo_service());
+    // A Return let on past the field would reach the window, which opens the
+    // chosen entry with it.
+    KeyPresses reaching;
+    builder->installEventFilter(&reaching);
+    click_list(QStringLiteral("program-header-title"), 3);
+    QLineEdit& heading = builder->heading_input();
+    heading.setText(QStringLiteral("Sending"));
+    QTest::keyClick(&heading, Qt::Key_Return);
+    ASSERT_EQ(calls.sent.size(), 1u);
+    EXPECT_EQ(calls.sent[0].command, appcore::Command(RenameHeader { 3, "Sending" }));
+
+    calls.clear();
+    builder->name_input().setText(QStringLiteral("Evening"));
+    QTest::keyClick(&builder->name_input(), Qt::Key_Enter);
+    ASSERT_FALSE(calls.sent.empty());
+    EXPECT_TRUE(calls.calls.contains(QStringLiteral("focus_main")));
+    EXPECT_EQ(reaching.count, 0);
+}
+
 TEST_F(BuilderTest, AddHeadingStartsEditingWhereItGoes)
 {
     open(demo_service());
@@ -280,6 +315,7 @@ TEST_F(BuilderTest, TheAddPopoverFiltersAndTakesTheFirstOnReturn)
     EXPECT_TRUE(sent().isEmpty()); // the header's button leaves the insert point alone
     auto* filter = find<QLineEdit>(QStringLiteral("add-filter"));
     EXPECT_TRUE(filter->text().isEmpty());
+    EXPECT_TRUE(filter->isVisible()) << "the filter field shows at the popover's top";
     QCoreApplication::processEvents();
     EXPECT_NE(popover->findChild<QWidget*>(QStringLiteral("program-add-choice-6")), nullptr);
     save(QStringLiteral("builder_add_popover"));

@@ -51,22 +51,16 @@ protected:
             ::kill(renderer_, SIGKILL);
     }
 
-    std::optional<Element> element(const std::string& id, std::chrono::milliseconds limit = 20s)
+    // The element once the map shows it and has settled: the console
+    // rewrites the map at every paint, and a place read while the window
+    // still lays out (the list header moves when the first entry comes in)
+    // may be gone when the click comes.
+    std::optional<Element> element(const std::string& id, std::chrono::milliseconds limit = 60s)
     {
-        const auto found = wait_element(map_, id, limit);
-        if (!found || found->first != id) {
-            // A longer id with the same start is not this one: look again exactly.
-            const auto deadline = std::chrono::steady_clock::now() + limit;
-            while (std::chrono::steady_clock::now() < deadline) {
-                const auto all = elements(map_);
-                if (const auto it = all.find(id); it != all.end())
-                    return it->second;
-                std::this_thread::sleep_for(20ms);
-            }
+        const std::optional<Element> found = wait_for_element(map_, id, limit);
+        if (!found)
             ADD_FAILURE() << "no element " << id << " in\n" << read_text(map_);
-            return std::nullopt;
-        }
-        return found->second;
+        return found;
     }
 
     bool click(Keyboard& keyboard, const std::string& id)
@@ -85,12 +79,7 @@ protected:
     pid_t renderer_ = -1;
 };
 
-// Disabled: the new service opens and the library's songs show, but a drag
-// of a song row made with the X test extension never starts in the console
-// (its xdnd log stays silent; the press and release arrive as a click), so
-// the service is never built. The rest of the road is written out for when
-// such drags work.
-TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAnswers)
+TEST_F(BuilderEndToEnd, AServiceBuiltByDraggingIsKeptAndTheTestSoundAnswers)
 {
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.open());
@@ -109,6 +98,9 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
         keyboard.press(XK_2, true); // the library beside it
         const auto first_song = wait_element(map_, "song-");
         ASSERT_TRUE(first_song) << read_text(map_);
+        // The library's lines are laid out as they come: their places are
+        // read once the map has settled.
+        ASSERT_TRUE(element(first_song->first));
 
         // Two songs dragged from the library: onto the empty area, then onto the drop box.
         std::vector<std::pair<std::string, Element>> songs;
@@ -133,7 +125,7 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
         keyboard.press(XK_a, true);
         keyboard.type("Worship");
         keyboard.press(XK_Return);
-        ASSERT_TRUE(element("program-row-2"));
+        ASSERT_TRUE(element("program-row-2")) << console.log();
 
         // Dragged to the top.
         const auto heading = element("program-row-2");
@@ -156,6 +148,11 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
         EXPECT_TRUE(answered) << read_text(map_) << console.log();
         EXPECT_LE(std::chrono::steady_clock::now() - clicked, 4s);
 
+        // Moved to tomorrow (the day's checklist is for today's service only):
+        // the newest service is the one the console opens at its start, and
+        // the demo's service is dated today too.
+        ASSERT_TRUE(click(keyboard, "program-date-later"));
+
         ASSERT_TRUE(keyboard.focus("Kelvra"));
         keyboard.press(XK_q, true);
         EXPECT_EQ(console.wait_exit(30s), 0) << console.log();
@@ -169,17 +166,20 @@ TEST_F(BuilderEndToEnd, DISABLED_AServiceBuiltByDraggingIsKeptAndTheTestSoundAns
     ASSERT_TRUE(element("program-item-2"));
     EXPECT_FALSE(elements(map_).contains("program-row-3")) << read_text(map_);
     bool kept = false;
+    std::string read;
     for (std::string text : service_files(library_)) {
+        read += text + "\n";
         std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        // The demo's own service has a Worship heading too.
         const auto heading = text.find(R"("type":"header","title":"Worship")");
-        if (heading == std::string::npos)
+        if (heading == std::string::npos || text.find(R"("name":"NewService")") == std::string::npos)
             continue;
         const auto first_item = text.find(R"("type":"item")");
         const auto second_item = text.find(R"("type":"item")", first_item + 1);
         kept = heading < first_item && second_item != std::string::npos
             && text.find(R"("type":"item")", second_item + 1) == std::string::npos;
     }
-    EXPECT_TRUE(kept) << "Worship, then the two songs, in the service file";
+    EXPECT_TRUE(kept) << "Worship, then the two songs, in the service file; the files:\n" << read;
 
     // A song of the service goes live: the renderer presents a new revision.
     const std::uint64_t revision = again.presented();

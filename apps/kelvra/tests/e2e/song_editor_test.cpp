@@ -29,14 +29,6 @@ constexpr int slide_text_x = 660;
 constexpr int slide_text_y = 330;
 constexpr int refresh_x = 755;
 constexpr int refresh_y = 792;
-// The editor's sung order of the demo's first song (Vers 1, Refreng / Vers 2,
-// Refreng on two lines), the free space after its first line, and the
-// palette's "+ Vers 2".
-constexpr int order_first_x = 450;
-constexpr int order_first_y = 586;
-constexpr int order_third_y = 612;
-constexpr int order_free_x = 680;
-constexpr int palette_verse_two_x = 895;
 
 class SongEditorEndToEnd : public ::testing::Test {
 protected:
@@ -58,7 +50,7 @@ protected:
             ::setenv("TMPDIR", tmpdir_->c_str(), 1);
         else
             ::unsetenv("TMPDIR");
-        for (const char* name : { "XDG_RUNTIME_DIR", "KELVRA_TYPING_LOG", "KELVRA_PICTURE_LOG" })
+        for (const char* name : { "XDG_RUNTIME_DIR", "KELVRA_TYPING_LOG", "KELVRA_PICTURE_LOG", "KELVRA_ELEMENT_MAP" })
             ::unsetenv(name);
     }
 
@@ -178,12 +170,12 @@ TEST_F(SongEditorEndToEnd, AWordTypedOnTheSlideOnAirReachesTheAudienceAndTheSong
         std::cout << console.log();
 }
 
-// Chips dragged with the mouse: one moved to the front of the sung order,
-// one taken from the palette to the order's end.
-// Off for now: in the whole window the chips dragged at their fixed places
-// no longer change the sung order; to be looked into.
-TEST_F(SongEditorEndToEnd, DISABLED_ChipsDraggedWithTheMouseReorderAndExtendTheSungOrder)
+// Chips dragged with the mouse, found by the element map: one moved to the
+// front of the sung order, one taken from the palette to the order's end.
+TEST_F(SongEditorEndToEnd, ChipsDraggedWithTheMouseReorderAndExtendTheSungOrder)
 {
+    const fs::path map = folder_ / "elements.txt";
+    ::setenv("KELVRA_ELEMENT_MAP", map.c_str(), 1);
     ConsoleProcess console(folder_ / "console.log");
     ASSERT_GT(console.pid(), 0);
     console.wait_for(std::regex(R"(\[main\] window open)"));
@@ -195,18 +187,27 @@ TEST_F(SongEditorEndToEnd, DISABLED_ChipsDraggedWithTheMouseReorderAndExtendTheS
     ASSERT_TRUE(keyboard.focus("Kelvra"));
     keyboard.press(XK_e, true);
     console.wait_for(std::regex(R"(\[pictures\] 256x144 in)"));
+    const auto third = wait_for_element(map, "arrangement-chip-2");
+    const auto first = wait_for_element(map, "arrangement-chip-0");
+    ASSERT_TRUE(third && first) << read_text(map);
     ASSERT_TRUE(keyboard.focus("Kelvra"));
-    ASSERT_TRUE(keyboard.drag("Kelvra", order_first_x, order_third_y, order_first_x, order_first_y));
+    ASSERT_TRUE(keyboard.drag("Kelvra", third->middle(), { first->x + 8, first->middle().second }));
     EXPECT_TRUE(order_becomes({ "Vers 2", "Vers 1", "Refreng", "Refreng" }, 30s))
-        << "the third chip dropped on the first";
+        << "the third chip dropped on the first\n" << read_text(map);
 
+    // The palette's third chip (Vers 2) onto the free space after the order.
+    const auto verse_two = wait_for_element(map, "section-chip-2");
+    const auto last = wait_for_element(map, "arrangement-chip-3");
+    const auto row = wait_for_element(map, "arrangement-row");
+    ASSERT_TRUE(verse_two && last && row) << read_text(map);
     ASSERT_TRUE(keyboard.focus("Kelvra"));
-    ASSERT_TRUE(keyboard.drag("Kelvra", palette_verse_two_x, order_first_y, order_free_x, order_first_y));
+    ASSERT_TRUE(keyboard.drag("Kelvra", verse_two->middle(), { row->x + row->width - 6, last->middle().second }));
     EXPECT_TRUE(order_becomes({ "Vers 2", "Vers 1", "Refreng", "Refreng", "Vers 2" }, 30s))
-        << "the palette's chip dropped after the order";
+        << "the palette's chip dropped after the order\n" << read_text(map);
 
     console.signal(SIGTERM);
     EXPECT_EQ(console.wait_exit(30s), 0);
+    ::unsetenv("KELVRA_ELEMENT_MAP");
     if (HasFailure())
         std::cout << console.log();
 }

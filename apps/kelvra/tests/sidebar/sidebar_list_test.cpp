@@ -5,6 +5,7 @@
 #include "sidebar_test_support.hpp"
 #include "widget_test_support.hpp"
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
@@ -223,6 +224,35 @@ TEST(SidebarList, OnlyTheLinesInViewExist)
     QApplication::processEvents();
     EXPECT_LT(w.sidebar->list().built().size(), 30u);
     EXPECT_GE(w.sidebar->list().built().begin()->first, 2400u);
+}
+
+// A press on a row is where a drag starts once the pointer moves; a refresh
+// coming between them (a picture made, the renderer's news) must not throw
+// the pressed row away, or the drag never starts.
+TEST(SidebarList, ARowHeldUnderThePointerOutlastsARefreshAndTheListCatchesUpAtTheRelease)
+{
+    SidebarWindow w(full_library());
+    w.render();
+    const QString song = "song-" + QString::fromStdString(model::to_string(id_of(1)));
+    const QPointer<RowShell> pressed = w.find<RowShell>(song);
+    ASSERT_TRUE(pressed);
+    QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(40, 10));
+    std::vector<appcore::LibraryRow> renamed = full_library();
+    renamed[0].title = "Amazing Grace (new)";
+    w.calls.state.view.library_rows = shared(renamed);
+    w.render();
+    EXPECT_TRUE(w.sidebar->list().held());
+    EXPECT_EQ(w.find<RowShell>(song), pressed.data()) << "the pressed row stays while the button is held";
+
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(40, 10));
+    QApplication::processEvents();
+    EXPECT_FALSE(w.sidebar->list().held());
+    const auto* now = w.find<RowShell>(song);
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, pressed.data());
+    const std::vector<TitleText*> titles = widgets_of<TitleText>(*now);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front()->text().toStdString(), "Amazing Grace (new)");
 }
 
 TEST(SidebarList, TheScrollStaysWhileTheLibraryChangesAndResetsWithTheSearch)

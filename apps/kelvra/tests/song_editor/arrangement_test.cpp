@@ -59,6 +59,29 @@ TEST(ArrangementRowTest, DropsAndRemovalsReportTheNewOrder)
     EXPECT_EQ(changes[2], (std::vector<model::SectionId> { ids[0], ids[2] }));
 }
 
+// The editor keeps the row while a chip is held: a redraw between the press
+// and the move that starts the drag would throw the pressed chip away.
+TEST(ArrangementRowTest, AChipHeldUnderTheButtonKeepsTheRowUntilItsRelease)
+{
+    std::vector<model::SectionId> ids;
+    ArrangementRow row { chips({ "V", "C" }, ids), false, views::testing::light, [](std::vector<model::SectionId>) {} };
+    std::unique_ptr<QWidget> widget(render(row, nullptr));
+    widget->resize(400, 60);
+    widget->show();
+    auto* chip = widget->findChild<QWidget*>("arrangement-chip-1");
+    ASSERT_TRUE(chip);
+    EXPECT_FALSE(drag_in_progress());
+    QTest::mousePress(chip, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(drag_in_progress());
+    QTest::mouseRelease(chip, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_FALSE(drag_in_progress());
+
+    // A held chip that goes all the same lets the row be drawn again.
+    QTest::mousePress(chip, Qt::LeftButton, {}, QPoint(8, 8));
+    widget.reset();
+    EXPECT_FALSE(drag_in_progress());
+}
+
 TEST(SectionPaletteTest, OnlyChipsWithASectionPick)
 {
     const model::SectionId b = model::SectionId::generate();

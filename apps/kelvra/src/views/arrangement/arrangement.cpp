@@ -29,6 +29,10 @@ namespace {
 
 // Set while a chip's drag runs its own event loop, until the drop.
 bool dragging = false;
+// The chip the mouse button was pressed on, until its release: the drag
+// starts from it once the pointer moves, so it must outlast the editor's
+// redraws in between (a picture coming in).
+const QWidget* held = nullptr;
 
 std::vector<model::SectionId> ids_of(const std::vector<appcore::SectionChip>& chips)
 {
@@ -59,6 +63,13 @@ public:
     {
         setAttribute(Qt::WA_Hover);
     }
+    ~ChipBox() override
+    {
+        if (held == this)
+            held = nullptr;
+    }
+    ChipBox(const ChipBox&) = delete;
+    ChipBox& operator=(const ChipBox&) = delete;
 
     void accept_drops() { setAcceptDrops(true); }
 
@@ -88,8 +99,10 @@ protected:
     void leaveEvent(QEvent*) override { update(); }
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton)
-            press_ = event->position().toPoint();
+        if (event->button() != Qt::LeftButton)
+            return;
+        press_ = event->position().toPoint();
+        held = this;
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
@@ -108,6 +121,9 @@ protected:
         dragging = true;
         drag->exec(Qt::MoveAction | Qt::CopyAction);
         dragging = false;
+        // The release ended the drag and never reaches the chip.
+        if (held == this)
+            held = nullptr;
         if (!drag)
             return;
         if (std::function<void()> landed = mime->take_landed())
@@ -118,6 +134,8 @@ protected:
     {
         const bool click = press_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
         press_.reset();
+        if (held == this)
+            held = nullptr;
         if (click && clicked) {
             auto run = clicked;
             run();
@@ -272,7 +290,7 @@ void SectionMime::land(std::function<void()> action) const
 
 bool drag_in_progress()
 {
-    return dragging;
+    return dragging || held;
 }
 
 std::optional<DraggedSection> section_of(const QMimeData* data)

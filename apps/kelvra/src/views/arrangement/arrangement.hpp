@@ -48,7 +48,8 @@ private:
 };
 
 std::optional<DraggedSection> section_of(const QMimeData* data);
-// A chip is being dragged: its rows must stay until the drop is over.
+// A chip is held under the mouse button or being dragged: its rows must
+// stay until the release or the drop is over.
 bool drag_in_progress();
 
 struct ArrangementRow {

@@ -35,9 +35,12 @@ AddPopover::AddPopover(QLineEdit& filter, std::function<void(const AddChoice&)> 
     auto* box = new QWidget(this);
     auto* box_layout = new QVBoxLayout(box);
     box_layout->setContentsMargins(6, 6, 6, 6);
+    // The field waits hidden in the builder until the first opening; taken
+    // into the popover it must be shown again.
     filter_.setParent(box);
     filter_.setFrame(false);
     box_layout->addWidget(&filter_);
+    filter_.show();
     column->addWidget(box);
     rows_ = new QWidget(this);
     rows_column_ = new QVBoxLayout(rows_);

@@ -191,17 +191,12 @@ ProgramBuilder::ProgramBuilder(OperatorCalls& calls, PictureSource& pictures, Ti
     name_->setObjectName(QStringLiteral("name"));
     name_->setPlaceholderText(tr_key("program.name_placeholder"));
     name_->installEventFilter(this);
-    connect(name_, &QLineEdit::returnPressed, this, [this] {
-        commit_name();
-        calls_.focus_main();
-    });
     heading_ = new QLineEdit(this);
     heading_->setObjectName(QStringLiteral("heading"));
     heading_->setPlaceholderText(tr_key("service.header_placeholder"));
     heading_->setFont(ui_font(11, 600));
     heading_->installEventFilter(this);
     heading_->hide();
-    connect(heading_, &QLineEdit::returnPressed, this, [this] { commit_heading(); });
     add_filter_ = new QLineEdit(this);
     add_filter_->setObjectName(QStringLiteral("add-filter"));
     add_filter_->setPlaceholderText(tr_key("program.add_filter"));
@@ -439,18 +434,39 @@ void ProgramBuilder::sync(const theme::Palette& palette)
         sync_inspector(program, palette);
     }
     list_column_->update();
-    write_map(program);
+    // The sound check's line by what it says: pending, or done with where
+    // the sound went or why not (read here, not at every paint: the default
+    // output is asked of the sound server).
+    sound_mark_.clear();
+    if (const auto line = map_wanted() ? sound_line(calls_) : std::nullopt) {
+        static constexpr const char* kinds[] = { "audio-check-pending", "audio-check-done-success", "audio-check-done-problem" };
+        sound_mark_ = QByteArray(kinds[static_cast<int>(line->kind)]) + " 0 0 1 1\n";
+    }
+    write_map();
     syncing_ = false;
 }
 
-void ProgramBuilder::write_map(const ProgramView& view) const
+bool ProgramBuilder::map_wanted() const
 {
     // Only when asked for as well: the setup wizard and the settings window
     // write the same map, and the builder must not write over theirs.
-    if (!std::getenv("KELVRA_BUILDER_MAP") || !std::getenv("KELVRA_ELEMENT_MAP") || calls_.setup_open())
+    return std::getenv("KELVRA_BUILDER_MAP") && setup::element_map_wanted() && !calls_.setup_open();
+}
+
+void ProgramBuilder::write_map() const
+{
+    if (!map_wanted())
         return;
     if (const QWidget* active = QApplication::activeWindow(); active && active != window())
         return;
+    setup::write_element_map(*window());
+}
+
+QByteArray ProgramBuilder::painted_elements() const
+{
+    const appcore::ViewState& view = calls_.view();
+    if (!map_wanted() || !view.program || !view.service || pages_->currentWidget() != service_page_)
+        return {};
     QByteArray painted;
     auto add = [&](const QString& id, QRect rect) {
         if (rect.isEmpty())
@@ -459,20 +475,17 @@ void ProgramBuilder::write_map(const ProgramView& view) const
         painted += id.toUtf8() + ' ' + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + ' '
             + QByteArray::number(rect.width()) + ' ' + QByteArray::number(rect.height()) + '\n';
     };
-    for (const ProgramRow& row : view.rows) {
-        const QRect rect = list_->element(QStringLiteral("program-row"), row.index);
-        add(QStringLiteral("program-row-%1").arg(row.index), rect);
-        // Which kind of row it is, so a test can tell headings from items.
-        add(QStringLiteral("program-%1-%2").arg(row.kind == EntryKind::Heading ? QLatin1String("heading") : QLatin1String("item")).arg(row.index), rect);
+    if (list_->isVisible()) {
+        for (const ProgramRow& row : view.program->rows) {
+            const bool heading = row.kind == EntryKind::Heading;
+            const QRect rect = list_->element(heading ? QStringLiteral("program-header") : QStringLiteral("program-row"), row.index);
+            add(QStringLiteral("program-row-%1").arg(row.index), rect);
+            // Which kind of row it is, so a test can tell headings from items.
+            add(QStringLiteral("program-%1-%2").arg(heading ? QLatin1String("heading") : QLatin1String("item")).arg(row.index), rect);
+        }
+        add(QStringLiteral("program-drop"), list_->element(QStringLiteral("program-drop")));
     }
-    add(QStringLiteral("program-drop"), list_->element(QStringLiteral("program-drop")));
-    // The sound check's line by what it says: pending, or done with where
-    // the sound went or why not.
-    if (const auto line = sound_line(calls_)) {
-        static constexpr const char* kinds[] = { "audio-check-pending", "audio-check-done-success", "audio-check-done-problem" };
-        painted += QByteArray(kinds[static_cast<int>(line->kind)]) + " 0 0 1 1\n";
-    }
-    setup::write_element_map(*window(), painted);
+    return painted + sound_mark_;
 }
 
 void ProgramBuilder::sync_list(const ProgramView& view)
@@ -751,6 +764,20 @@ void ProgramBuilder::close_add()
 
 bool ProgramBuilder::eventFilter(QObject* watched, QEvent* event)
 {
+    // Return ends the typing and goes no further: a line edit lets it on to
+    // the window, where it would open the chosen entry.
+    if ((watched == name_ || watched == heading_) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == name_) {
+                commit_name();
+                calls_.focus_main();
+            } else {
+                commit_heading();
+            }
+            return true;
+        }
+    }
     if (watched == name_ && event->type() == QEvent::FocusOut)
         commit_name();
     if (watched == heading_) {

@@ -16,6 +16,7 @@
 #include "views/builder/service_day.hpp"
 #include "views/builder/timers.hpp"
 #include "views/live/picture_source.hpp"
+#include "views/setup_wizard/element_map.hpp"
 
 #include "window/kit/palette.hpp"
 #include "window/operator_calls.hpp"
@@ -40,7 +41,7 @@ class PillWidget;
 
 namespace kelvra::views::builder {
 
-class ProgramBuilder : public QWidget {
+class ProgramBuilder : public QWidget, public setup::PaintedElements {
 public:
     ProgramBuilder(OperatorCalls& calls, PictureSource& pictures, Timers& timers, QWidget* parent = nullptr);
     ~ProgramBuilder() override;
@@ -79,7 +80,9 @@ private:
     // With KELVRA_BUILDER_MAP set and KELVRA_ELEMENT_MAP naming a file,
     // where the window's elements and the list's rows are, for tests that
     // drive the console from outside.
-    void write_map(const ProgramView& view) const;
+    void write_map() const;
+    bool map_wanted() const;
+    QByteArray painted_elements() const override;
     void sync_heading_editor();
     void sync_next_week(const ProgramView& view, const theme::Palette& palette);
     void sync_start(const theme::Palette& palette);
@@ -98,6 +101,7 @@ private:
 
     OperatorCalls& calls_;
     PictureSource& pictures_;
+    QByteArray sound_mark_;
     Timers& timers_;
     theme::Palette palette_;
     std::optional<theme::Palette> styled_;

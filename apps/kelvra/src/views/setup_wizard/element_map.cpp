@@ -15,14 +15,18 @@ bool element_map_wanted()
     return path && *path;
 }
 
-void write_element_map(const QWidget& root, const QByteArray& painted)
+void write_element_map(const QWidget& root)
 {
     if (!element_map_wanted())
         return;
     const char* path = std::getenv("KELVRA_ELEMENT_MAP");
-    QByteArray lines = painted;
+    QByteArray lines;
     for (const QWidget* widget : root.findChildren<QWidget*>()) {
-        if (widget->objectName().isEmpty() || !widget->isVisible())
+        if (!widget->isVisible())
+            continue;
+        if (const auto* painted = dynamic_cast<const PaintedElements*>(widget))
+            lines += painted->painted_elements();
+        if (widget->objectName().isEmpty())
             continue;
         const QPoint at = widget->mapTo(root.window(), QPoint(0, 0));
         lines += widget->objectName().toUtf8() + ' ' + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + ' '

@@ -12,11 +12,17 @@ class QWidget;
 
 namespace kelvra::views::setup {
 
+// A widget that draws elements without widgets of their own gives their
+// lines, of the same form, when the map is written.
+class PaintedElements {
+public:
+    virtual ~PaintedElements() = default;
+    virtual QByteArray painted_elements() const = 0;
+};
+
 // Whether a map is asked for (KELVRA_ELEMENT_MAP names a file).
 bool element_map_wanted();
-// `painted` adds lines of the same form for elements drawn without a
-// widget of their own.
-void write_element_map(const QWidget& root, const QByteArray& painted = {});
+void write_element_map(const QWidget& root);
 // The main window's elements, unless another window (the settings window)
 // shows: that one writes the map while it is open.
 void write_main_window_map(const QWidget& window);

@@ -5,8 +5,13 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
 
 namespace kelvra::views {
 namespace {
@@ -21,6 +26,50 @@ QFont chip_font()
 {
     return ui_font(13, 500);
 }
+
+// Holds back the deletion of a drag's source (and of the widgets it sits
+// in) until the drag is over. The views are rebuilt from the view model while
+// the drag runs (the builder's insert marker follows the pointer, a picture
+// comes in), and the line the drag began on is then thrown away; deleting it
+// would take the drag with it (the drag would end at once, its event loop
+// left running) and pull the widget out from under the mouse handler that
+// runs the drag.
+class SourceKeeper : public QObject {
+public:
+    explicit SourceKeeper(QWidget& source)
+    {
+        for (QWidget* widget = &source; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+            widget->installEventFilter(this);
+            watched_.emplace_back(widget);
+        }
+    }
+    ~SourceKeeper() override
+    {
+        for (const QPointer<QWidget>& widget : watched_) {
+            if (widget)
+                widget->removeEventFilter(this);
+        }
+        // Deleted on the next turn of the event loop, once the handler that
+        // began the drag has returned.
+        for (const QPointer<QObject>& held : held_)
+            QTimer::singleShot(0, qApp, [held] { delete held.data(); });
+    }
+    SourceKeeper(const SourceKeeper&) = delete;
+    SourceKeeper& operator=(const SourceKeeper&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::DeferredDelete)
+            return false;
+        held_.emplace_back(watched);
+        return true;
+    }
+
+private:
+    std::vector<QPointer<QWidget>> watched_;
+    std::vector<QPointer<QObject>> held_;
+};
 
 }
 
@@ -87,6 +136,7 @@ void start_drag(QWidget& source, DragPayload payload)
     const auto [title, icon, palette] = std::visit(
         [](const auto& dragged) { return std::tuple { dragged.title, dragged.icon, dragged.palette }; }, payload);
     DragChip chip(title, icon, palette);
+    const SourceKeeper keeper(source);
     auto* drag = new QDrag(&source);
     drag->setMimeData(new PayloadMime(std::move(payload)));
     drag->setPixmap(chip.picture());

@@ -75,7 +75,10 @@ private:
     theme::Palette palette_;
 };
 
-// Starts a drag of `payload` from `source`, the chip as its picture.
+// Starts a drag of `payload` from `source`, the chip as its picture, and
+// runs it to its end. `source` is kept until the drag is over even when a
+// refresh throws it away meanwhile (it is then deleted on the next turn of
+// the event loop).
 void start_drag(QWidget& source, DragPayload payload);
 
 // Tracks a press on a widget and starts a drag once the pointer has moved

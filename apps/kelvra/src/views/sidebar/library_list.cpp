@@ -1,9 +1,12 @@
 #include "views/sidebar/library_list.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <numeric>
+#include <utility>
 
 namespace kelvra::views::sidebar {
 namespace {
@@ -26,10 +29,34 @@ VirtualList::VirtualList(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(estimated_height);
+    qApp->installEventFilter(this);
+}
+
+VirtualList::~VirtualList()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool VirtualList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
+        && viewport()->isAncestorOf(static_cast<QWidget*>(watched)))
+        held_ = true;
+    // Any release ends the hold: after a drag it comes to the window.
+    if (event->type() == QEvent::MouseButtonRelease && held_) {
+        held_ = false;
+        if (auto run = std::exchange(held_back_, nullptr))
+            QTimer::singleShot(0, this, run);
+    }
+    return false;
 }
 
 void VirtualList::replace(std::size_t count, bool from_top)
 {
+    if (held_) {
+        held_back_ = [this, count, from_top] { replace(count, from_top); };
+        return;
+    }
     for (auto& [index, widget] : built_)
         discard(widget);
     built_.clear();
@@ -43,6 +70,12 @@ void VirtualList::replace(std::size_t count, bool from_top)
 
 void VirtualList::refresh()
 {
+    if (held_) {
+        // A replacement held back already builds every line anew.
+        if (!held_back_)
+            held_back_ = [this] { refresh(); };
+        return;
+    }
     for (auto& [index, widget] : built_)
         discard(widget);
     built_.clear();

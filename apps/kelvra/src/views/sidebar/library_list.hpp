@@ -20,12 +20,18 @@ public:
     explicit VirtualList(QWidget* parent = nullptr);
 
     void set_builder(Builder builder) { builder_ = std::move(builder); }
+    ~VirtualList() override;
+
     // Replaces every line by `count` new ones, to be built and measured
     // again; `from_top` scrolls back to the top first.
     void replace(std::size_t count, bool from_top);
     // Builds the lines in view again, for a view model that changed what
     // they show; the lines, their heights and the scroll stay.
     void refresh();
+    // While a mouse button pressed on a line is held (and a drag from it
+    // runs), replace() and refresh() wait for its release: the line keeps
+    // the press, from which a drag starts once the pointer moves.
+    bool held() const { return held_; }
 
     std::size_t count() const { return heights_.size(); }
     // The lines that exist as widgets now, by index.
@@ -38,6 +44,7 @@ public:
     static constexpr int bottom_padding = 8;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
@@ -52,6 +59,8 @@ private:
     std::vector<bool> measured_;
     std::map<std::size_t, QWidget*> built_;
     bool laying_out_ = false;
+    bool held_ = false;
+    std::function<void()> held_back_;
 };
 
 }
