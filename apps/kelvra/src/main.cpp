@@ -4,6 +4,7 @@
 #include "startup/app_shell.hpp"
 #include "startup/console_window.hpp"
 #include "startup/launch.hpp"
+#include "operator/operator.hpp"
 #include "runtime/local_time.hpp"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <mimalloc.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -44,6 +47,13 @@ int main(int argc, char** argv)
         KELVRA_BUILT_LOOPS };
     Shell shell = open_shell(std::move(*launched), std::move(loop_folders));
     (void)app.exec();
+    // A picture still being drawn holds the graphics context that tearing
+    // the application down would destroy under it; everything is saved and
+    // the renderer told by now, so the process ends here.
+    if (shell.controller && shell.controller->picture_thread_left()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     shell.window.reset();
     return 0;
 }

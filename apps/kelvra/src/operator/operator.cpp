@@ -688,8 +688,10 @@ void Operator::shutdown()
         link->shutdown();
     }
     // The picture thread's GL context must end before the application does.
-    if (!pictures_->stop(picture_thread_limit))
+    if (!pictures_->stop(picture_thread_limit)) {
+        picture_thread_left_ = true;
         base::log("[pictures] the picture thread was still drawing at quit");
+    }
     if (unsaved)
         base::log("[app] shut down with unsaved changes");
     else

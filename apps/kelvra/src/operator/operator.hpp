@@ -117,6 +117,8 @@ public:
     // save worker, the renderer. Runs once.
     void shutdown();
     bool shut_down() const { return shut_down_; }
+    // The picture thread was still drawing when the shutdown gave up on it.
+    bool picture_thread_left() const { return picture_thread_left_; }
 
     // What the window shows.
     const appcore::ViewState& view() const override { return core_.view; }
@@ -309,6 +311,7 @@ private:
     std::chrono::steady_clock::time_point field_wait_ends_;
     bool quit_confirmed_ = false;
     bool shut_down_ = false;
+    bool picture_thread_left_ = false;
     QPointer<QWidget> quit_question_;
     OperatorSettings* settings_ = nullptr; // a child, made at the first opening
     Imports imports_;

@@ -71,9 +71,10 @@ TEST_F(SaverTest, AJobThatThrowsFailsAloneAndTheWorkerGoesOn)
         return appcore::apply(library, std::move(op));
     });
     const SaveOp bad = song_job("bad");
+    // Caught from before the first job: the worker may log at once.
+    testing::internal::CaptureStderr();
     saver.send(bad);
     saver.send(song_job("good"));
-    testing::internal::CaptureStderr();
     const std::vector<SaveOutcome> outcomes = drain_until(saver, 2);
     saver.finish(1s);
     const std::string log = testing::internal::GetCapturedStderr();
