@@ -77,12 +77,14 @@ TEST_F(BibleEndToEnd, AReferenceTypedOnTheOperateScreenReachesTheAudienceAndCtrl
     ASSERT_TRUE(keyboard.focus("Kelvra"));
     keyboard.press(XK_b, true);
     ASSERT_TRUE(wait_for_element(map_, "bible-search")) << read_text(map_);
-    // The search field takes the keyboard a few event-loop turns after the
-    // panel shows; on a busy machine the first keys may come before it has
-    // it, so the reference is typed again (over the field's whole text).
+    // Keys typed before the field shows wait for it; should the console
+    // have given up waiting on a very busy machine, Ctrl+B asks again and the
+    // reference is typed over the field's whole text.
     bool recognised = false;
     for (int attempt = 0; attempt < 3 && !recognised; ++attempt) {
         ASSERT_TRUE(keyboard.focus("Kelvra"));
+        if (attempt > 0)
+            keyboard.press(XK_b, true);
         keyboard.press(XK_a, true);
         keyboard.type("Joh 3,16-18");
         recognised = wait_for_element(map_, "bible-chip", 20s).has_value();
