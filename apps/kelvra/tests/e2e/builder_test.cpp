@@ -32,18 +32,14 @@ std::vector<std::string> service_files(const fs::path& library)
     return texts;
 }
 
-class BuilderEndToEnd : public ::testing::Test {
+class BuilderEndToEnd : public DrivenConsole {
 protected:
     void SetUp() override
     {
-        use_own_folders(folder_.path(), profile_, library_);
-        ::setenv("KELVRA_ELEMENT_MAP", map_.c_str(), 1);
+        DrivenConsole::SetUp();
         ::setenv("KELVRA_BUILDER_MAP", "1", 1);
         // No sound server here: the default output is asked of none.
         ::setenv("PULSE_SERVER", ("unix:" + (folder_ / "no-pulse").string()).c_str(), 1);
-        appcore::MachineSettings settings;
-        settings.language = appcore::i18n::Lang::En;
-        ASSERT_TRUE(settings.save(profile_));
     }
     void TearDown() override
     {
@@ -72,10 +68,6 @@ protected:
         return keyboard.focus("Kelvra") && keyboard.click("Kelvra", x, y);
     }
 
-    base::testing::TempFolder folder_;
-    fs::path profile_ = folder_ / "profile";
-    fs::path library_ = folder_ / "library";
-    fs::path map_ = folder_ / "elements.txt";
     pid_t renderer_ = -1;
 };
 
