@@ -113,15 +113,17 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (!first_receiver(watched))
         return false;
     const auto press = key_press(*static_cast<QKeyEvent*>(event));
-    // The layer keys (clear, black, logo) act on the show at once, held or not.
-    const appcore::ShortcutDef* shortcut = press ? shortcut_for(*press) : nullptr;
-    if ((!held_.empty() || calls_.field_coming()) && !(shortcut && shortcut->panic))
-        return hold(*event);
+    if (!held_.empty() || calls_.field_coming()) {
+        // The layer keys (clear, black, logo) act on the show at once.
+        const appcore::ShortcutDef* shortcut = press ? shortcut_for(*press) : nullptr;
+        if (!shortcut || !shortcut->panic)
+            return hold(*event);
+    }
     if (!press)
         return false;
     if (type == QEvent::ShortcutOverride) {
         // Claim the chords of the table; the key press that follows runs them.
-        if (shortcut) {
+        if (shortcut_for(*press)) {
             event->accept();
             return true;
         }

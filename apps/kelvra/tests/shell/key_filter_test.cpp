@@ -71,6 +71,15 @@ struct Window {
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
+
+    // Presenting, the keyboard on the main handle, a search field asked for.
+    void present_waiting_for_field()
+    {
+        main->setFocus();
+        op.state.presenting = true;
+        op.state.screen = Screen::Present;
+        op.state.field_coming = true;
+    }
 };
 
 TEST(KeyFilter, TheWindowsKeysReachTheRoutingFirst)
@@ -106,10 +115,7 @@ TEST(KeyFilter, TheWindowsKeysReachTheRoutingFirst)
 TEST(KeyFilter, KeysTypedBeforeAnAskedForFieldShowsReachItInOrder)
 {
     Window w;
-    w.main->setFocus();
-    w.op.state.presenting = true;
-    w.op.state.screen = Screen::Present;
-    w.op.state.field_coming = true;
+    w.present_waiting_for_field();
     QTest::keyClicks(w.main, QStringLiteral("Joh 3"));
     QTest::keyClick(w.main, Qt::Key_Right);
     EXPECT_TRUE(w.op.calls.isEmpty()) << "nothing reached the show";
@@ -132,10 +138,7 @@ TEST(KeyFilter, KeysTypedBeforeAnAskedForFieldShowsReachItInOrder)
 TEST(KeyFilter, KeysHeldForAFieldThatNeverShowedGoToTheShow)
 {
     Window w;
-    w.main->setFocus();
-    w.op.state.presenting = true;
-    w.op.state.screen = Screen::Present;
-    w.op.state.field_coming = true;
+    w.present_waiting_for_field();
     QTest::keyClick(w.main, Qt::Key_Right);
     EXPECT_TRUE(w.op.calls.isEmpty());
     // The wait ended with the keyboard where it was.
