@@ -57,6 +57,7 @@ TEST_F(ApplySetup, MovesToTheChosenLibrarySeededWhenAsked)
 {
     auto controller = open();
     EXPECT_TRUE(controller->setup_open());
+    EXPECT_TRUE(controller->core().bibles.builtin_ids().empty());
     ::testing::internal::CaptureStderr();
     controller->apply_setup(chosen_, true);
     const std::string log = ::testing::internal::GetCapturedStderr();
@@ -65,6 +66,8 @@ TEST_F(ApplySetup, MovesToTheChosenLibrarySeededWhenAsked)
     EXPECT_EQ(controller->core().settings.library_path, chosen_);
     EXPECT_NE(log.find("[setup] library " + chosen_.string()), std::string::npos) << log;
     ASSERT_TRUE(controller->core().open_service_record()) << "the newest service of the new library opens";
+    EXPECT_EQ(controller->core().bibles.builtin_ids().size(), 3u)
+        << "the new core has the built-in translations, as one opened at start-up does";
 
     // The new save worker writes into the new library.
     controller->dispatch(appcore::command::SetChurchName { "St. Olav" });
