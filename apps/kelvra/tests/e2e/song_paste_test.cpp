@@ -230,19 +230,20 @@ protected:
         return shown;
     }
 
-    // The slide canvas once its picture shows `lines` lines of text and
-    // has held still for a while.
-    std::optional<Picture> canvas_with_lines(Keyboard& keyboard, const Element& canvas, std::size_t lines)
+    // The slide canvas once its picture shows `lines` lines of text, unlike
+    // the picture `unlike` when one is given, and has held still for a while.
+    std::optional<Picture> canvas_with_lines(
+        Keyboard& keyboard, const Element& canvas, std::size_t lines, const Picture* unlike = nullptr)
     {
         Picture last;
         int still = 0;
-        eventually([&] {
+        const bool shown = eventually([&] {
             Picture now = keyboard.grab("Kelvra", canvas);
             still = now == last ? still + 1 : 0;
             last = std::move(now);
-            return text_lines(last).size() == lines && still >= 10;
+            return text_lines(last).size() == lines && (!unlike || last != *unlike) && still >= 10;
         });
-        if (text_lines(last).size() != lines || still < 10) {
+        if (!shown) {
             keep(last, "song-paste-canvas");
             std::cout << "the stage shows " << text_lines(last).size() << " lines of text\n";
             return std::nullopt;
@@ -304,11 +305,8 @@ TEST_F(SongPasteEndToEnd, APastedSongWrittenOrderedAndFixedOnItsSlideIsKeptAtAQu
         const auto first_slide = canvas_with_lines(keyboard, *canvas, 2);
         ASSERT_TRUE(first_slide) << "the first slide's two lines on the stage";
         ASSERT_TRUE(click(keyboard, "lys-thumb-2"));
-        std::optional<Picture> third;
-        ASSERT_TRUE(eventually([&] {
-            third = canvas_with_lines(keyboard, *canvas, 2);
-            return third && *third != *first_slide;
-        })) << "the third slide on the stage";
+        const auto third = canvas_with_lines(keyboard, *canvas, 2, &*first_slide);
+        ASSERT_TRUE(third) << "the third slide on the stage";
 
         // A click into the slipped word: the caret stands there, in that line.
         const auto lines = text_lines(*third);
