@@ -20,8 +20,8 @@ using namespace kelvra;
 using namespace kelvra::views::song_editor;
 using namespace kelvra::views::song_editor::testing;
 
-// The first slide's picture with the geometry of its lines: a stop every
-// 40 units, lines 120 apart.
+// The first slide's picture with the geometry of its lines in the
+// picture's pixels: a stop every 40, lines 120 apart.
 SlidePicture picture_of(const std::vector<std::string>& lines)
 {
     layout::TextGeometry geometry;

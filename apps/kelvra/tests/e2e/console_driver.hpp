@@ -149,6 +149,15 @@ struct Element {
     std::pair<int, int> middle() const { return { x + width / 2, y + height / 2 }; }
 };
 
+// Pixels of an area as 0xRRGGBB, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    friend bool operator==(const Picture&, const Picture&) = default;
+};
+
 // The elements of a map's text, by id.
 inline std::map<std::string, Element> elements_in(const std::string& text)
 {
@@ -414,12 +423,16 @@ public:
         XSync(display_, False);
     }
 
-    // Types ASCII letters, digits, spaces and the marks , : - / . _
+    // Types ASCII letters, digits, spaces, line breaks and the marks
+    // , : - / . _ [ ]
     void type(std::string_view text)
     {
         for (const char c : text) {
             switch (c) {
             case ' ': press(XK_space); break;
+            case '\n': press(XK_Return); break;
+            case '[': press(XK_bracketleft); break;
+            case ']': press(XK_bracketright); break;
             case ',': press(XK_comma); break;
             case '-': press(XK_minus); break;
             case ':': press(XK_colon, false, true); break;
@@ -453,6 +466,26 @@ public:
                 pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
         XDestroyImage(image);
         return pixels;
+    }
+
+    // The pixels of an area of the shown window of that title, row by row;
+    // empty when the window or the area is not there.
+    Picture grab(const std::string& title, const Element& area)
+    {
+        const std::optional<Window> window = find(title);
+        if (!window || area.width <= 0 || area.height <= 0)
+            return {};
+        XImage* image = XGetImage(display_, *window, area.x, area.y, static_cast<unsigned>(area.width),
+            static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        Picture picture { area.width, area.height, {} };
+        picture.pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x)
+                picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
+        XDestroyImage(image);
+        return picture;
     }
 
     // The window's top-left corner on the screen.
@@ -521,6 +554,22 @@ public:
         XTestFakeMotionEvent(display_, DefaultScreen(display_), at->first + x, at->second + y, CurrentTime);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        return true;
+    }
+
+    // Two left clicks at `x`, `y` inside the window, as quick as a hand's
+    // double click.
+    bool double_click(const std::string& title, int x, int y)
+    {
+        const std::optional<std::pair<int, int>> at = origin(title);
+        if (!at)
+            return false;
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), at->first + x, at->second + y, CurrentTime);
+        for (int click = 0; click < 2; ++click) {
+            XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+            XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        }
         XSync(display_, False);
         return true;
     }

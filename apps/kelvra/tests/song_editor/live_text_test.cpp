@@ -168,6 +168,32 @@ TEST(LiveTextMouse, ClicksPlaceSelectWordAndParagraph)
     EXPECT_EQ(edit.cursor, 3u);
 }
 
+// The renderer lays the text out in the picture's pixels: the picture of
+// "ab\ncde" at 960 x 540 holds the lines of `two_lines` at half their size.
+TEST(LiveTextMouse, APictureLaidOutInItsOwnPixelsIsClickedInSlideUnits)
+{
+    const auto shown_line = [](std::string text, float top) {
+        layout::GeomLine line;
+        for (std::size_t at = 0; at <= text.size(); ++at)
+            line.carets.push_back({ at, 5.0f * static_cast<float>(at) });
+        line.text = std::move(text);
+        line.top = top;
+        line.height = 25;
+        return line;
+    };
+    const TextGeometries pictured { { render::TextTag {}, layout::TextGeometry { { shown_line("ab", 0), shown_line("cde", 25) }, false } } };
+    LiveText live;
+    set_shown(live, PictureId { 7, 960, 540 }, &pictured, render::TextTag {}, "ab\ncde");
+    ASSERT_TRUE(live.geometry);
+    EXPECT_EQ(live.geometry->second.lines, two_lines().lines);
+
+    live.canvas_bounds = Bounds { 100, 200, 192, 108 };
+    live.canvas_scale = 0.1f;
+    TextEdit edit = edit_of("ab\ncde", 0);
+    mouse_down(live, edit, false, 1, { 102.1f, 206.0f });
+    EXPECT_EQ(edit.cursor, 5u) << "slide (21, 60): the second line, after \"cd\"";
+}
+
 TEST(LiveTextMouse, NoBoundsNoClick)
 {
     LiveText live;

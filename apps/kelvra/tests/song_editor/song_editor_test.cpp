@@ -3,7 +3,9 @@
 #include "kelvra/appcore/text/i18n.hpp"
 #include "views/song_editor/slide_canvas.hpp"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -107,10 +109,11 @@ protected:
         layout::TextGeometry geometry;
         layout::GeomLine line;
         line.text = "la la";
+        // Laid out in the 1536 x 864 picture's pixels, 0.8 of a slide unit.
         for (std::size_t at = 0; at <= 5; ++at)
-            line.carets.push_back({ at, 600.0f + 100.0f * static_cast<float>(at) });
-        line.top = 500;
-        line.height = 80;
+            line.carets.push_back({ at, 480.0f + 80.0f * static_cast<float>(at) });
+        line.top = 400;
+        line.height = 64;
         geometry.lines = { line };
         auto text = std::make_shared<live_text::TextGeometries>();
         text->push_back({ render::TextTag {}, geometry });
@@ -444,6 +447,30 @@ TEST_F(SongEditorTest, CanvasPictureAndOverlay)
     ASSERT_TRUE(editor->canvas().frame().overlay);
     EXPECT_EQ(editor->canvas().frame().overlay->selection.size(), 1u);
     views::testing::save_png(views::testing::grab(*editor, views::testing::light), "song-editor-slides-selection");
+}
+
+// A double click as the window system delivers it to a widget: the second
+// press comes only as the double click.
+TEST_F(SongEditorTest, ADoubleClickOnTheSlideSelectsTheWordClicked)
+{
+    give_chorus_a_picture();
+    editor->render(views::testing::light);
+    editor->select_slide(1);
+    editor->render(views::testing::light);
+    const float s = editor->live().canvas_scale;
+    const QPointF at(700 * s, 540 * s);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held, quint64 time) {
+        QMouseEvent event(type, at, editor->canvas().mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        event.setTimestamp(time);
+        QApplication::sendEvent(&editor->canvas(), &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, 1000);
+    send(QEvent::MouseButtonRelease, Qt::NoButton, 1000);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, 1000);
+    send(QEvent::MouseButtonRelease, Qt::NoButton, 1000);
+    ASSERT_TRUE(editor->typing());
+    EXPECT_EQ(editor->typing()->edit.anchor, 0u);
+    EXPECT_EQ(editor->typing()->edit.cursor, 2u) << "the first \"la\", not the whole line";
 }
 
 // Records the areas a widget paints.

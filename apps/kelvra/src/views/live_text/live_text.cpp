@@ -16,6 +16,9 @@ using appcore::text_edit::EditKind;
 
 namespace {
 
+constexpr float slide_width = 1920;
+constexpr float slide_height = 1080;
+
 std::size_t char_length(unsigned char lead)
 {
     if (lead < 0x80)
@@ -44,6 +47,23 @@ void move_caret(TextEdit& edit, std::size_t offset, bool extend)
     if (!extend)
         edit.anchor = edit.cursor;
     edit.last_kind.reset();
+}
+
+// The renderer lays a picture's text out in the picture's own pixels; the
+// overlay and the clicks speak slide units, whatever the picture's size.
+layout::SourceGeometry in_slide_units(layout::SourceGeometry geometry, const PictureId& picture)
+{
+    if (picture.width == 0 || picture.height == 0)
+        return geometry;
+    const float across = slide_width / static_cast<float>(picture.width);
+    const float down = slide_height / static_cast<float>(picture.height);
+    for (layout::SourceLine& line : geometry.lines) {
+        line.top *= down;
+        line.height *= down;
+        for (layout::Caret& stop : line.carets)
+            stop.x *= across;
+    }
+    return geometry;
 }
 
 std::size_t paragraph_start(std::string_view text, std::size_t offset)
@@ -343,7 +363,7 @@ void set_shown(LiveText& live, std::optional<PictureId> picture, const TextGeome
     const auto found = std::find_if(geometries->begin(), geometries->end(),
         [&](const auto& entry) { return entry.first == tag; });
     if (found != geometries->end())
-        live.geometry.emplace(std::string(text), found->second.for_source(text));
+        live.geometry.emplace(std::string(text), in_slide_units(found->second.for_source(text), *picture));
 }
 
 bool typing_log()

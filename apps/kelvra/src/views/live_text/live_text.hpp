@@ -129,8 +129,9 @@ void replace(TextEdit& edit, std::optional<Utf16Range> range, std::string_view t
 // `adjusted`; none when the range ends before it starts.
 std::optional<std::string> text_for_range(std::string_view text, Utf16Range range, Utf16Range& adjusted);
 
-// Loads the geometry of the element tagged `tag` of a shown picture;
-// rebuilt only when the picture or the text changed.
+// Loads the geometry of the element tagged `tag` of a shown picture, laid
+// out in the picture's pixels, in slide units; rebuilt only when the
+// picture or the text changed.
 void set_shown(LiveText& live, std::optional<PictureId> picture, const TextGeometries* geometries,
     const render::TextTag& tag, std::string_view text);
 
