@@ -97,14 +97,16 @@ void stop(Running& console)
     ::close(console.errors);
 }
 
-// Proportional set size in bytes, as the kernel sums it for a process.
-std::optional<double> pss_bytes(pid_t pid)
+// One proportional set size in bytes, as the kernel sums it for a process:
+// "Pss" all of it, "Pss_Anon" its own memory, which other programs sharing
+// its libraries do not change.
+std::optional<double> pss_bytes(pid_t pid, const std::string& field = "Pss")
 {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
     std::string line;
     while (std::getline(rollup, line)) {
-        if (line.rfind("Pss:", 0) == 0)
-            return std::stod(line.substr(4)) * 1024;
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) * 1024;
     }
     return std::nullopt;
 }
@@ -191,6 +193,8 @@ void idle_memory(benchmark::State& state)
         state.counters["console_MiB"] = own / (1 << 20);
         state.counters["renderer_MiB"] = output / (1 << 20);
         state.counters["together_MiB"] = (own + output) / (1 << 20);
+        state.counters["console_anon_MiB"] = pss_bytes(console.pid, "Pss_Anon").value_or(0) / (1 << 20);
+        state.counters["renderer_anon_MiB"] = renderer ? pss_bytes(*renderer, "Pss_Anon").value_or(0) / (1 << 20) : 0;
         stop(console);
     }
 }

@@ -31,7 +31,12 @@ std::filesystem::path executable_folder()
 int main(int argc, char** argv)
 {
     // The console allocates through mimalloc (linked as the process's malloc).
-    mi_version();
+    // Memory freed once start-up is over (the Bible read, the first pictures,
+    // the threads that ended) goes back to the system at once rather than
+    // staying with the idle process.
+    mi_option_set(mi_option_decommit_delay, 0);
+    mi_option_set(mi_option_segment_decommit_delay, 0);
+    mi_option_enable(mi_option_abandoned_page_decommit);
     using namespace kelvra::console;
     LaunchOptions options;
     options.exe_folder = executable_folder();

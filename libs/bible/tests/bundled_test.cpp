@@ -55,6 +55,16 @@ const std::string* text_at(const Translation& translation, BookId id, std::uint1
     return &book->chapters[chapter - 1][verse - 1];
 }
 
+std::vector<std::byte> pack(const std::string& text)
+{
+    uLongf size = compressBound(text.size());
+    std::vector<std::byte> packed(size);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+              text.size(), 9);
+    packed.resize(size);
+    return packed;
+}
+
 const std::vector<Translation>& loaded()
 {
     static const std::vector<Translation> translations = load_all();
@@ -176,6 +186,50 @@ TEST(Bundled, NynorskLosesItsPrintMarks)
     }
 }
 
+TEST(Bundled, NamesAreTheTranslationWithoutItsBooks)
+{
+    for (std::size_t index = 0; index < 3; ++index) {
+        Translation whole = loaded()[index];
+        whole.books.clear();
+        const auto names = bundled_translations()[index].load_names();
+        ASSERT_TRUE(names) << to_string(names.error());
+        EXPECT_EQ(*names, whole);
+    }
+    const std::vector<Translation> partly
+        = load_all(bundled_translations(), [](std::string_view id) { return id == "web"; });
+    ASSERT_EQ(partly.size(), 3u);
+    EXPECT_EQ(partly[0].name, loaded()[0].name);
+    EXPECT_TRUE(partly[0].books.empty());
+    EXPECT_TRUE(partly[1].books.empty());
+    EXPECT_EQ(partly[2], loaded()[2]);
+}
+
+TEST(Bundled, NamesOfStreamsWrittenOtherwise)
+{
+    Translation written = Translation::create("mine", "Mine", "MN", "nb");
+    written.copyright = "Quoted: \",\"books\":[] here";
+    written.set_verse({ BookId::John, 3, 16 }, "For God so loved");
+    Translation names = written;
+    names.books.clear();
+    // Keys in another order than the writer's, and a copyright that spells the books key.
+    const std::string books_first = R"({"books":[],"schema_version":1,"id":"mine","name":"Mine","abbrev":"MN",)"
+                                    R"("language":"nb","copyright":""})";
+    const std::vector<std::byte> packed_books_first = pack(books_first);
+    const std::vector<std::byte> packed_written = pack(written.to_json());
+    const std::byte damaged[] = { std::byte { 0x78 }, std::byte { 0x9C }, std::byte { 0xFF }, std::byte { 0x00 } };
+
+    const auto from_written = Bundled { "mine", packed_written }.load_names();
+    ASSERT_TRUE(from_written);
+    EXPECT_EQ(*from_written, names);
+    const auto from_books_first = Bundled { "mine", packed_books_first }.load_names();
+    ASSERT_TRUE(from_books_first);
+    names.copyright.clear();
+    EXPECT_EQ(*from_books_first, names);
+    const auto from_damaged = Bundled { "broken", damaged }.load_names();
+    ASSERT_FALSE(from_damaged);
+    EXPECT_EQ(from_damaged.error().kind, LoadError::Kind::TooLarge);
+}
+
 TEST(Bundled, LeavesOutStreamsThatDoNotLoad)
 {
     const std::byte damaged[] = { std::byte { 0x78 }, std::byte { 0x9C }, std::byte { 0xFF }, std::byte { 0x00 } };
@@ -202,12 +256,7 @@ TEST(Bundled, LeavesOutStreamsThatDoNotLoad)
 
 TEST(Bundled, RefusesTextThatIsNotUtf8)
 {
-    const std::string text = "{\"id\":\"\xFF\"}";
-    uLongf size = compressBound(text.size());
-    std::vector<std::byte> packed(size);
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-              text.size(), 9);
-    packed.resize(size);
+    const std::vector<std::byte> packed = pack("{\"id\":\"\xFF\"}");
     const auto loaded_text = Bundled { "latin", packed }.load();
     ASSERT_FALSE(loaded_text);
     EXPECT_EQ(loaded_text.error().kind, LoadError::Kind::Io);

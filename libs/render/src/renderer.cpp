@@ -64,6 +64,14 @@ std::vector<BlitVertex> full_quad(float W, float H, std::array<float, 4> tint)
     return quad;
 }
 
+// The view's texture, made at the view's size the first time it is needed.
+Tex& sized(Tex& texture, const View& view)
+{
+    if (!texture)
+        texture = Tex(view.width, view.height);
+    return texture;
+}
+
 std::array<float, 4> cover_uv(float pa, float ta)
 {
     if (pa > ta) {
@@ -83,14 +91,13 @@ View& Renderer::ensure_view(std::optional<View>& slot, int width, int height)
 {
     if (slot && slot->width == width && slot->height == height)
         return *slot;
+    // The cross-fade's scenes and the shadow's passes are made when first
+    // drawn into (`sized`): a view that never fades or draws a shadow
+    // holds neither.
     View view;
-    view.shadow = Tex(width, height);
-    view.shadow_tmp = Tex(width, height);
     view.text = Tex(width, height);
     view.overlays[0].tex = Tex(width, height);
     view.overlays[1].tex = Tex(width, height);
-    view.scenes[0] = Tex(width, height);
-    view.scenes[1] = Tex(width, height);
     view.width = width;
     view.height = height;
     slot = std::move(view);
@@ -122,9 +129,9 @@ void Renderer::render(View& view, const Scene& incoming, const std::optional<Tra
     const float wo = transition->outgoing_weight;
     const float wi = transition->incoming_weight;
     if (wo > 0)
-        draw_scene(Target::of(view.scenes[0]), outgoing, view.overlays[out_slot].tex.texture(), frames);
+        draw_scene(Target::of(sized(view.scenes[0], view)), outgoing, view.overlays[out_slot].tex.texture(), frames);
     if (wi > 0)
-        draw_scene(Target::of(view.scenes[1]), incoming, view.overlays[in_slot].tex.texture(), frames);
+        draw_scene(Target::of(sized(view.scenes[1], view)), incoming, view.overlays[in_slot].tex.texture(), frames);
     const float W = static_cast<float>(target.width);
     const float H = static_cast<float>(target.height);
     Pipelines::clear(target, 0, 0, 0, 1);
@@ -302,8 +309,8 @@ void Renderer::build_overlay(View& view, int slot, const std::vector<Layer>& lay
         if (shadowed) {
             const float sigma = std::max(5 * cv.s, 0.5f);
             draw_texts(view, layer.texts, true);
-            m_pipelines.blur(Target::of(view.shadow_tmp), view.text.texture(), 1, 0, sigma);
-            m_pipelines.blur(Target::of(view.shadow), view.shadow_tmp.texture(), 0, 1, sigma);
+            m_pipelines.blur(Target::of(sized(view.shadow_tmp, view)), view.text.texture(), 1, 0, sigma);
+            m_pipelines.blur(Target::of(sized(view.shadow, view)), view.shadow_tmp.texture(), 0, 1, sigma);
             m_pipelines.blit(target, full, view.shadow.texture(), Blend::Over);
         }
         draw_texts(view, layer.texts, false);

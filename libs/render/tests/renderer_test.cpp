@@ -40,8 +40,12 @@ TEST_F(RendererTest, CrossFadeAddsTheWeightedScenesOverBlack)
     Tex target(64, 36);
     const Scene red = colour_scene({ 200, 0, 0, 255 }, 1);
     const Scene blue = colour_scene({ 0, 0, 200, 255 }, 2);
+    // A view holds its cross-fade's scenes once it first fades.
+    renderer.render(view, red, std::nullopt, Target::of(target), {});
+    EXPECT_FALSE(view.scenes[0] || view.scenes[1] || view.shadow || view.shadow_tmp);
     renderer.render(view, blue, TransitionFrame { &red, 0.75f, 0.25f }, Target::of(target), {});
     EXPECT_TRUE(near(at(testing::read(target), 10, 10), Rgba { 150, 0, 50, 255 }));
+    EXPECT_EQ(view.scenes[1].width(), 64);
     renderer.render(view, blue, TransitionFrame { &red, 0, 0 }, Target::of(target), {});
     EXPECT_TRUE(near(at(testing::read(target), 10, 10), Rgba { 0, 0, 0, 255 }));
     // Two overlays built once each, then reused.
@@ -113,6 +117,7 @@ TEST_F(RendererTest, ShadowFallsBelowTheText)
     layer.texts.push_back(item);
     const Scene with { SceneSpec { { layer }, Bg::solid({ 128, 128, 128, 255 }) }, 1 };
     renderer.render(renderer.ensure_view(slot, 960, 540), with, std::nullopt, Target::of(target), {});
+    EXPECT_EQ(slot->shadow.height(), 540);
     const QImage shadowed = testing::read(target);
     testing::keep(shadowed, "renderer_shadow");
     layer.texts[0].shadow = false;

@@ -132,6 +132,19 @@ bool same_text(const std::vector<kelvra::bible::Book>& a, const std::vector<kelv
     return true;
 }
 
+std::optional<std::string_view> builtin_in_use(const std::vector<Translation>& own,
+                                               const std::optional<std::string>& selected, bool bokmal)
+{
+    constexpr std::string_view builtin[] = { bokmal_id, nynorsk_id, english_id };
+    if (selected && std::ranges::none_of(own, [&](const Translation& mine) { return mine.id == *selected; })) {
+        if (const auto* chosen = std::ranges::find(builtin, *selected); chosen != std::end(builtin))
+            return *chosen;
+    }
+    if (!own.empty())
+        return std::nullopt;
+    return bokmal ? bokmal_id : english_id;
+}
+
 Bibles::Bibles()
     : m_layouter(SharedLayouter::over_system_fonts())
     // An index build holds only its own copies; quitting waits for it but briefly.
@@ -240,6 +253,9 @@ void Bibles::put(Translation translation)
             clashing.push_back(builtin);
             continue;
         }
+        // No text shares nothing, and leaves the built-in one unread.
+        if (translation.books.empty())
+            continue;
         const Translation* existing = get(builtin);
         if (existing && translation.books.size() >= existing->books.size() && same_text(existing->books, translation.books))
             clashing.push_back(builtin);
@@ -250,6 +266,10 @@ void Bibles::put(Translation translation)
     });
     for (const std::string& id : clashing)
         forget_index(id);
+    // A built-in translation's text is never read into what replaced it.
+    m_unread.erase(translation.id);
+    for (const std::string& id : clashing)
+        m_unread.erase(id);
 
     m_installed.push_back(std::move(translation));
     sort_installed();
@@ -257,23 +277,37 @@ void Bibles::put(Translation translation)
 
 void Bibles::insert_builtin(Translation translation)
 {
-    put_builtin(std::move(translation));
+    put_builtin(std::move(translation), std::nullopt);
     if (m_warm)
         warm_in_use();
 }
 
-void Bibles::insert_loaded(std::vector<Translation> own, std::vector<Translation> builtin)
+void Bibles::insert_loaded(std::vector<Translation> own, std::vector<Translation> builtin,
+                           std::map<std::string, kelvra::bible::Bundled> unread)
 {
     for (Translation& translation : own)
         put(std::move(translation));
-    for (Translation& translation : builtin)
-        put_builtin(std::move(translation));
+    for (Translation& translation : builtin) {
+        const auto source = unread.find(translation.id);
+        put_builtin(std::move(translation),
+                    source == unread.end() ? std::nullopt : std::optional<kelvra::bible::Bundled>(source->second));
+    }
     if (m_warm)
         warm_in_use();
 }
 
-void Bibles::put_builtin(Translation translation)
+void Bibles::put_builtin(Translation translation, std::optional<kelvra::bible::Bundled> unread)
 {
+    // Another translation that could hold the same text is told apart by
+    // the text, which is then read now.
+    const bool compared = std::ranges::any_of(m_installed, [&](const Translation& installed) {
+        return !installed.books.empty() && !contains(m_builtin_ids, installed.id);
+    });
+    if (unread && compared) {
+        m_unread.emplace(translation.id, *unread);
+        read_text(translation);
+        unread.reset();
+    }
     for (const Translation& installed : m_installed) {
         if (installed.id == translation.id)
             return;
@@ -282,7 +316,23 @@ void Bibles::put_builtin(Translation translation)
     }
     std::string id = translation.id;
     put(std::move(translation));
+    if (unread)
+        m_unread.insert_or_assign(id, *unread);
     m_builtin_ids.push_back(std::move(id));
+}
+
+void Bibles::read_text(Translation& translation) const
+{
+    const auto unread = m_unread.find(translation.id);
+    if (unread == m_unread.end())
+        return;
+    std::expected<Translation, kelvra::bible::LoadError> whole = unread->second.load();
+    m_unread.erase(unread);
+    if (!whole) {
+        base::log("[bible] bundled {} does not load: {}", translation.id, kelvra::bible::to_string(whole.error()));
+        return;
+    }
+    translation.books = std::move(whole->books);
 }
 
 Translation Bibles::without_clash(Translation translation) const
@@ -371,7 +421,10 @@ std::optional<std::string> Bibles::remote_copyright(std::string_view translation
 const Translation* Bibles::get(std::string_view translation) const
 {
     const auto found = std::ranges::find(m_installed, translation, &Translation::id);
-    return found == m_installed.end() ? nullptr : &*found;
+    if (found == m_installed.end())
+        return nullptr;
+    read_text(*found);
+    return &*found;
 }
 
 const Translation* Bibles::active(const std::optional<std::string>& selected) const
@@ -383,14 +436,14 @@ const Translation* Bibles::active(const std::optional<std::string>& selected) co
             return chosen;
     for (const Translation& translation : m_installed)
         if (!contains(m_builtin_ids, translation.id) && !is_remote(translation.id))
-            return &translation;
+            return get(translation.id);
     // The interface speaks Bokmål or English.
     const std::string_view own_language = i18n::current_language() == i18n::Lang::Nb ? bokmal_id : english_id;
     if (const Translation* builtin = get(own_language))
         return builtin;
     for (const Translation& translation : m_installed)
         if (!is_remote(translation.id))
-            return &translation;
+            return get(translation.id);
     return nullptr;
 }
 

@@ -21,9 +21,24 @@ namespace kelvra::appcore {
 
 namespace {
 
-LoadedBibles read_bibles(const std::filesystem::path& library)
+// The library's translations, the built-in one in use whole and the other
+// built-in ones by their names: their text is read when first needed. The
+// library's own translations are told from the built-in ones by their text,
+// so with any of them every built-in one is read whole.
+LoadedBibles read_bibles(const std::filesystem::path& library, const std::optional<std::string>& selected, bool bokmal)
 {
-    return LoadedBibles { bible::Bibles::read_all(library), kelvra::bible::load_all() };
+    LoadedBibles loaded;
+    loaded.installed = bible::Bibles::read_all(library);
+    const std::optional<std::string_view> in_use = bible::builtin_in_use(loaded.installed, selected, bokmal);
+    const bool compared = !loaded.installed.empty();
+    const std::span<const kelvra::bible::Bundled> bundled = kelvra::bible::bundled_translations();
+    loaded.builtin = kelvra::bible::load_all(bundled, [&](std::string_view id) { return compared || id == in_use; });
+    for (const kelvra::bible::Translation& names : loaded.builtin) {
+        const auto source = std::ranges::find(bundled, names.id, &kelvra::bible::Bundled::id);
+        if (names.books.empty() && source != bundled.end())
+            loaded.unread.emplace(names.id, *source);
+    }
+    return loaded;
 }
 
 }
@@ -32,19 +47,21 @@ void AppCore::start_bible_loader(BibleLoading loading)
 {
     auto [sender, receiver] = ipc::Channel<LoadedBibles>::make(1);
     bible_loader.emplace(std::move(receiver));
+    const std::optional<std::string> selected = library_settings.default_bible;
+    const bool bokmal = i18n::current_language() == i18n::Lang::Nb;
     if (loading == BibleLoading::Foreground) {
-        (void)sender.try_send(read_bibles(library_dir));
+        (void)sender.try_send(read_bibles(library_dir, selected, bokmal));
         return;
     }
     // Not detached: a read still going when the core goes is waited for
     // briefly, so it never outlives what the program tears down.
     auto shared = std::make_shared<ipc::Channel<LoadedBibles>::Sender>(std::move(sender));
     const std::expected<void, std::string> started
-        = bible_threads->start("bibles", [sender = std::move(shared), library = library_dir] {
+        = bible_threads->start("bibles", [sender = std::move(shared), library = library_dir, selected, bokmal] {
               base::lower_thread_priority();
               // A core that is gone takes nothing: the result is dropped. A
               // read that throws leaves the channel closed without a result.
-              (void)sender->try_send(read_bibles(library));
+              (void)sender->try_send(read_bibles(library, selected, bokmal));
           });
     if (!started) {
         // The core runs with the Bible service's translations alone.
@@ -67,7 +84,7 @@ bool AppCore::take_loaded_bibles()
     }
     bible_loader.reset();
     bibles.set_remote({}, {});
-    bibles.insert_loaded(std::move(loaded->installed), std::move(loaded->builtin));
+    bibles.insert_loaded(std::move(loaded->installed), std::move(loaded->builtin), std::move(loaded->unread));
     refresh_remote_bibles();
     refresh_bible_hits();
     return true;

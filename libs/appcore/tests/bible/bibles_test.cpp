@@ -120,6 +120,101 @@ TEST(BibleSet, OwnTranslationWithTheTextOfABuiltInReplacesItInEitherOrder)
     EXPECT_EQ(ids_of(own_first), std::vector<std::string> { "mine" });
 }
 
+// The built-in translations as the console reads them at start: by their
+// names, their text left where it is built in.
+struct UnreadBuiltins {
+    std::vector<Translation> names;
+    std::map<std::string, kelvra::bible::Bundled> unread;
+};
+
+UnreadBuiltins unread_builtins()
+{
+    UnreadBuiltins builtins;
+    for (const kelvra::bible::Bundled& bundled : kelvra::bible::bundled_translations()) {
+        builtins.names.push_back(bundled.load_names().value());
+        builtins.unread.emplace(bundled.id, bundled);
+    }
+    return builtins;
+}
+
+TEST(BuiltinText, IsReadTheFirstTimeATranslationIsAskedFor)
+{
+    LanguageGuard language;
+    i18n::set_current_language(i18n::Lang::En);
+    UnreadBuiltins builtins = unread_builtins();
+    Bibles bibles;
+    bibles.insert_loaded({}, std::move(builtins.names), std::move(builtins.unread));
+    EXPECT_EQ(bibles.builtin_ids(), (std::vector<std::string> { "no1930", "smb1921", "web" }));
+    EXPECT_EQ(ids_of(bibles), (std::vector<std::string> { "no1930", "smb1921", "web" }));
+    for (const Translation& listed : bibles.installed()) {
+        EXPECT_FALSE(listed.abbrev.empty());
+        EXPECT_FALSE(bibles.text_read(listed.id)) << listed.id;
+    }
+
+    // The one in use, by a search, a passage and the settings alike.
+    ASSERT_NE(bibles.active(std::nullopt), nullptr);
+    EXPECT_EQ(bibles.active(std::nullopt)->books.size(), 66u);
+    EXPECT_TRUE(bibles.text_read("web"));
+    EXPECT_FALSE(bibles.text_read("no1930"));
+    const auto passage = bibles.passage_text("smb1921", { john(3, 16, 16) });
+    ASSERT_TRUE(passage);
+    EXPECT_FALSE(passage->lines.empty());
+    EXPECT_TRUE(bibles.text_read("smb1921"));
+    EXPECT_FALSE(bibles.typeahead("no1930", "Joh 3:16", 40).empty());
+    EXPECT_TRUE(bibles.text_read("no1930"));
+}
+
+TEST(BuiltinText, NeverLandsInTheTranslationThatReplacedIt)
+{
+    UnreadBuiltins builtins = unread_builtins();
+    Bibles bibles;
+    bibles.insert_loaded({}, std::move(builtins.names), std::move(builtins.unread));
+    bibles.insert(translation("web", "Own English", "en", " own"));
+    ASSERT_NE(bibles.get("web"), nullptr);
+    EXPECT_EQ(bibles.get("web")->name, "Own English");
+    EXPECT_EQ(bibles.get("web")->books, translation("web", "Own English", "en", " own").books);
+    EXPECT_TRUE(bibles.text_read("web"));
+    // The other built-in ones were read to tell them from the own one by their text.
+    EXPECT_TRUE(bibles.text_read("no1930"));
+    EXPECT_EQ(bibles.get("no1930")->books.size(), 66u);
+}
+
+TEST(BuiltinText, IsReadToTellItFromAnOwnTranslation)
+{
+    Translation own = kelvra::bible::bundled_translations()[2].load().value();
+    own.id = "mine";
+    UnreadBuiltins builtins = unread_builtins();
+    Bibles bibles;
+    bibles.insert_loaded({ own }, std::move(builtins.names), std::move(builtins.unread));
+    EXPECT_EQ(ids_of(bibles), (std::vector<std::string> { "no1930", "smb1921", "mine" }));
+    EXPECT_EQ(bibles.get("web"), nullptr);
+}
+
+TEST(BuiltinText, InUseBeforeAnyIsRead)
+{
+    const std::vector<Translation> none;
+    const std::vector<Translation> own { translation("mine", "Mine") };
+    const std::vector<Translation> own_web { translation("web", "Own English") };
+    struct Case {
+        const std::vector<Translation>& own;
+        std::optional<std::string> selected;
+        bool bokmal;
+        std::optional<std::string_view> in_use;
+    };
+    const Case cases[] = {
+        { none, std::nullopt, false, english_id },
+        { none, std::nullopt, true, bokmal_id },
+        { none, std::string(nynorsk_id), false, nynorsk_id },
+        { none, "gone", true, bokmal_id },
+        { own, std::nullopt, false, std::nullopt },
+        { own, "mine", false, std::nullopt },
+        { own, std::string(nynorsk_id), false, nynorsk_id },
+        { own_web, std::string(english_id), false, std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(builtin_in_use(c.own, c.selected, c.bokmal), c.in_use) << c.selected.value_or("none");
+}
+
 TEST(BibleSet, ANewTestamentIsNeverTheSameTextAsAWholeBible)
 {
     EXPECT_FALSE(same_text(new_testament("nt", "NT").books, translation("web", "World").books));

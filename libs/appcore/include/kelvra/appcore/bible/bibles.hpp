@@ -11,6 +11,7 @@
 #include "kelvra/appcore/bible/bible_view.hpp"
 #include "kelvra/appcore/slides/shared_layouter.hpp"
 #include "kelvra/base/thread_group.hpp"
+#include "kelvra/bible/bundled.hpp"
 #include "kelvra/bible/model.hpp"
 #include "kelvra/bible/reference.hpp"
 #include "kelvra/bible/search.hpp"
@@ -101,6 +102,12 @@ std::optional<RefRange> from_model(const model::ScriptureRange& range);
 std::vector<model::ScriptureRange> to_model(const std::vector<RefRange>& ranges);
 std::vector<RefRange> from_model(const std::vector<model::ScriptureRange>& ranges);
 
+// The built-in translation `Bibles::active` picks once the library's own
+// translations `own` are in, when the chosen one is `selected` and the
+// interface speaks Bokmål or not; none when it picks one of `own`.
+std::optional<std::string_view> builtin_in_use(const std::vector<Translation>& own,
+                                               const std::optional<std::string>& selected, bool bokmal);
+
 class Bibles {
 public:
     // Empty, with a layouter of its own over the system fonts.
@@ -120,8 +127,11 @@ public:
     // Unless a translation with its id or its text is already there.
     void insert_builtin(Translation translation);
     // The library's translations, then the built-in ones, as the two calls
-    // above would take them; the one in use is warmed once all are in.
-    void insert_loaded(std::vector<Translation> own, std::vector<Translation> builtin);
+    // above would take them; the one in use is warmed once all are in. A
+    // built-in one whose id is in `unread` comes with its names alone: its
+    // text is read from there the first time it is asked for (`get`).
+    void insert_loaded(std::vector<Translation> own, std::vector<Translation> builtin,
+                       std::map<std::string, kelvra::bible::Bundled> unread = {});
     // The translation, renamed "{id}-{n}" when it would replace another.
     Translation without_clash(Translation translation) const;
     void set_remote(std::vector<Translation> translations, std::set<PassageId> fetched);
@@ -156,7 +166,9 @@ public:
     std::optional<bible_view::PassageText> passage_text(std::string_view translation,
                                                         const std::vector<RefRange>& ranges) const;
 
+    // Each translation's names; a built-in one's books may be unread yet.
     const std::vector<Translation>& installed() const { return m_installed; }
+    bool text_read(std::string_view translation) const { return !m_unread.contains(std::string(translation)); }
     const std::vector<std::string>& builtin_ids() const { return m_builtin_ids; }
     const std::vector<std::string>& remote_ids() const { return m_remote_ids; }
     bool is_remote(std::string_view translation) const;
@@ -167,14 +179,18 @@ public:
 
 private:
     void put(Translation translation);
-    void put_builtin(Translation translation);
+    void put_builtin(Translation translation, std::optional<kelvra::bible::Bundled> unread);
+    void read_text(Translation& translation) const;
     void forget_index(const std::string& translation);
     void sort_installed();
     void warm_in_use();
     void build_index_in_background(const Translation& translation);
     const kelvra::bible::SearchIndex& index_for(const Translation& translation);
 
-    std::vector<Translation> m_installed;
+    // Reading a built-in translation's text on first use changes nothing
+    // a reader of the set can tell apart, so `get` may do it.
+    mutable std::vector<Translation> m_installed;
+    mutable std::map<std::string, kelvra::bible::Bundled> m_unread;
     std::vector<std::string> m_builtin_ids;
     std::vector<std::string> m_remote_ids;
     std::set<PassageId> m_fetched_passages;

@@ -125,10 +125,12 @@ struct ScriptureFocus {
 };
 
 // What the "bibles" thread read: the library's translation files and the
-// built-in translations that loaded.
+// built-in translations that loaded; those named in `unread` by their names
+// alone (`bible::Bibles::insert_loaded`).
 struct LoadedBibles {
     std::vector<kelvra::bible::Translation> installed;
     std::vector<kelvra::bible::Translation> builtin;
+    std::map<std::string, kelvra::bible::Bundled> unread;
 };
 
 // Whether `open_with` reads the translations before it returns.
