@@ -23,9 +23,9 @@ using appcore::text_edit::SlideTyping;
 
 namespace {
 
-// Typed texts remembered for their pictures; the store keeps only the
-// newest few live pictures anyway.
-constexpr std::size_t typed_kept = 8;
+// Typed texts remembered for their pictures, as many as the typing log
+// keeps: on a slow machine a dozen keys may come during one picture.
+constexpr std::size_t typed_kept = live_text::log_limit;
 
 class QtDebounce : public Debounce {
 public:
