@@ -1,7 +1,8 @@
 // A four-line lyric slide drawn off screen with new lines each time, read
 // back in BGRA with the geometry of its text: the work behind every slide
 // picture the console shows. The counters split the time between drawing,
-// measuring the text, reading back and converting.
+// measuring the text, reading back and converting. The last case draws each
+// picture right after one of another size.
 // Run with an X display (tools/with-display.sh).
 
 #include "lyric_theme.hpp"
@@ -51,6 +52,13 @@ void render_slide_with_text_bgra(benchmark::State& state)
         const std::string tag = std::to_string(n++);
         audience.slide->lines = { "Amazing grace, how sweet " + tag, "That saved a wretch like me",
             "I once was lost, but now " + tag, "Was blind, but now I see" };
+        if (state.range(2) != 0) {
+            // The console's picture thread draws the filmstrip's and the
+            // grid's pictures between the live ones.
+            state.PauseTiming();
+            benchmark::DoNotOptimize(made->render_slide_with_text_bgra(audience, theme, 256, 144));
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(made->render_slide_with_text_bgra(audience, theme, width, height));
         const render::RenderTimings& t = made->timings();
         total.draw += t.draw;
@@ -65,8 +73,11 @@ void render_slide_with_text_bgra(benchmark::State& state)
     state.counters["convert_ms"] = ms(total.convert) / runs;
 }
 BENCHMARK(render_slide_with_text_bgra)
-    ->Args({ 1920, 1080 })
-    ->Args({ 320, 180 })
+    ->ArgNames({ "width", "height", "after_another_size" })
+    ->Args({ 1920, 1080, 0 })
+    ->Args({ 320, 180, 0 })
+    ->Args({ 1536, 864, 0 })
+    ->Args({ 1536, 864, 1 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

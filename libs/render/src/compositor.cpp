@@ -100,6 +100,7 @@ Compositor::Compositor(fs::path assets, TextLayout text, CompositorOptions optio
     , m_renderer(std::move(text))
     , m_assets(std::move(assets))
 {
+    m_renderer.keep_views(m_options.kept_views);
     const Instant now = m_options.clock();
     for (Track& track : m_tracks)
         track.started = now;

@@ -233,6 +233,8 @@ std::expected<OffscreenRenderer, OffscreenError> OffscreenRenderer::with_fonts(s
     parts->context = std::move(context);
     CompositorOptions options;
     options.play_videos = false;
+    // The live picture, the grid's and the filmstrip's.
+    options.kept_views = 2;
     parts->compositor
         = std::make_unique<Compositor>(std::move(library), TextLayout::from_db(std::move(fonts)), std::move(options));
     parts->themes = std::move(themes);

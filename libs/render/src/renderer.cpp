@@ -87,10 +87,36 @@ Renderer::Renderer(TextLayout text)
 {
 }
 
+void Renderer::keep_views(std::size_t count)
+{
+    m_keep = count;
+    if (m_kept.size() > m_keep)
+        m_kept.resize(m_keep);
+}
+
 View& Renderer::ensure_view(std::optional<View>& slot, int width, int height)
 {
     if (slot && slot->width == width && slot->height == height)
         return *slot;
+    std::optional<View> kept;
+    if (const auto found = std::ranges::find_if(
+            m_kept, [&](const View& view) { return view.width == width && view.height == height; });
+        found != m_kept.end()) {
+        kept = std::move(*found);
+        m_kept.erase(found);
+        // Pictures may have landed since its overlays were drawn.
+        for (View::Overlay& overlay : kept->overlays)
+            overlay.key.reset();
+    }
+    if (slot && m_keep > 0) {
+        m_kept.insert(m_kept.begin(), std::move(*slot));
+        if (m_kept.size() > m_keep)
+            m_kept.pop_back();
+    }
+    if (kept) {
+        slot = std::move(kept);
+        return *slot;
+    }
     // The cross-fade's scenes and the shadow's passes are made when first
     // drawn into (`sized`): a view that never fades or draws a shadow
     // holds neither.

@@ -52,6 +52,32 @@ TEST_F(RendererTest, CrossFadeAddsTheWeightedScenesOverBlack)
     EXPECT_EQ(renderer.overlay_builds(), 2u);
 }
 
+// A renderer drawing a few sizes in turn takes a kept view back rather than
+// making new textures, and draws its overlay again.
+TEST_F(RendererTest, ViewsOfOtherSizesAreKeptForReuseUpToTheCount)
+{
+    Renderer renderer(testing::new_text());
+    renderer.keep_views(2);
+    std::optional<View> slot;
+    const GLuint large = renderer.ensure_view(slot, 96, 54).text.texture();
+    const GLuint middle = renderer.ensure_view(slot, 64, 36).text.texture();
+    renderer.ensure_view(slot, 32, 18);
+    EXPECT_EQ(renderer.ensure_view(slot, 96, 54).text.texture(), large) << "kept while two sizes were drawn since";
+    EXPECT_EQ(renderer.ensure_view(slot, 64, 36).text.texture(), middle);
+
+    Tex target(64, 36);
+    const Scene red = colour_scene({ 200, 0, 0, 255 }, 1);
+    renderer.render(*slot, red, std::nullopt, Target::of(target), {});
+    renderer.ensure_view(slot, 32, 18);
+    renderer.render(renderer.ensure_view(slot, 64, 36), red, std::nullopt, Target::of(target), {});
+    EXPECT_EQ(renderer.overlay_builds(), 2u) << "a kept view draws its overlay again";
+    EXPECT_TRUE(near(at(testing::read(target), 5, 5), Rgba { 200, 0, 0, 255 }));
+
+    renderer.ensure_view(slot, 48, 27);
+    std::optional<View> other;
+    EXPECT_EQ(renderer.ensure_view(other, 64, 36).text.texture(), middle) << "any slot takes a kept view";
+}
+
 TEST_F(RendererTest, ColourWithAlphaZeroStillClearsOpaque)
 {
     Renderer renderer(testing::new_text());

@@ -99,6 +99,32 @@ TEST_F(StoreTest, AStripOffScreenIsPlannedFromItsFocusOrFromTheFirstSlide)
     EXPECT_EQ(images.wanted_keys(sources).front(), key(cued[0], grid_size));
 }
 
+// Keys typed while another picture is drawn: the newest typed text's picture
+// is drawn right after it, before the pictures waiting longer, and the
+// earlier key's picture, superseded before it started, not at all.
+TEST_F(StoreTest, TheNewestTypedPictureIsDrawnRightAfterTheOneUnderWay)
+{
+    const PictureSpec look0 = spec("look 0");
+    const PictureSpec look1 = spec("look 1");
+    const PictureSpec first_key = spec("typed a");
+    const PictureSpec second_key = spec("typed ab");
+    ask(Slot::Looks, { &look0, &look1 });
+    {
+        std::lock_guard guard(fake->lock);
+        fake->hold = true;
+    }
+    images.pump(none, "/library");
+    ASSERT_TRUE(fake->wait_for([&] { return fake->holding; }));
+    ask(Slot::Editor, { &first_key });
+    images.pump(none, "/library");
+    ask(Slot::Editor, { &second_key });
+    images.pump(none, "/library");
+    fake->release();
+    settle(none, 3);
+    std::lock_guard guard(fake->lock);
+    EXPECT_EQ(fake->drawn_first_lines, (std::vector<std::string> { "look 0", "typed ab", "look 1" }));
+}
+
 TEST_F(StoreTest, AnEmptyRequestWithdrawsTheSlotsPictures)
 {
     const PictureSpec look = spec("look");

@@ -527,6 +527,51 @@ TEST_F(SongEditorTest, AKeystrokeRepaintsOnlyAroundTheCaretAndANewPictureTheWhol
     EXPECT_EQ(painted.areas.back(), canvas);
 }
 
+// Keys come faster than their pictures: the stage shows the newest picture
+// made of the keys typed so far as soon as it is there, and a late picture
+// of an earlier key never replaces a newer one.
+TEST_F(SongEditorTest, TheStageShowsTheNewestTypedPictureMadeWhileLaterKeysWaitForTheirs)
+{
+    const auto text = give_chorus_a_picture();
+    editor->render(views::testing::light);
+    editor->select_slide(1);
+    editor->render(views::testing::light);
+    const float s = editor->live().canvas_scale;
+    editor->slide_mouse_down({ 900 * s, 540 * s }, false, 1);
+    ASSERT_TRUE(editor->typing());
+    std::vector<appcore::PictureSpec> typed;
+    for (const char* key : { "x", "y", "z" }) {
+        editor->slide_text(key);
+        typed.push_back(calls.state.view.editor->pictures[1].with_lines(editor->typing()->lines()));
+    }
+    const auto make = [&](const appcore::PictureSpec& spec) {
+        QImage image(QSize(1536, 864), QImage::Format_ARGB32);
+        image.fill(QColor(120, 60, 40));
+        host.pictures[spec.key] = { image, text };
+    };
+    const auto shown = [&] {
+        editor->render(views::testing::light);
+        return editor->canvas_picture() ? std::optional(editor->canvas_picture()->second.key) : std::nullopt;
+    };
+    EXPECT_EQ(shown(), 1001u) << "the slide's picture from before typing, until a typed one is made";
+
+    make(typed[0]);
+    EXPECT_EQ(shown(), typed[0].key) << "the first key's picture, while two keys wait for theirs";
+    make(typed[2]);
+    EXPECT_EQ(shown(), typed[2].key) << "the typed text's own";
+    editor->slide_text("w");
+    make(typed[1]);
+    EXPECT_EQ(shown(), typed[2].key) << "the second key's picture came late";
+
+    // Typing on another slide never shows this one's typed pictures.
+    editor->select_slide(0);
+    editor->render(views::testing::light);
+    editor->slide_mouse_down({ 900 * s, 540 * s }, false, 1);
+    ASSERT_TRUE(editor->typing());
+    editor->slide_text("q");
+    EXPECT_NE(shown(), typed[2].key);
+}
+
 TEST_F(SongEditorTest, PicturesLightAndDark)
 {
     for (const theme::Palette* palette : { &views::testing::light, &views::testing::dark }) {

@@ -168,14 +168,15 @@ void SongEditor::sync_canvas(bool toolbar)
     if (spec) {
         if (typing_here)
             host_.want_live(spec);
-        if (std::optional<SlidePicture> picture = host_.picture(*spec, live_picture_size)) {
-            if (!(canvas_picture_ && canvas_picture_->first == selected_slide_ && canvas_picture_->second.key == spec->key)) {
+        if (auto found = stage_picture(*spec, typing_here)) {
+            auto& [made_from, picture] = *found;
+            if (!(canvas_picture_ && canvas_picture_->first == selected_slide_ && canvas_picture_->second.key == made_from.key)) {
                 live_text::arrived(live_,
-                    { spec->key, static_cast<std::uint32_t>(live_picture_size.width()),
+                    { made_from.key, static_cast<std::uint32_t>(live_picture_size.width()),
                         static_cast<std::uint32_t>(live_picture_size.height()) },
                     std::chrono::steady_clock::now());
                 canvas_picture_.emplace(selected_slide_,
-                    Shown { spec->state.slide ? base::join_lines(spec->state.slide->lines) : std::string(), std::move(*picture), spec->key, live_picture_size });
+                    Shown { made_from.state.slide ? base::join_lines(made_from.state.slide->lines) : std::string(), std::move(picture), made_from.key, live_picture_size });
             }
         } else if (canvas_picture_ && canvas_picture_->first != selected_slide_) {
             canvas_picture_.reset();
@@ -233,6 +234,28 @@ void SongEditor::sync_canvas(bool toolbar)
     const QString hint = qt(appcore::i18n::tf("editor.slides_hint", { { "n", std::to_string(lines_per_slide_) } }));
     if (parts_->slides_hint->text() != hint)
         parts_->slides_hint->setText(hint);
+}
+
+std::optional<std::pair<appcore::PictureSpec, SlidePicture>> SongEditor::stage_picture(
+    const appcore::PictureSpec& spec, bool typing_here)
+{
+    if (std::optional<SlidePicture> picture = host_.picture(spec, live_picture_size))
+        return std::pair { spec, std::move(*picture) };
+    if (!typing_here)
+        return std::nullopt;
+    // Keys come faster than pictures while the renderer is slow: the newest
+    // picture made of an earlier key is shown as soon as it is there, rather
+    // than only the typed text's own once typing pauses.
+    for (auto at = typed_.rbegin(); at != typed_.rend(); ++at) {
+        const auto& [slide, typed] = *at;
+        if (slide != selected_slide_)
+            continue;
+        if (canvas_picture_ && canvas_picture_->first == slide && canvas_picture_->second.key == typed.key)
+            break;
+        if (std::optional<SlidePicture> picture = host_.picture(typed, live_picture_size))
+            return std::pair { typed, std::move(*picture) };
+    }
+    return std::nullopt;
 }
 
 QWidget* SongEditor::properties_look(const theme::Palette& palette)

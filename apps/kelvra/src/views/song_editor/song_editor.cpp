@@ -23,6 +23,10 @@ using appcore::text_edit::SlideTyping;
 
 namespace {
 
+// Typed texts remembered for their pictures, as many as the typing log
+// keeps: on a slow machine a dozen keys may come during one picture.
+constexpr std::size_t typed_kept = live_text::log_limit;
+
 class QtDebounce : public Debounce {
 public:
     QtDebounce() { timer_.setSingleShot(true); }
@@ -397,6 +401,10 @@ void SongEditor::request_live()
         host_.want_live(std::nullopt);
     } else {
         host_.want_live(spec);
+        if (typed_.empty() || typed_.back().second.key != spec->key)
+            typed_.emplace_back(selected_slide_, *spec);
+        if (typed_.size() > typed_kept)
+            typed_.pop_front();
         if (live_text::typing_log() && !host_.picture(*spec, live_picture_size)) {
             live_text::wait_for(live_,
                 { spec->key, static_cast<std::uint32_t>(live_picture_size.width()),
@@ -420,6 +428,7 @@ void SongEditor::start_typing(std::size_t slide, std::optional<std::size_t> care
     if (view_ && slide < view_->slides.size())
         lines = view_->slides[slide].source.lines;
     typing_.emplace(*song_, slide, std::max<std::size_t>(lines_per_slide_, 1), lines);
+    typed_.clear();
     if (caret) {
         typing_->edit.cursor = typing_->edit.anchor = typing_->edit.boundary(std::min(*caret, typing_->edit.text.size()));
     }

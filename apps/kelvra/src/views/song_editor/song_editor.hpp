@@ -137,6 +137,8 @@ private:
     std::string lyrics_text() const;
     void start_typing(std::size_t slide, std::optional<std::size_t> caret);
     std::optional<appcore::PictureSpec> selected_spec() const;
+    // The picture the stage shows for `spec`, with the description it was made from.
+    std::optional<std::pair<appcore::PictureSpec, SlidePicture>> stage_picture(const appcore::PictureSpec& spec, bool typing_here);
     // What a queued redraw draws again.
     enum class Redraw : unsigned { Canvas = 1, Order = 2, Whole = 4 };
     void redraw(Redraw part = Redraw::Whole);
@@ -160,6 +162,8 @@ private:
     std::vector<std::pair<std::string, std::size_t>> sections_;
     std::vector<std::string> drawn_labels_; // what the palette chips show
     std::optional<std::pair<std::size_t, Shown>> canvas_picture_;
+    // The typed texts' pictures asked for since typing started, oldest first, by slide.
+    std::deque<std::pair<std::size_t, appcore::PictureSpec>> typed_;
     std::optional<appcore::text_edit::Spill> pending_spill_;
     std::unique_ptr<Debounce> commit_task_;
     std::unique_ptr<Debounce> slide_commit_task_;

@@ -62,6 +62,9 @@ struct CompositorOptions {
     // The console's instance draws a video background from a still and never
     // opens players.
     bool play_videos { true };
+    // Views of other sizes kept for reuse: the console's instance draws
+    // pictures of a few sizes in turn.
+    std::size_t kept_views { 0 };
 };
 
 // The size of a preview for an asked width on an output last drawn at

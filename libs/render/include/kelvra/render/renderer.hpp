@@ -81,8 +81,13 @@ class Renderer {
 public:
     explicit Renderer(TextLayout text);
 
-    // The view for that size, made anew when the slot is empty or sized otherwise.
+    // The view for that size, made anew when the slot is empty or sized
+    // otherwise, unless a kept view has that size.
     View& ensure_view(std::optional<View>& slot, int width, int height);
+    // How many views of sizes no slot holds now are kept for reuse (none by
+    // default). Making a view clears megabytes of new textures, which costs a
+    // renderer drawing several sizes in turn most of a frame's time.
+    void keep_views(std::size_t count);
     // Draws one frame of the scene, or of a cross-fade to it, into the target.
     void render(View& view, const Scene& incoming, const std::optional<TransitionFrame>& transition,
         const Target& target, const VideoFrames& frames);
@@ -107,6 +112,8 @@ private:
     Pipelines m_pipelines;
     ImageCache m_images;
     std::uint64_t m_overlay_builds { 0 };
+    std::vector<View> m_kept; // most recently left first
+    std::size_t m_keep { 0 };
 };
 
 }
