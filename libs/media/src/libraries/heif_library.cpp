@@ -13,7 +13,7 @@ std::optional<HeifLibrary> load_heif()
 {
     auto library = SharedLibrary::open("libheif.so." + std::to_string(LIBHEIF_NUMERIC_VERSION >> 24));
     if (!library) {
-        log_missing_library("HEIC and HEIF pictures", library.error());
+        log_missing_library("opening HEIC and HEIF pictures", library.error());
         return std::nullopt;
     }
     HeifLibrary calls {};
@@ -35,7 +35,7 @@ std::optional<HeifLibrary> load_heif()
     KELVRA_BIND(heif_init);
 #undef KELVRA_BIND
     if (const std::string missing = library->missing(); !missing.empty()) {
-        log_missing_library("HEIC and HEIF pictures", missing);
+        log_missing_library("opening HEIC and HEIF pictures", missing);
         return std::nullopt;
     }
     // libheif finds its codecs once per process.
