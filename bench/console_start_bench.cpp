@@ -61,7 +61,10 @@ Running start_console(const fs::path& profile, const fs::path& library)
         ::setenv("KELVRA_STARTUP_LOG", "1", 1);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         ::setenv("KELVRA_AUDIO_OUTPUT", "null", 1);
-        ::execl(KELVRA_CONSOLE_PROGRAM, KELVRA_CONSOLE_PROGRAM, "-platform", "offscreen", nullptr);
+        // KELVRA_BENCH_CONSOLE names another build of the console, to compare.
+        const char* other = std::getenv("KELVRA_BENCH_CONSOLE");
+        const char* program = other && *other ? other : KELVRA_CONSOLE_PROGRAM;
+        ::execl(program, program, "-platform", "offscreen", nullptr);
         ::_exit(127);
     }
     ::close(pipe_ends[1]);
@@ -172,7 +175,13 @@ void start_to_first_frame(benchmark::State& state)
     // time up to the first frame much less.
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000 / static_cast<double>(state.iterations()));
 }
-BENCHMARK(start_to_first_frame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// One start a repetition, so the median and the spread show beside the mean.
+BENCHMARK(start_to_first_frame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // Idle once the first frame is there and the first pictures were made.
 void idle_memory(benchmark::State& state)

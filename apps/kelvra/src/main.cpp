@@ -42,15 +42,18 @@ int main(int argc, char** argv)
     options.exe_folder = executable_folder();
     options.built_renderer = KELVRA_BUILT_RENDERER;
     options.now = now_local();
-    auto launched = launch(options);
-    if (!launched)
-        return launched.error();
+    auto pending = begin_launch(options);
+    if (!pending)
+        return pending.error();
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     std::vector<std::filesystem::path> loop_folders { options.exe_folder / ".." / "share" / "kelvra" / "motion",
         KELVRA_BUILT_LOOPS };
-    Shell shell = open_shell(std::move(*launched), std::move(loop_folders));
+    auto opened = open_shell(std::move(*pending), std::move(loop_folders));
+    if (!opened)
+        return opened.error();
+    Shell& shell = *opened;
     (void)app.exec();
     // A picture still being drawn holds the graphics context that tearing
     // the application down would destroy under it; everything is saved and

@@ -92,7 +92,7 @@ std::expected<FileDescriptor, ReadError> open_regular_file(const std::filesystem
     return fd;
 }
 
-std::expected<std::string, ReadError> read_regular_file(
+std::expected<DatedBytes, ReadError> read_regular_file_dated(
     const std::filesystem::path& path, std::uint64_t limit)
 {
     auto fd = open_regular_file(path);
@@ -101,13 +101,19 @@ std::expected<std::string, ReadError> read_regular_file(
     const ReadError too_large { ReadError::Kind::TooLarge, 0, limit };
     // The size is only a hint for the buffer: a file can grow while it is read.
     struct stat status {};
-    const bool sized = ::fstat(fd->get(), &status) == 0 && status.st_size > 0;
+    const bool stated = ::fstat(fd->get(), &status) == 0;
+    const bool sized = stated && status.st_size > 0;
     if (sized && static_cast<std::uint64_t>(status.st_size) > limit)
         return std::unexpected(too_large);
-    std::string bytes;
+    DatedBytes dated;
+    if (stated)
+        dated.modified = std::chrono::sys_time<std::chrono::nanoseconds>(
+            std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec));
+    std::string& bytes = dated.bytes;
     if (sized)
         bytes.reserve(static_cast<std::size_t>(status.st_size));
-    std::array<char, 64 * 1024> buffer {};
+    // Filled by each read before use: no need to clear its 64 KiB per file.
+    std::array<char, 64 * 1024> buffer;
     for (;;) {
         const ssize_t got = ::read(fd->get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
@@ -115,11 +121,20 @@ std::expected<std::string, ReadError> read_regular_file(
         if (got < 0)
             return std::unexpected(io_error(errno));
         if (got == 0)
-            return bytes;
+            return dated;
         if (bytes.size() + static_cast<std::size_t>(got) > limit)
             return std::unexpected(too_large);
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
+}
+
+std::expected<std::string, ReadError> read_regular_file(
+    const std::filesystem::path& path, std::uint64_t limit)
+{
+    auto dated = read_regular_file_dated(path, limit);
+    if (!dated)
+        return std::unexpected(dated.error());
+    return std::move(dated->bytes);
 }
 
 }

@@ -43,6 +43,21 @@ TEST_F(ReadRegularFile, ReadsAWholeFileUpToTheLimit)
     EXPECT_EQ(to_string(refused.error()), "file is larger than 9 bytes");
 }
 
+TEST_F(ReadRegularFile, GivesTheFilesModificationTimeWithItsBytes)
+{
+    const auto path = write("dated.json", "{}");
+    const std::chrono::sys_time<std::chrono::nanoseconds> written { std::chrono::seconds(1'650'000'000)
+                                                                   + std::chrono::nanoseconds(123'456'789) };
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(written));
+    const auto dated = kelvra::base::read_regular_file_dated(path, 10);
+    ASSERT_TRUE(dated);
+    EXPECT_EQ(dated->bytes, "{}");
+    EXPECT_EQ(dated->modified, written);
+    const auto refused = kelvra::base::read_regular_file_dated(path, 1);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ReadError::Kind::TooLarge);
+}
+
 TEST_F(ReadRegularFile, RefusesWhatIsNotAFileWithoutWaiting)
 {
     using kelvra::base::testing::OddFile;

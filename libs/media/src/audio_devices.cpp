@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include <mpv/client.h>
+#include "kelvra/media/mpv_library.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,7 +14,7 @@ namespace kelvra::media {
 namespace {
 
 struct MpvDeleter {
-    void operator()(mpv_handle* mpv) const { mpv_terminate_destroy(mpv); }
+    void operator()(mpv_handle* mpv) const { mpv_library()->mpv_terminate_destroy(mpv); }
 };
 
 const mpv_node* map_value(const mpv_node& map, std::string_view key)
@@ -66,22 +66,25 @@ SystemAudio SystemAudio::from_environment()
 
 std::vector<show::AudioDevice> SystemAudio::output_devices()
 {
-    const std::unique_ptr<mpv_handle, MpvDeleter> mpv(mpv_create());
+    const MpvLibrary* api = mpv_library();
+    if (!api)
+        return {};
+    const std::unique_ptr<mpv_handle, MpvDeleter> mpv(api->mpv_create());
     if (!mpv)
         return {};
-    mpv_set_option_string(mpv.get(), "config", "no");
-    mpv_set_option_string(mpv.get(), "terminal", "no");
-    mpv_set_option_string(mpv.get(), "vo", "null");
-    mpv_set_option_string(mpv.get(), "load-scripts", "no");
+    api->mpv_set_option_string(mpv.get(), "config", "no");
+    api->mpv_set_option_string(mpv.get(), "terminal", "no");
+    api->mpv_set_option_string(mpv.get(), "vo", "null");
+    api->mpv_set_option_string(mpv.get(), "load-scripts", "no");
     if (m_driver)
-        mpv_set_option_string(mpv.get(), "ao", m_driver->c_str());
-    if (mpv_initialize(mpv.get()) < 0)
+        api->mpv_set_option_string(mpv.get(), "ao", m_driver->c_str());
+    if (api->mpv_initialize(mpv.get()) < 0)
         return {};
     mpv_node list {};
-    if (mpv_get_property(mpv.get(), "audio-device-list", MPV_FORMAT_NODE, &list) < 0)
+    if (api->mpv_get_property(mpv.get(), "audio-device-list", MPV_FORMAT_NODE, &list) < 0)
         return {};
     std::vector<show::AudioDevice> reported = devices_in(list);
-    mpv_free_node_contents(&list);
+    api->mpv_free_node_contents(&list);
     return listed_devices(std::move(reported), m_driver);
 }
 

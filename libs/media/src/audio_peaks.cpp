@@ -2,16 +2,12 @@
 
 #include "media_file.hpp"
 
-extern "C" {
-#include <libswresample/swresample.h>
-}
-
 namespace kelvra::media {
 
 namespace {
 
 struct ResamplerDeleter {
-    void operator()(SwrContext* context) const { swr_free(&context); }
+    void operator()(SwrContext* context) const { ffmpeg().swr_free(&context); }
 };
 using Resampler = std::unique_ptr<SwrContext, ResamplerDeleter>;
 
@@ -23,16 +19,16 @@ Resampler mono_float(const AVCodecContext& decoder)
     AVChannelLayout channels {};
     // A stream that names no layout gets the usual one for its count.
     if (decoder.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&channels, decoder.ch_layout.nb_channels);
-    else if (av_channel_layout_copy(&channels, &decoder.ch_layout) < 0)
+        ffmpeg().av_channel_layout_default(&channels, decoder.ch_layout.nb_channels);
+    else if (ffmpeg().av_channel_layout_copy(&channels, &decoder.ch_layout) < 0)
         return nullptr;
-    const int made = swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_FLT, decoder.sample_rate, &channels,
+    const int made = ffmpeg().swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_FLT, decoder.sample_rate, &channels,
         decoder.sample_fmt, decoder.sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&channels);
+    ffmpeg().av_channel_layout_uninit(&channels);
     if (made < 0)
         return nullptr;
     Resampler resampler(context);
-    if (swr_init(context) < 0)
+    if (ffmpeg().swr_init(context) < 0)
         return nullptr;
     return resampler;
 }
@@ -58,12 +54,12 @@ std::expected<std::vector<float>, MediaError> audio_peaks(const std::filesystem:
     std::vector<float> samples; // reused for every frame, never shrunk
     bool converted = true;
     const bool read = decode_stream(*file, *stream, *decoder, [&](const AVFrame& frame) {
-        const int room = swr_get_out_samples(resampler.get(), frame.nb_samples);
+        const int room = ffmpeg().swr_get_out_samples(resampler.get(), frame.nb_samples);
         if (room < 0)
             return converted = false;
         samples.resize(std::max(samples.size(), std::size_t(room)));
         auto* out = reinterpret_cast<std::uint8_t*>(samples.data());
-        const int got = swr_convert(resampler.get(), &out, room, const_cast<const std::uint8_t**>(frame.extended_data),
+        const int got = ffmpeg().swr_convert(resampler.get(), &out, room, const_cast<const std::uint8_t**>(frame.extended_data),
             frame.nb_samples);
         if (got < 0)
             return converted = false;

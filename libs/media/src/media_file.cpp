@@ -17,6 +17,7 @@ constexpr int io_buffer_size = 64 * 1024;
 
 const MediaError file_not_found { "file not found" };
 const MediaError nothing_to_read { "no picture or sound in the file" };
+const MediaError no_reader { "media files cannot be read (FFmpeg could not be loaded)" };
 
 int read_packet(void* opaque, std::uint8_t* buffer, int size)
 {
@@ -79,10 +80,10 @@ struct MediaFile::Input {
 
     ~Input()
     {
-        avformat_close_input(&format);
+        ffmpeg().avformat_close_input(&format);
         if (io)
-            av_freep(&io->buffer);
-        avio_context_free(&io);
+            ffmpeg().av_freep(&io->buffer);
+        ffmpeg().avio_context_free(&io);
     }
 };
 
@@ -100,32 +101,34 @@ std::expected<MediaFile, MediaError> MediaFile::open(const fs::path& path)
     auto file = base::open_regular_file(path);
     if (!file)
         return std::unexpected(file_not_found);
+    if (!ffmpeg_library())
+        return std::unexpected(no_reader);
     auto input = std::make_unique<Input>();
     input->file = std::move(*file);
     input->fd = input->file.get();
 
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
+    auto* buffer = static_cast<std::uint8_t*>(ffmpeg().av_malloc(io_buffer_size));
     if (!buffer)
         return std::unexpected(nothing_to_read);
-    input->io = avio_alloc_context(buffer, io_buffer_size, 0, &input->fd, read_packet, nullptr, seek_to);
+    input->io = ffmpeg().avio_alloc_context(buffer, io_buffer_size, 0, &input->fd, read_packet, nullptr, seek_to);
     if (!input->io) {
-        av_free(buffer);
+        ffmpeg().av_free(buffer);
         return std::unexpected(nothing_to_read);
     }
-    input->format = avformat_alloc_context();
+    input->format = ffmpeg().avformat_alloc_context();
     if (!input->format)
         return std::unexpected(nothing_to_read);
     input->format->pb = input->io;
     input->format->io_open = refuse_open;
 
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    ffmpeg().av_dict_set(&options, "protocol_whitelist", "file", 0);
     const std::string url = "file:" + path.string();
-    const int opened = avformat_open_input(&input->format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    const int opened = ffmpeg().avformat_open_input(&input->format, url.c_str(), nullptr, &options);
+    ffmpeg().av_dict_free(&options);
     if (opened < 0) // the context is freed on failure
         return std::unexpected(nothing_to_read);
-    if (lacks_stream_facts(*input->format) && avformat_find_stream_info(input->format, nullptr) < 0)
+    if (lacks_stream_facts(*input->format) && ffmpeg().avformat_find_stream_info(input->format, nullptr) < 0)
         return std::unexpected(nothing_to_read);
     return MediaFile(std::move(input));
 }
@@ -150,17 +153,17 @@ AVStream* MediaFile::first_stream(AVMediaType type) const
 
 CodecContext open_decoder(const AVStream& stream)
 {
-    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    const AVCodec* codec = ffmpeg().avcodec_find_decoder(stream.codecpar->codec_id);
     if (!codec)
         return nullptr;
-    CodecContext decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0)
+    CodecContext decoder(ffmpeg().avcodec_alloc_context3(codec));
+    if (!decoder || ffmpeg().avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0)
         return nullptr;
     decoder->pkt_timebase = stream.time_base;
     // One thread: a still or a waveform decodes from the start, and frame
     // threads cost more to set up than they save on so few frames.
     decoder->thread_count = 1;
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
+    if (ffmpeg().avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return nullptr;
     return decoder;
 }
@@ -172,13 +175,13 @@ namespace {
 int drain(AVCodecContext& decoder, AVFrame& frame, const std::function<bool(const AVFrame&)>& take)
 {
     for (;;) {
-        const int received = avcodec_receive_frame(&decoder, &frame);
+        const int received = ffmpeg().avcodec_receive_frame(&decoder, &frame);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF || received == AVERROR_INVALIDDATA)
             return 1;
         if (received < 0)
             return received;
         const bool more = take(frame);
-        av_frame_unref(&frame);
+        ffmpeg().av_frame_unref(&frame);
         if (!more)
             return 0;
     }
@@ -189,31 +192,31 @@ int drain(AVCodecContext& decoder, AVFrame& frame, const std::function<bool(cons
 bool decode_stream(MediaFile& file, const AVStream& stream, AVCodecContext& decoder,
     const std::function<bool(const AVFrame&)>& take, const std::function<void(const AVPacket&)>& before_sending)
 {
-    const Packet packet(av_packet_alloc());
-    const Frame frame(av_frame_alloc());
+    const Packet packet(ffmpeg().av_packet_alloc());
+    const Frame frame(ffmpeg().av_frame_alloc());
     if (!packet || !frame)
         return false;
     for (;;) {
-        const int read = av_read_frame(file.format(), packet.get());
+        const int read = ffmpeg().av_read_frame(file.format(), packet.get());
         if (read == AVERROR_EOF)
             break;
         if (read < 0)
             return false;
         if (packet->stream_index != stream.index) {
-            av_packet_unref(packet.get());
+            ffmpeg().av_packet_unref(packet.get());
             continue;
         }
         if (before_sending)
             before_sending(*packet);
-        const int sent = avcodec_send_packet(&decoder, packet.get());
-        av_packet_unref(packet.get());
+        const int sent = ffmpeg().avcodec_send_packet(&decoder, packet.get());
+        ffmpeg().av_packet_unref(packet.get());
         if (sent < 0 && sent != AVERROR_INVALIDDATA)
             return false;
         const int drained = drain(decoder, *frame, take);
         if (drained <= 0)
             return drained == 0;
     }
-    avcodec_send_packet(&decoder, nullptr);
+    ffmpeg().avcodec_send_packet(&decoder, nullptr);
     return drain(decoder, *frame, take) >= 0;
 }
 

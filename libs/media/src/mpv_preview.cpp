@@ -5,9 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <mpv/client.h>
-#include <mpv/render.h>
-#include <mpv/stream_cb.h>
+#include "kelvra/media/mpv_library.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +86,7 @@ private:
 
     fs::path m_path;
     std::uint32_t m_largest_width { 0 };
+    const MpvLibrary* m_api { nullptr };
     mpv_handle* m_mpv { nullptr };
     mpv_render_context* m_render { nullptr };
     bool m_loaded { false };
@@ -95,7 +94,7 @@ private:
     bool m_owed_frame { false };
 };
 
-void set_options(mpv_handle* mpv)
+void set_options(const MpvLibrary& api, mpv_handle* mpv)
 {
     const std::pair<const char*, const char*> options[] = {
         { "config", "no" },
@@ -118,7 +117,7 @@ void set_options(mpv_handle* mpv)
         { "ordered-chapters", "no" },
     };
     for (const auto& [name, value] : options)
-        mpv_set_option_string(mpv, name, value);
+        api.mpv_set_option_string(mpv, name, value);
 }
 
 std::expected<std::unique_ptr<MpvPreviewPlayer>, std::string> MpvPreviewPlayer::open(
@@ -127,24 +126,28 @@ std::expected<std::unique_ptr<MpvPreviewPlayer>, std::string> MpvPreviewPlayer::
     std::unique_ptr<MpvPreviewPlayer> player(new MpvPreviewPlayer);
     player->m_path = path;
     player->m_largest_width = largest_width;
-    player->m_mpv = mpv_create();
+    const MpvLibrary* api = mpv_library();
+    if (!api)
+        return std::unexpected(mpv_missing);
+    player->m_api = api;
+    player->m_mpv = api->mpv_create();
     if (!player->m_mpv)
         return std::unexpected("mpv_create failed");
-    set_options(player->m_mpv);
-    if (const int status = mpv_initialize(player->m_mpv); status < 0)
-        return std::unexpected(std::string("mpv_initialize failed: ") + mpv_error_string(status));
-    if (mpv_stream_cb_add_ro(player->m_mpv, stream_protocol, &player->m_path, open_stream) < 0)
+    set_options(*api, player->m_mpv);
+    if (const int status = api->mpv_initialize(player->m_mpv); status < 0)
+        return std::unexpected(std::string("mpv_initialize failed: ") + api->mpv_error_string(status));
+    if (api->mpv_stream_cb_add_ro(player->m_mpv, stream_protocol, &player->m_path, open_stream) < 0)
         return std::unexpected("mpv refused the file stream");
     mpv_render_param params[] = {
         { MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW) },
         { MPV_RENDER_PARAM_INVALID, nullptr },
     };
-    if (const int status = mpv_render_context_create(&player->m_render, player->m_mpv, params); status < 0)
-        return std::unexpected(std::string("mpv software drawing failed: ") + mpv_error_string(status));
+    if (const int status = api->mpv_render_context_create(&player->m_render, player->m_mpv, params); status < 0)
+        return std::unexpected(std::string("mpv software drawing failed: ") + api->mpv_error_string(status));
     const std::string url = std::string(stream_protocol) + "://video";
     const char* command[] = { "loadfile", url.c_str(), nullptr };
-    if (const int status = mpv_command(player->m_mpv, command); status < 0)
-        return std::unexpected(std::string("mpv loadfile failed: ") + mpv_error_string(status));
+    if (const int status = api->mpv_command(player->m_mpv, command); status < 0)
+        return std::unexpected(std::string("mpv loadfile failed: ") + api->mpv_error_string(status));
     return player;
 }
 
@@ -152,16 +155,16 @@ MpvPreviewPlayer::~MpvPreviewPlayer()
 {
     if (!m_mpv)
         return;
-    mpv_set_property_string(m_mpv, "pause", "yes");
+    m_api->mpv_set_property_string(m_mpv, "pause", "yes");
     if (m_render)
-        mpv_render_context_free(m_render);
-    mpv_terminate_destroy(m_mpv);
+        m_api->mpv_render_context_free(m_render);
+    m_api->mpv_terminate_destroy(m_mpv);
 }
 
 bool MpvPreviewPlayer::ready()
 {
     for (;;) {
-        const mpv_event* event = mpv_wait_event(m_mpv, 0);
+        const mpv_event* event = m_api->mpv_wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             return m_loaded;
         if (event->event_id == MPV_EVENT_FILE_LOADED)
@@ -174,7 +177,7 @@ bool MpvPreviewPlayer::ready()
 double MpvPreviewPlayer::position()
 {
     double seconds = 0.0;
-    if (mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0 || !std::isfinite(seconds))
+    if (m_api->mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0 || !std::isfinite(seconds))
         return 0.0;
     return seconds;
 }
@@ -182,7 +185,7 @@ double MpvPreviewPlayer::position()
 bool MpvPreviewPlayer::playing()
 {
     int idle = 1;
-    if (mpv_get_property(m_mpv, "core-idle", MPV_FORMAT_FLAG, &idle) < 0)
+    if (m_api->mpv_get_property(m_mpv, "core-idle", MPV_FORMAT_FLAG, &idle) < 0)
         return false;
     return idle == 0;
 }
@@ -190,18 +193,18 @@ bool MpvPreviewPlayer::playing()
 void MpvPreviewPlayer::set_rate(double rate)
 {
     if (rate == 0.0) {
-        mpv_set_property_string(m_mpv, "pause", "yes");
+        m_api->mpv_set_property_string(m_mpv, "pause", "yes");
         return;
     }
-    mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &rate);
-    mpv_set_property_string(m_mpv, "pause", "no");
+    m_api->mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &rate);
+    m_api->mpv_set_property_string(m_mpv, "pause", "no");
 }
 
 void MpvPreviewPlayer::seek(std::uint64_t ms)
 {
     const std::string seconds = std::to_string(ms / 1000) + "." + std::to_string(1000 + ms % 1000).substr(1);
     const char* command[] = { "seek", seconds.c_str(), "absolute+exact", nullptr };
-    mpv_command_async(m_mpv, 0, command);
+    m_api->mpv_command_async(m_mpv, 0, command);
 }
 
 // The frame size, once mpv knows the picture's upright size.
@@ -211,11 +214,11 @@ bool MpvPreviewPlayer::choose_size()
         return true;
     std::int64_t width = 0;
     std::int64_t height = 0;
-    if (mpv_get_property(m_mpv, "video-out-params/dw", MPV_FORMAT_INT64, &width) < 0
-        || mpv_get_property(m_mpv, "video-out-params/dh", MPV_FORMAT_INT64, &height) < 0)
+    if (m_api->mpv_get_property(m_mpv, "video-out-params/dw", MPV_FORMAT_INT64, &width) < 0
+        || m_api->mpv_get_property(m_mpv, "video-out-params/dh", MPV_FORMAT_INT64, &height) < 0)
         return false;
     std::int64_t turn = 0;
-    mpv_get_property(m_mpv, "video-out-params/rotate", MPV_FORMAT_INT64, &turn);
+    m_api->mpv_get_property(m_mpv, "video-out-params/rotate", MPV_FORMAT_INT64, &turn);
     if (turn % 180 == 90)
         std::swap(width, height);
     m_size = preview_size(double(width), double(height), m_largest_width);
@@ -227,7 +230,7 @@ bool MpvPreviewPlayer::take_frame(Image& frame)
 {
     if (!ready() || !choose_size())
         return false;
-    const bool fresh = (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
+    const bool fresh = (m_api->mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
     if (!fresh && !m_owed_frame)
         return false;
     m_owed_frame = false;
@@ -243,7 +246,7 @@ bool MpvPreviewPlayer::take_frame(Image& frame)
         { MPV_RENDER_PARAM_SW_POINTER, frame.pixels.data() },
         { MPV_RENDER_PARAM_INVALID, nullptr },
     };
-    if (mpv_render_context_render(m_render, params) < 0)
+    if (m_api->mpv_render_context_render(m_render, params) < 0)
         return false;
     for (std::size_t i = 3; i < frame.pixels.size(); i += 4)
         frame.pixels[i] = 255;

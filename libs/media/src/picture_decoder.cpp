@@ -3,7 +3,7 @@
 #include "kelvra/base/file_io.hpp"
 #include "kelvra/media/picture.hpp"
 
-#include <libheif/heif.h>
+#include "libraries/heif_library.hpp"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -18,24 +18,14 @@ namespace {
 
 const QByteArray heif_decoder = "heif";
 
-// libheif finds its codecs once per process.
-void start_heif()
-{
-    static const bool started = [] {
-        heif_init(nullptr);
-        return true;
-    }();
-    (void)started;
-}
-
 struct HeifContextDeleter {
-    void operator()(heif_context* context) const { heif_context_free(context); }
+    void operator()(heif_context* context) const { heif_library()->heif_context_free(context); }
 };
 struct HeifHandleDeleter {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+    void operator()(heif_image_handle* handle) const { heif_library()->heif_image_handle_release(handle); }
 };
 struct HeifImageDeleter {
-    void operator()(heif_image* image) const { heif_image_release(image); }
+    void operator()(heif_image* image) const { heif_library()->heif_image_release(image); }
 };
 
 // The primary picture of a HEIF file; the context reads `bytes` in place.
@@ -46,17 +36,19 @@ struct HeifPicture {
 
 std::optional<HeifPicture> open_heif(const QByteArray& bytes)
 {
-    start_heif();
-    HeifPicture picture { std::unique_ptr<heif_context, HeifContextDeleter>(heif_context_alloc()), nullptr };
+    const HeifLibrary* heif = heif_library();
+    if (!heif)
+        return std::nullopt;
+    HeifPicture picture { std::unique_ptr<heif_context, HeifContextDeleter>(heif->heif_context_alloc()), nullptr };
     if (!picture.context)
         return std::nullopt;
-    if (heif_context_read_from_memory_without_copy(
+    if (heif->heif_context_read_from_memory_without_copy(
             picture.context.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()), nullptr)
             .code
         != heif_error_Ok)
         return std::nullopt;
     heif_image_handle* handle = nullptr;
-    if (heif_context_get_primary_image_handle(picture.context.get(), &handle).code != heif_error_Ok)
+    if (heif->heif_context_get_primary_image_handle(picture.context.get(), &handle).code != heif_error_Ok)
         return std::nullopt;
     picture.handle.reset(handle);
     return picture;
@@ -68,10 +60,11 @@ std::optional<PictureFacts> heif_facts(const QByteArray& bytes)
     if (!picture)
         return std::nullopt;
     // libheif reports, and decodes, the picture already turned as shown.
+    const HeifLibrary& heif = *heif_library();
     PictureFacts facts;
-    facts.width = static_cast<std::uint32_t>(std::max(0, heif_image_handle_get_width(picture->handle.get())));
-    facts.height = static_cast<std::uint32_t>(std::max(0, heif_image_handle_get_height(picture->handle.get())));
-    facts.alpha = heif_image_handle_has_alpha_channel(picture->handle.get()) != 0;
+    facts.width = static_cast<std::uint32_t>(std::max(0, heif.heif_image_handle_get_width(picture->handle.get())));
+    facts.height = static_cast<std::uint32_t>(std::max(0, heif.heif_image_handle_get_height(picture->handle.get())));
+    facts.alpha = heif.heif_image_handle_has_alpha_channel(picture->handle.get()) != 0;
     facts.format = PictureFormat::Heif;
     return facts;
 }
@@ -83,9 +76,10 @@ QImage heif_decode(const QByteArray& bytes, Size stored, std::string& error)
         error = "not a HEIF picture";
         return {};
     }
-    const bool alpha = heif_image_handle_has_alpha_channel(picture->handle.get()) != 0;
+    const HeifLibrary& heif = *heif_library();
+    const bool alpha = heif.heif_image_handle_has_alpha_channel(picture->handle.get()) != 0;
     heif_image* decoded = nullptr;
-    const heif_error result = heif_decode_image(picture->handle.get(), &decoded, heif_colorspace_RGB,
+    const heif_error result = heif.heif_decode_image(picture->handle.get(), &decoded, heif_colorspace_RGB,
         alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
     const std::unique_ptr<heif_image, HeifImageDeleter> image(decoded);
     if (result.code != heif_error_Ok || !image) {
@@ -93,9 +87,9 @@ QImage heif_decode(const QByteArray& bytes, Size stored, std::string& error)
         return {};
     }
     int stride = 0;
-    const std::uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const std::uint8_t* pixels = heif.heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif.heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif.heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0) {
         error = "cannot decode the HEIF picture";
         return {};
@@ -157,6 +151,19 @@ std::optional<PictureFacts> qt_facts(const PictureSource& source)
     return facts;
 }
 
+// Whether libheif takes the bytes. It is asked only about files of its
+// family (ISO media, "ftyp" at byte 4), so other pictures never load it.
+bool is_heif(const QByteArray& bytes)
+{
+    if (bytes.size() < 12 || bytes.mid(4, 4) != "ftyp")
+        return false;
+    const HeifLibrary* heif = heif_library();
+    const auto head = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    return heif
+        && heif->heif_check_filetype(head, static_cast<int>(std::min<qsizetype>(bytes.size(), 64)))
+        == heif_filetype_yes_supported;
+}
+
 }
 
 std::expected<QByteArray, std::string> read_picture_file(const std::filesystem::path& path)
@@ -169,9 +176,7 @@ std::expected<QByteArray, std::string> read_picture_file(const std::filesystem::
 
 QByteArray decoder_for_content(const QByteArray& bytes)
 {
-    start_heif();
-    const auto head = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    if (heif_check_filetype(head, static_cast<int>(std::min<qsizetype>(bytes.size(), 64))) == heif_filetype_yes_supported)
+    if (is_heif(bytes))
         return heif_decoder;
     QBuffer buffer;
     buffer.setData(bytes);

@@ -1,8 +1,6 @@
 #include "kelvra/media/sound_server.hpp"
 
-#include <pulse/context.h>
-#include <pulse/introspect.h>
-#include <pulse/mainloop.h>
+#include "libraries/pulse_library.hpp"
 
 #include <memory>
 
@@ -11,22 +9,22 @@ namespace kelvra::media {
 namespace {
 
 struct LoopFree {
-    void operator()(pa_mainloop* loop) const { pa_mainloop_free(loop); }
+    void operator()(pa_mainloop* loop) const { pulse_library()->pa_mainloop_free(loop); }
 };
 
 struct ContextEnd {
     void operator()(pa_context* context) const
     {
-        pa_context_disconnect(context);
-        pa_context_unref(context);
+        pulse_library()->pa_context_disconnect(context);
+        pulse_library()->pa_context_unref(context);
     }
 };
 
 struct OperationEnd {
     void operator()(pa_operation* operation) const
     {
-        pa_operation_cancel(operation);
-        pa_operation_unref(operation);
+        pulse_library()->pa_operation_cancel(operation);
+        pulse_library()->pa_operation_unref(operation);
     }
 };
 
@@ -49,22 +47,25 @@ std::optional<std::string> default_sink(std::chrono::milliseconds limit, const s
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + limit;
-    const std::unique_ptr<pa_mainloop, LoopFree> loop(pa_mainloop_new());
+    const PulseLibrary* pulse = pulse_library();
+    if (!pulse)
+        return std::nullopt;
+    const std::unique_ptr<pa_mainloop, LoopFree> loop(pulse->pa_mainloop_new());
     if (!loop)
         return std::nullopt;
-    const std::unique_ptr<pa_context, ContextEnd> context(pa_context_new(pa_mainloop_get_api(loop.get()), "Kelvra"));
+    const std::unique_ptr<pa_context, ContextEnd> context(pulse->pa_context_new(pulse->pa_mainloop_get_api(loop.get()), "Kelvra"));
     if (!context)
         return std::nullopt;
-    if (pa_context_connect(context.get(), server ? server->c_str() : nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    if (pulse->pa_context_connect(context.get(), server ? server->c_str() : nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return std::nullopt;
     Answer answer;
     std::unique_ptr<pa_operation, OperationEnd> asking;
     while (!answer.done) {
-        const pa_context_state_t state = pa_context_get_state(context.get());
+        const pa_context_state_t state = pulse->pa_context_get_state(context.get());
         if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
             return std::nullopt;
         if (state == PA_CONTEXT_READY && !asking) {
-            asking.reset(pa_context_get_server_info(context.get(), take_info, &answer));
+            asking.reset(pulse->pa_context_get_server_info(context.get(), take_info, &answer));
             if (!asking)
                 return std::nullopt;
         }
@@ -72,8 +73,8 @@ std::optional<std::string> default_sink(std::chrono::milliseconds limit, const s
         if (left.count() <= 0)
             return std::nullopt;
         // One turn of the loop, waiting at most until the deadline.
-        if (pa_mainloop_prepare(loop.get(), static_cast<int>(left.count())) < 0 || pa_mainloop_poll(loop.get()) < 0
-            || pa_mainloop_dispatch(loop.get()) < 0)
+        if (pulse->pa_mainloop_prepare(loop.get(), static_cast<int>(left.count())) < 0 || pulse->pa_mainloop_poll(loop.get()) < 0
+            || pulse->pa_mainloop_dispatch(loop.get()) < 0)
             return std::nullopt;
     }
     return answer.sink;

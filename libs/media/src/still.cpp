@@ -3,12 +3,6 @@
 #include "media_file.hpp"
 #include "pixels.hpp"
 
-extern "C" {
-#include <libavutil/display.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +13,7 @@ namespace {
 constexpr double still_at_seconds = 0.5;
 
 struct SwsDeleter {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
+    void operator()(SwsContext* context) const { ffmpeg().sws_freeContext(context); }
 };
 
 // Seconds from the stream's start, or none when the frame has no time.
@@ -53,7 +47,7 @@ Frame nearest_frame(MediaFile& file, const AVStream& stream, AVCodecContext& dec
         const std::optional<double> at = packet_seconds(packet, stream);
         decoder.skip_frame = at && *at < skippable_before ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     };
-    Frame best(av_frame_alloc());
+    Frame best(ffmpeg().av_frame_alloc());
     if (!best)
         return nullptr;
     bool have = false;
@@ -63,8 +57,8 @@ Frame nearest_frame(MediaFile& file, const AVStream& stream, AVCodecContext& dec
         const bool later = at && *at > still_at_seconds;
         if (later && have && best_at && *at - still_at_seconds >= still_at_seconds - *best_at)
             return false;
-        av_frame_unref(best.get());
-        if (av_frame_ref(best.get(), &frame) < 0)
+        ffmpeg().av_frame_unref(best.get());
+        if (ffmpeg().av_frame_ref(best.get(), &frame) < 0)
             return false;
         have = true;
         best_at = at;
@@ -77,10 +71,10 @@ Frame nearest_frame(MediaFile& file, const AVStream& stream, AVCodecContext& dec
 int quarter_turns(const AVStream& stream)
 {
     const auto* matrix = reinterpret_cast<const std::int32_t*>(
-        av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+        ffmpeg().av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
     if (!matrix)
         return 0;
-    const double counter_clockwise = av_display_rotation_get(matrix);
+    const double counter_clockwise = ffmpeg().av_display_rotation_get(matrix);
     if (std::isnan(counter_clockwise))
         return 0;
     const long turns = std::lround(-counter_clockwise / 90.0);
@@ -109,26 +103,26 @@ int colour_coefficients(const AVFrame& frame)
 
 bool has_alpha(AVPixelFormat format)
 {
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    const AVPixFmtDescriptor* descriptor = ffmpeg().av_pix_fmt_desc_get(format);
     return descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
 }
 
 std::optional<Image> to_rgba(const AVFrame& frame, std::uint32_t width, std::uint32_t height)
 {
     const auto format = static_cast<AVPixelFormat>(frame.format);
-    std::unique_ptr<SwsContext, SwsDeleter> scaler(sws_getContext(frame.width, frame.height, format,
+    std::unique_ptr<SwsContext, SwsDeleter> scaler(ffmpeg().sws_getContext(frame.width, frame.height, format,
         static_cast<int>(width), static_cast<int>(height), AV_PIX_FMT_RGBA, SWS_AREA, nullptr, nullptr, nullptr));
     if (!scaler)
         return std::nullopt;
     const bool full_range = frame.color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P
         || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
-    const int* coefficients = sws_getCoefficients(colour_coefficients(frame));
-    sws_setColorspaceDetails(scaler.get(), coefficients, full_range ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
+    const int* coefficients = ffmpeg().sws_getCoefficients(colour_coefficients(frame));
+    ffmpeg().sws_setColorspaceDetails(scaler.get(), coefficients, full_range ? 1 : 0, ffmpeg().sws_getCoefficients(SWS_CS_DEFAULT),
         1, 0, 1 << 16, 1 << 16);
     Image image { width, height, std::vector<std::uint8_t>(std::size_t { width } * height * 4) };
     std::uint8_t* planes[4] = { image.pixels.data(), nullptr, nullptr, nullptr };
     const int strides[4] = { static_cast<int>(width * 4), 0, 0, 0 };
-    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
+    if (ffmpeg().sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
         return std::nullopt;
     if (has_alpha(format))
         premultiply(image);

@@ -134,6 +134,14 @@ std::expected<std::string, StoreError> read_file(const std::filesystem::path& pa
     return std::move(*bytes);
 }
 
+std::expected<base::DatedBytes, StoreError> read_file_dated(const std::filesystem::path& path)
+{
+    std::expected<base::DatedBytes, base::ReadError> bytes = base::read_regular_file_dated(path, item_file_limit);
+    if (!bytes)
+        return std::unexpected(read_error(bytes.error()));
+    return std::move(*bytes);
+}
+
 StoreError read_exception(std::exception_ptr exception)
 {
     try {

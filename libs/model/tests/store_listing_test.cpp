@@ -94,12 +94,20 @@ TEST_F(LibraryTest, ListingSortsEveryEntryIntoItsList)
     write_text_file(folder / ".tmpAbC123", "{\"schema\": 3, \"id\"");
     write_text_file(folder / "notes.txt", "");
     write_text_file(folder / (id + ".JSON"), "");
+    // Each file a time of its own, so that the listing's times show whose they are.
+    const FileTime first_written { std::chrono::seconds(1'700'000'000) + std::chrono::nanoseconds(250) };
+    const FileTime second_written { std::chrono::seconds(1'600'000'000) };
+    std::filesystem::last_write_time(folder / (id_number(1) + ".json"), std::chrono::file_clock::from_sys(first_written));
+    std::filesystem::last_write_time(folder / (id_number(2) + ".json"), std::chrono::file_clock::from_sys(second_written));
+    std::filesystem::last_write_time(folder / (id_number(3) + ".json"), std::chrono::file_clock::from_sys(first_written));
 
     const auto listing = library.list_items<Note>(songs_folder);
     ASSERT_TRUE(listing) << to_string(listing.error());
     ASSERT_EQ(listing->items.size(), 2u);
     EXPECT_EQ(listing->items[0].text, "first");
     EXPECT_EQ(listing->items[1].text, "second");
+    const std::vector<std::optional<FileTime>> modified = { first_written, second_written };
+    EXPECT_EQ(listing->modified, modified);
     const std::vector<std::filesystem::path> misnamed = {
         folder / (id_number(1) + ".kelvra-conflict-20240501T101500.json"),
         folder / "6B1F0C52-3A7E-4D19-9C01-5E0A2B7D1001.json",

@@ -8,7 +8,8 @@
 #include <QOpenGLExtraFunctions>
 #include <QThread>
 
-#include <mpv/client.h>
+#include "kelvra/media/mpv_library.hpp"
+
 #include <mpv/render_gl.h>
 
 #include <cerrno>
@@ -66,6 +67,7 @@ private:
 
     fs::path path_;
     std::optional<std::uint64_t> end_ms_;
+    const media::MpvLibrary* api_ = nullptr;
     mpv_handle* mpv_ = nullptr;
     mpv_render_context* render_ = nullptr;
     bool loaded_ = false;
@@ -98,30 +100,34 @@ std::expected<std::unique_ptr<MpvPlayer>, std::string> MpvPlayer::open(const fs:
     std::unique_ptr<MpvPlayer> player(new MpvPlayer);
     player->path_ = path;
     player->end_ms_ = options.end_ms;
-    player->mpv_ = mpv_create();
+    const media::MpvLibrary* api = media::mpv_library();
+    if (!api)
+        return std::unexpected(media::mpv_missing);
+    player->api_ = api;
+    player->mpv_ = api->mpv_create();
     if (!player->mpv_)
         return std::unexpected("mpv_create failed");
     mpv_handle* mpv = player->mpv_;
-    mpv_set_option_string(mpv, "terminal", "no");
-    mpv_set_option_string(mpv, "config", "no");
-    mpv_set_option_string(mpv, "idle", "yes");
-    mpv_set_option_string(mpv, "keep-open", "yes"); // stay on the last frame at the end
-    mpv_set_option_string(mpv, "pause", "yes");
-    mpv_set_option_string(mpv, "hwdec", "no");
-    mpv_set_option_string(mpv, "vo", options.video ? "libmpv" : "null");
+    api->mpv_set_option_string(mpv, "terminal", "no");
+    api->mpv_set_option_string(mpv, "config", "no");
+    api->mpv_set_option_string(mpv, "idle", "yes");
+    api->mpv_set_option_string(mpv, "keep-open", "yes"); // stay on the last frame at the end
+    api->mpv_set_option_string(mpv, "pause", "yes");
+    api->mpv_set_option_string(mpv, "hwdec", "no");
+    api->mpv_set_option_string(mpv, "vo", options.video ? "libmpv" : "null");
     if (!options.video)
-        mpv_set_option_string(mpv, "vid", "no");
+        api->mpv_set_option_string(mpv, "vid", "no");
     if (options.audio_output)
-        mpv_set_option_string(mpv, "ao", options.audio_output->c_str());
-    mpv_set_option_string(mpv, "volume", "0");
+        api->mpv_set_option_string(mpv, "ao", options.audio_output->c_str());
+    api->mpv_set_option_string(mpv, "volume", "0");
     if (options.muted)
-        mpv_set_option_string(mpv, "aid", "no"); // no sound, so no audio device either
+        api->mpv_set_option_string(mpv, "aid", "no"); // no sound, so no audio device either
     if (options.looping)
-        mpv_set_option_string(mpv, "loop-file", "inf");
+        api->mpv_set_option_string(mpv, "loop-file", "inf");
     if (options.end_ms)
-        mpv_set_option_string(mpv, "end", seconds_text(*options.end_ms).c_str());
-    if (const int status = mpv_initialize(mpv); status < 0)
-        return std::unexpected(fmt::format("mpv_initialize failed: {}", mpv_error_string(status)));
+        api->mpv_set_option_string(mpv, "end", seconds_text(*options.end_ms).c_str());
+    if (const int status = api->mpv_initialize(mpv); status < 0)
+        return std::unexpected(fmt::format("mpv_initialize failed: {}", api->mpv_error_string(status)));
 
     if (options.video) {
         mpv_opengl_init_params gl { gl_address, nullptr };
@@ -132,23 +138,23 @@ std::expected<std::unique_ptr<MpvPlayer>, std::string> MpvPlayer::open(const fs:
             { MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced },
             { MPV_RENDER_PARAM_INVALID, nullptr },
         };
-        if (const int status = mpv_render_context_create(&player->render_, mpv, params); status < 0)
-            return std::unexpected(fmt::format("mpv OpenGL set-up failed: {}", mpv_error_string(status)));
+        if (const int status = api->mpv_render_context_create(&player->render_, mpv, params); status < 0)
+            return std::unexpected(fmt::format("mpv OpenGL set-up failed: {}", api->mpv_error_string(status)));
     }
 
     const std::string file = path.string();
     const char* command[] = { "loadfile", file.c_str(), nullptr };
-    if (const int status = mpv_command(mpv, command); status < 0)
-        return std::unexpected(fmt::format("mpv loadfile failed: {}", mpv_error_string(status)));
+    if (const int status = api->mpv_command(mpv, command); status < 0)
+        return std::unexpected(fmt::format("mpv loadfile failed: {}", api->mpv_error_string(status)));
     return player;
 }
 
 MpvPlayer::~MpvPlayer()
 {
     if (render_)
-        mpv_render_context_free(render_);
+        api_->mpv_render_context_free(render_);
     if (mpv_)
-        mpv_terminate_destroy(mpv_);
+        api_->mpv_terminate_destroy(mpv_);
     if (QOpenGLContext::currentContext() && (framebuffer_ || texture_)) {
         auto* gl = QOpenGLContext::currentContext()->extraFunctions();
         gl->glDeleteFramebuffers(1, &framebuffer_);
@@ -159,13 +165,13 @@ MpvPlayer::~MpvPlayer()
 void MpvPlayer::set_flag(const char* name, bool value)
 {
     int flag = value ? 1 : 0;
-    mpv_set_property(mpv_, name, MPV_FORMAT_FLAG, &flag);
+    api_->mpv_set_property(mpv_, name, MPV_FORMAT_FLAG, &flag);
 }
 
 std::optional<double> MpvPlayer::number(const char* name)
 {
     double value = 0;
-    if (mpv_get_property(mpv_, name, MPV_FORMAT_DOUBLE, &value) < 0 || !std::isfinite(value))
+    if (api_->mpv_get_property(mpv_, name, MPV_FORMAT_DOUBLE, &value) < 0 || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -173,7 +179,7 @@ std::optional<double> MpvPlayer::number(const char* name)
 void MpvPlayer::drain_events()
 {
     while (true) {
-        const mpv_event* event = mpv_wait_event(mpv_, 0);
+        const mpv_event* event = api_->mpv_wait_event(mpv_, 0);
         switch (event->event_id) {
         case MPV_EVENT_NONE:
             return;
@@ -189,7 +195,7 @@ void MpvPlayer::drain_events()
         case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<const mpv_event_end_file*>(event->data);
             if (end && end->reason == MPV_END_FILE_REASON_ERROR)
-                base::log("[media] cannot play {}: {}", path_.string(), mpv_error_string(end->error));
+                base::log("[media] cannot play {}: {}", path_.string(), api_->mpv_error_string(end->error));
             break;
         }
         default:
@@ -205,20 +211,20 @@ void MpvPlayer::seek(std::uint64_t ms)
         return;
     const std::string to = seconds_text(ms);
     const char* command[] = { "seek", to.c_str(), "absolute+exact", nullptr };
-    mpv_command(mpv_, command);
+    api_->mpv_command(mpv_, command);
 }
 
 void MpvPlayer::set_gain(float gain)
 {
     // mpv's volume is perceptual: the amplitude follows its cube.
     double volume = 100.0 * std::cbrt(std::clamp(static_cast<double>(gain), 0.0, 1.0));
-    mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume);
+    api_->mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
 bool MpvPlayer::at_end()
 {
     int flag = 0;
-    return mpv_get_property(mpv_, "eof-reached", MPV_FORMAT_FLAG, &flag) >= 0 && flag;
+    return api_->mpv_get_property(mpv_, "eof-reached", MPV_FORMAT_FLAG, &flag) >= 0 && flag;
 }
 
 std::uint64_t MpvPlayer::position_ms()
@@ -249,7 +255,7 @@ std::optional<std::uint64_t> MpvPlayer::duration_ms()
 
 void MpvPlayer::set_output_device(const std::optional<std::string>& device)
 {
-    mpv_set_property_string(mpv_, "audio-device", device ? device->c_str() : "auto");
+    api_->mpv_set_property_string(mpv_, "audio-device", device ? device->c_str() : "auto");
 }
 
 void MpvPlayer::ensure_target(int width, int height)
@@ -281,7 +287,7 @@ std::optional<VideoFrame> MpvPlayer::texture(Instant when)
     if (!render_ || !QOpenGLContext::currentContext())
         return std::nullopt;
     drain_events();
-    if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
+    if (api_->mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
         const auto width = number("dwidth");
         const auto height = number("dheight");
         if (width && height && *width > 0 && *height > 0) {
@@ -296,7 +302,7 @@ std::optional<VideoFrame> MpvPlayer::texture(Instant when)
             GLint previous = 0;
             auto* gl = QOpenGLContext::currentContext()->extraFunctions();
             gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-            mpv_render_context_render(render_, params);
+            api_->mpv_render_context_render(render_, params);
             gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
             has_frame_ = true;
             const double item = number("time-pos").value_or(0);

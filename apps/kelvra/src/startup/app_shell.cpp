@@ -11,11 +11,27 @@
 #include "window/kit/appearance.hpp"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFontDatabase>
+#include <QImageReader>
+
+#include <future>
 
 namespace kelvra::console {
 
 namespace {
+
+// Qt loads every picture format's plugin the first time it reads a picture
+// (the window's own first is an icon of the menu bar): done here, it goes on
+// while the library is still being read.
+void warm_picture_readers()
+{
+    static const unsigned char png_signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char*>(png_signature), sizeof png_signature);
+    buffer.open(QIODevice::ReadOnly);
+    (void)QImageReader::imageFormat(&buffer);
+}
 
 void register_slide_fonts()
 {
@@ -33,22 +49,33 @@ void register_slide_fonts()
 
 }
 
-Shell open_shell(Launch launch, std::vector<std::filesystem::path> loop_folders)
+std::expected<Shell, int> open_shell(PendingLaunch pending, std::vector<std::filesystem::path> loop_folders)
 {
     startup::stamp("Qt application running");
+    // The app key is asked of the keyring through another program: it is
+    // waited for only when the operator is made.
+    std::future<std::shared_ptr<const YouVersionWorker::Client>> youversion_client
+        = std::async(std::launch::async, &YouVersionWorker::machine_client);
     register_slide_fonts();
     startup::stamp("Qt initialised, slide fonts registered");
 
     Shell shell;
     shell.window = std::make_unique<ConsoleWindow>();
     startup::stamp("window created");
-    theme::CHOICE = static_cast<std::uint8_t>(launch.core.settings.appearance);
 
     Operator::Options options;
     options.local_displays = local_displays();
     options.operator_display = window_display(*shell.window);
     options.loop_folders = std::move(loop_folders);
-    options.youversion_client = YouVersionWorker::machine_client();
+    warm_picture_readers();
+    startup::stamp("displays, picture readers");
+
+    std::expected<Launch, int> finished = pending.finish();
+    if (!finished)
+        return std::unexpected(finished.error());
+    Launch& launch = *finished;
+    theme::CHOICE = static_cast<std::uint8_t>(launch.core.settings.appearance);
+    options.youversion_client = youversion_client.get();
     auto* controller = new Operator(std::move(launch.core), std::move(launch.link), std::move(launch.saver),
         std::move(launch.signal), std::move(options), shell.window.get());
     shell.controller = controller;

@@ -6,6 +6,7 @@
 
 #include "startup/launch.hpp"
 
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -20,7 +21,8 @@ struct Shell {
     Operator* controller = nullptr; // owned by the window
 };
 
-// Opens the main window; the caller runs the event loop.
-Shell open_shell(Launch launch, std::vector<std::filesystem::path> loop_folders);
+// Opens the main window around the launch once it is finished; the caller
+// runs the event loop. Failing the launch, the process's exit status.
+std::expected<Shell, int> open_shell(PendingLaunch pending, std::vector<std::filesystem::path> loop_folders);
 
 }

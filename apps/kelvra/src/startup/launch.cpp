@@ -56,11 +56,11 @@ std::optional<fs::path> find_renderer(const std::vector<fs::path>& candidates)
     return std::nullopt;
 }
 
-std::expected<Launch, int> launch(const LaunchOptions& options)
+std::expected<PendingLaunch, int> begin_launch(const LaunchOptions& options)
 {
     if (startup::enabled())
         startup::set_origin();
-    const fs::path profile = appcore::profile_folder();
+    fs::path profile = appcore::profile_folder();
     auto settings = appcore::MachineSettings::load(profile);
     if (!settings) {
         base::log("[main] cannot read the machine profile: {}", to_string(settings.error()));
@@ -68,34 +68,64 @@ std::expected<Launch, int> launch(const LaunchOptions& options)
     }
     if (*settings)
         appcore::i18n::set_current_language((*settings)->language);
-    const fs::path library_dir = library_folder(*settings);
+    fs::path library_dir = library_folder(*settings);
     base::log("[main] pid {} profile {} library {}", ::getpid(), profile.string(), library_dir.string());
     startup::stamp("machine settings");
 
-    auto library = model::Library::open(library_dir);
-    if (!library) {
-        base::log("[main] cannot open the library: {}", to_string(library.error()));
-        return std::unexpected(1);
-    }
-    if (*settings) {
-        if (auto seeded = seed_if_empty(*library, local_date(options.now)); !seeded)
-            base::log("[main] could not write demo songs: {}", to_string(seeded.error()));
-    }
-    startup::stamp("library opened (demo seeded)");
+    // Reading a large library is most of start-up: it goes on beside Qt's.
+    const bool known_machine = settings->has_value();
+    std::future<std::expected<PendingLaunch::Opened, int>> opening = std::async(std::launch::async,
+        [profile, library_dir, known_machine, now = options.now]() -> std::expected<PendingLaunch::Opened, int> {
+            auto library = model::Library::open(library_dir);
+            if (!library) {
+                base::log("[main] cannot open the library: {}", to_string(library.error()));
+                return std::unexpected(1);
+            }
+            if (known_machine) {
+                if (auto seeded = seed_if_empty(*library, local_date(now)); !seeded)
+                    base::log("[main] could not write demo songs: {}", to_string(seeded.error()));
+            }
+            startup::stamp("library opened (demo seeded)");
 
-    auto core = appcore::AppCore::open_with(profile, library_dir, options.now, true);
-    if (!core) {
-        base::log("[main] cannot open the library: {}", to_string(core.error()));
-        return std::unexpected(1);
-    }
-    core->warm_up();
-    startup::stamp("AppCore::open");
+            auto core = appcore::AppCore::open_with(profile, library_dir, now, true);
+            if (!core) {
+                base::log("[main] cannot open the library: {}", to_string(core.error()));
+                return std::unexpected(1);
+            }
+            core->warm_up();
+            startup::stamp("AppCore::open");
+            return PendingLaunch::Opened { std::move(*library), std::move(*core) };
+        });
+    return PendingLaunch(options, std::move(profile), std::move(library_dir), std::move(opening));
+}
 
+PendingLaunch::PendingLaunch(LaunchOptions options, fs::path profile, fs::path library_dir,
+    std::future<std::expected<Opened, int>> opening)
+    : options_(std::move(options))
+    , profile_(std::move(profile))
+    , library_dir_(std::move(library_dir))
+    , opening_(std::move(opening))
+{
+}
+
+std::expected<Launch, int> PendingLaunch::finish()
+{
+    std::expected<Opened, int> opened = opening_.get();
+    if (!opened)
+        return std::unexpected(opened.error());
     Signal signal;
-    Saver saver = Saver::start(*library, signal);
-    std::unique_ptr<RendererLink> link = renderer_link(options, profile, library_dir);
+    Saver saver = Saver::start(opened->library, signal);
+    std::unique_ptr<RendererLink> link = renderer_link(options_, profile_, library_dir_);
     startup::stamp("saver + renderer link");
-    return Launch { std::move(*core), std::move(link), std::move(saver), std::move(signal), options.exe_folder };
+    return Launch { std::move(opened->core), std::move(link), std::move(saver), std::move(signal), options_.exe_folder };
+}
+
+std::expected<Launch, int> launch(const LaunchOptions& options)
+{
+    auto pending = begin_launch(options);
+    if (!pending)
+        return std::unexpected(pending.error());
+    return pending->finish();
 }
 
 }

@@ -24,15 +24,19 @@ std::expected<std::vector<T>, CoreError> listed(std::expected<model::Listing<T>,
     return std::move(listing->items);
 }
 
+// The same, noting when each item's file was last written, as the listing
+// read it with the item (no second look at every file).
 template <typename T>
-void note_disk_times(const std::filesystem::path& root, const Items<T>& items, SaveKey::Kind kind,
-                     std::unordered_map<SaveKey, Timestamp>& times)
+std::expected<std::vector<T>, CoreError> listed(std::expected<model::Listing<T>, model::StoreError> listing,
+                                                SaveKey::Kind kind, std::unordered_map<SaveKey, Timestamp>& times)
 {
-    for (const T& item : items.list()) {
-        const SaveKey key { kind, item.id };
-        if (const std::optional<Timestamp> time = file_time(item_path(root, key)))
-            times[key] = *time;
+    if (listing) {
+        for (std::size_t at = 0; at < listing->items.size(); ++at) {
+            if (listing->modified[at])
+                times[SaveKey { kind, listing->items[at].id }] = *listing->modified[at];
+        }
     }
+    return listed(std::move(listing));
 }
 
 }
@@ -58,16 +62,16 @@ std::expected<AppCore, CoreError> AppCore::open_with(std::filesystem::path profi
         return std::unexpected(CoreError::store(model::to_string(opened.error())));
     AppCore core(std::move(*opened));
 
-    auto songs = listed(core.library.list_songs());
+    auto songs = listed(core.library.list_songs(), SaveKey::Kind::Song, core.disk_times);
     if (!songs)
         return std::unexpected(std::move(songs.error()));
-    auto decks = listed(core.library.list_decks());
+    auto decks = listed(core.library.list_decks(), SaveKey::Kind::Deck, core.disk_times);
     if (!decks)
         return std::unexpected(std::move(decks.error()));
-    auto services = listed(core.library.list_services());
+    auto services = listed(core.library.list_services(), SaveKey::Kind::Service, core.disk_times);
     if (!services)
         return std::unexpected(std::move(services.error()));
-    auto presentations = listed(core.library.list_presentations());
+    auto presentations = listed(core.library.list_presentations(), SaveKey::Kind::Presentation, core.disk_times);
     if (!presentations)
         return std::unexpected(std::move(presentations.error()));
     auto media = listed(core.library.list_media_items());
@@ -95,11 +99,6 @@ std::expected<AppCore, CoreError> AppCore::open_with(std::filesystem::path profi
         core.usage = std::make_unique<UsageWorker>(UsageWorker::spawn(FileUsage(core.library_dir, core.profile_dir)));
     else
         core.usage = std::make_unique<NoUsage>();
-
-    note_disk_times(core.library_dir, core.songs, SaveKey::Kind::Song, core.disk_times);
-    note_disk_times(core.library_dir, core.services, SaveKey::Kind::Service, core.disk_times);
-    note_disk_times(core.library_dir, core.presentations, SaveKey::Kind::Presentation, core.disk_times);
-    note_disk_times(core.library_dir, core.decks, SaveKey::Kind::Deck, core.disk_times);
 
     core.show.set_labels(output_labels(core.settings.language), now);
     core.show.set_church_name(core.library_settings.church_name, now);

@@ -211,6 +211,33 @@ TEST_F(Core, ARunningTimerMovesOnlyTheClock)
     EXPECT_EQ(core_->clock_revision, clock + 1);
 }
 
+TEST_F(Core, OpeningNotesWhenEachItemsFileWasWritten)
+{
+    const SaveKey keys[] = {
+        { SaveKey::Kind::Song, song.id },
+        { SaveKey::Kind::Song, other.id },
+        { SaveKey::Kind::Deck, notices.id },
+        { SaveKey::Kind::Service, service.id },
+    };
+    std::vector<Timestamp> written;
+    for (const SaveKey& key : keys) {
+        written.push_back(Timestamp(std::chrono::seconds(1'600'000'000 + 60 * written.size())
+                                    + std::chrono::nanoseconds(17)));
+        std::filesystem::last_write_time(item_path(library_.path(), key),
+                                         std::chrono::file_clock::from_sys(written.back()));
+    }
+    const AppCore fresh = AppCore::open_with(profile_.path(), library_.path(), now(), false).value();
+    for (std::size_t at = 0; at < written.size(); ++at) {
+        ASSERT_TRUE(fresh.disk_times.contains(keys[at])) << at;
+        EXPECT_EQ(fresh.disk_times.at(keys[at]), written[at]) << at;
+    }
+    // The times agree with what a save compares them with: an edit saves in place.
+    model::Song edited = *fresh.songs.get(song.id);
+    edited.meta.title = "Edited";
+    const SaveOutcome saved = apply(fresh.library, SaveOp { SaveOp::Song { edited, fresh.disk_times.at(keys[0]) } });
+    EXPECT_TRUE(std::holds_alternative<SaveOutcome::Saved>(saved.result));
+}
+
 TEST_F(Core, AFirstConnectionAdoptsWhatTheRoomStillShows)
 {
     std::optional<AppCore> fresh = AppCore::open_with(profile_.path(), library_.path(), now(), false).value();

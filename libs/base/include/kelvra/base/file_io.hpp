@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +59,17 @@ std::expected<FileDescriptor, ReadError> open_regular_file(const std::filesystem
 // `limit` bytes. The file's size in its metadata is not trusted: a file that
 // grows while it is read stops at the limit all the same.
 std::expected<std::string, ReadError> read_regular_file(
+    const std::filesystem::path& path, std::uint64_t limit);
+
+// A file's bytes with the time it was last written, both from the one open
+// file; the time is absent when the system does not give it.
+struct DatedBytes {
+    std::string bytes;
+    std::optional<std::chrono::sys_time<std::chrono::nanoseconds>> modified;
+};
+
+// `read_regular_file` with the file's modification time.
+std::expected<DatedBytes, ReadError> read_regular_file_dated(
     const std::filesystem::path& path, std::uint64_t limit);
 
 }

@@ -6,6 +6,7 @@
 // "schema" before the record; listings read a whole folder, on worker threads
 // when it is large, and never fail because of one bad file.
 
+#include "kelvra/base/file_io.hpp"
 #include "kelvra/model/ids.hpp"
 #include "kelvra/model/schema.hpp"
 #include "kelvra/model/store_error.hpp"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,11 +85,16 @@ struct Candidate {
     ItemId id;
 };
 
-// A record read from its file, with the id the file holds.
+// When an item file was last written.
+using FileTime = std::chrono::sys_time<std::chrono::nanoseconds>;
+
+// A record read from its file, with the id the file holds and the file's
+// modification time (absent when the system gave none).
 template <typename T>
 struct StoredItem {
     T record;
     ItemId id;
+    std::optional<FileTime> modified;
 };
 
 template <typename T>
@@ -104,6 +111,8 @@ struct ListingFailure {
 template <typename T>
 struct Listing {
     std::vector<T> items;
+    // Beside each item, when its file was last written, as read with it.
+    std::vector<std::optional<FileTime>> modified;
     // Files whose name is not canonical, then files holding another id than their name.
     std::vector<std::filesystem::path> misnamed;
     // Unreadable folder entries, then item files that cannot be read or are refused.
@@ -134,6 +143,8 @@ inline constexpr std::uint64_t item_file_limit = 64 * 1024 * 1024;
 // Reads an item file whole; anything but a regular file, or a file over the
 // limit, is an i/o error ("not a regular file", "file is larger than …").
 std::expected<std::string, StoreError> read_file(const std::filesystem::path& path);
+// `read_file` with the file's modification time.
+std::expected<base::DatedBytes, StoreError> read_file_dated(const std::filesystem::path& path);
 StoreError parse_error(const std::filesystem::path& path, const json::Error& error);
 // Parses the text for a record of the shape and checks its "schema"; a newer
 // one is refused. Keys the record does not read are left out of the tree.
@@ -182,10 +193,11 @@ std::expected<T, StoreError> parse_item(const std::filesystem::path& path, std::
 template <typename T>
 ItemOutcome<T> read_item_with_id(const std::filesystem::path& path)
 {
-    std::expected<std::string, StoreError> bytes = detail::read_file(path);
+    std::expected<base::DatedBytes, StoreError> bytes = detail::read_file_dated(path);
     if (!bytes)
         return std::unexpected(std::move(bytes.error()));
-    std::expected<json::Value, StoreError> document = detail::open_item(path, *bytes, shape_of(std::type_identity<T> {}));
+    std::expected<json::Value, StoreError> document
+        = detail::open_item(path, bytes->bytes, shape_of(std::type_identity<T> {}));
     if (!document)
         return std::unexpected(std::move(document.error()));
     StoredItem<T> stored {};
@@ -195,6 +207,7 @@ ItemOutcome<T> read_item_with_id(const std::filesystem::path& path)
     if (!id)
         return std::unexpected(std::move(id.error()));
     stored.id = *id;
+    stored.modified = bytes->modified;
     return stored;
 }
 
@@ -403,14 +416,17 @@ std::expected<Listing<T>, StoreError> Library::list_items(const ItemFolder& fold
 
     std::vector<ItemOutcome<T>> outcomes = read_items<T>(scan->candidates, processors_online());
     listing.items.reserve(outcomes.size());
+    listing.modified.reserve(outcomes.size());
     for (std::size_t index = 0; index < outcomes.size(); ++index) {
         const Candidate& candidate = scan->candidates[index];
-        if (!outcomes[index])
+        if (!outcomes[index]) {
             listing.failed.push_back({ candidate.path, to_string(outcomes[index].error()) });
-        else if (outcomes[index]->id != candidate.id)
+        } else if (outcomes[index]->id != candidate.id) {
             listing.misnamed.push_back(candidate.path);
-        else
+        } else {
             listing.items.push_back(std::move(outcomes[index]->record));
+            listing.modified.push_back(outcomes[index]->modified);
+        }
     }
     return listing;
 }
