@@ -6,10 +6,12 @@
 #include "server.hpp"
 
 #include "kelvra/ipc/transport.hpp"
+#include "kelvra/media/mpv_library.hpp"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 namespace kelvra::output {
@@ -47,6 +49,10 @@ namespace {
         log("[main] error: listen on {}: {}", base::debug_quoted(args->socket), ipc::to_string(inputs.error()));
         std::exit(1);
     }
+    // Video and sound play through libmpv, loaded on first use; loading it
+    // beside the start keeps that cost off the first cue. The process ends
+    // with _Exit, so the thread needs no join.
+    std::thread([] { (void)media::mpv_library(); }).detach();
     const std::string socket = args->socket;
     perf::Perf perf = perf::Perf::from_env();
     App app(std::move(*args), std::move(settings), std::move(*inputs), shared, std::move(perf));

@@ -15,6 +15,8 @@ struct Worker::Shared {
     std::mutex lock;
     std::condition_variable ready;
     std::optional<PictureKey> current;
+    // Drawn and sent, not yet taken in by the UI thread.
+    KeySet finished;
     std::deque<Job> jobs;
     bool stop { false };
     // Set once the thread and its renderer are gone.
@@ -130,8 +132,11 @@ void run(ThreadParts parts)
         std::optional<Picture> picture = render_job(*renderer, *job);
         Done done { job->key, std::move(picture), since(parts.clock, start), renderer->timings() };
         {
+            // Until the UI thread takes the result in, its key counts as
+            // under way, or a hand-over in between would draw it again.
             std::lock_guard guard(parts.shared->lock);
             parts.shared->current.reset();
+            parts.shared->finished.insert(done.key);
         }
         if (parts.results.send(std::move(done)) == ipc::SendResult::Closed)
             return;
@@ -214,6 +219,9 @@ std::vector<Done> Worker::take_results()
     std::vector<Done> results;
     while (auto done = m_results.try_recv())
         results.push_back(std::move(*done));
+    std::lock_guard guard(m_shared->lock);
+    for (const Done& done : results)
+        m_shared->finished.erase(done.key);
     return results;
 }
 
@@ -226,7 +234,7 @@ void Worker::hand_over(std::span<const Wanted> wanted, const PictureCache& cache
         keys.push_back(entry.key);
     KeySet to_render;
     for (const PictureKey& key : appcore::still_to_request(keys, m_shared->current, cached))
-        if (!failed.contains(key))
+        if (!failed.contains(key) && !m_shared->finished.contains(key))
             to_render.insert(key);
     std::deque<Job> jobs;
     for (const Wanted& entry : wanted)
