@@ -73,6 +73,8 @@ std::expected<PendingLaunch, int> begin_launch(const LaunchOptions& options)
     startup::stamp("machine settings");
 
     // Reading a large library is most of start-up: it goes on beside Qt's.
+    // Qt sets the process's locale meanwhile; the library's files parse
+    // numbers with from_chars, which no locale touches.
     const bool known_machine = settings->has_value();
     std::future<std::expected<PendingLaunch::Opened, int>> opening = std::async(std::launch::async,
         [profile, library_dir, known_machine, now = options.now]() -> std::expected<PendingLaunch::Opened, int> {
