@@ -2,6 +2,9 @@
 
 #include "kelvra/base/log.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -115,25 +118,22 @@ void main() {
     gl_Position = vec4(p, 0.0, 1.0);
 })";
 
-// 25 taps over +-3 sigma; the bilinear sampler fills in between taps.
+// 25 taps over +-3 sigma; the bilinear sampler fills in between taps. The
+// weights are the same for every pixel, so they come worked out.
+constexpr int blur_taps = 12; // each side of the centre
 constexpr const char* blur_fs = R"(#version 330 core
 uniform sampler2D t;
 uniform vec2 dir;
-uniform float sigma;
+uniform float step;
+uniform float weights[13];
 out vec4 color;
 void main() {
     vec2 size = vec2(textureSize(t, 0));
     vec2 uv = gl_FragCoord.xy / size;
-    float step = 3.0 * sigma / 12.0;
     vec4 sum = vec4(0.0);
-    float weights = 0.0;
-    for (int i = -12; i <= 12; ++i) {
-        float x = float(i) * step;
-        float w = exp(-0.5 * x * x / (sigma * sigma));
-        sum += w * textureLod(t, uv + dir * x / size, 0.0);
-        weights += w;
-    }
-    color = sum / weights;
+    for (int i = -12; i <= 12; ++i)
+        sum += weights[abs(i)] * textureLod(t, uv + dir * (float(i) * step) / size, 0.0);
+    color = sum;
 })";
 
 GLuint compile(GLenum stage, const char* source, const char* name)
@@ -193,6 +193,12 @@ void attributes(std::initializer_list<Attribute> list, GLsizei stride)
 
 }
 
+PixelBox PixelBox::grown(int dx, int dy, int width, int height) const
+{
+    return { std::clamp(x0 - dx, 0, width), std::clamp(y0 - dy, 0, height), std::clamp(x1 + dx, 0, width),
+        std::clamp(y1 + dy, 0, height) };
+}
+
 Pipelines::Pipelines()
 {
     auto& f = gl();
@@ -233,11 +239,20 @@ void Pipelines::clear(const Target& target, float r, float g, float b, float a)
     f.glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void Pipelines::begin(const Target& target, GLuint program_id, Blend blend)
+void Pipelines::begin(const Target& target, GLuint program_id, Blend blend, const std::optional<PixelBox>& within)
 {
     auto& f = gl();
     f.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     f.glViewport(0, 0, target.width, target.height);
+    if (within) {
+        // Window rows count from the framebuffer's first row, which is the
+        // first row kept in the texture.
+        f.glEnable(GL_SCISSOR_TEST);
+        f.glScissor(within->x0, within->y0, std::max(within->x1 - within->x0, 0),
+            std::max(within->y1 - within->y0, 0));
+    } else {
+        f.glDisable(GL_SCISSOR_TEST);
+    }
     f.glUseProgram(program_id);
     if (const GLint flip = f.glGetUniformLocation(program_id, "flip"); flip >= 0)
         f.glUniform1f(flip, target.top_first ? -1.0f : 1.0f);
@@ -268,12 +283,13 @@ void Pipelines::upload(const void* data, std::size_t bytes)
     f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
-void Pipelines::blit(const Target& target, std::span<const BlitVertex> vertices, GLuint texture, Blend blend)
+void Pipelines::blit(const Target& target, std::span<const BlitVertex> vertices, GLuint texture, Blend blend,
+    const std::optional<PixelBox>& within)
 {
     if (vertices.empty())
         return;
     auto& f = gl();
-    begin(target, m_blit, blend);
+    begin(target, m_blit, blend, within);
     upload(vertices.data(), vertices.size_bytes());
     attributes({ { 0, 2, offsetof(BlitVertex, pos) }, { 1, 2, offsetof(BlitVertex, uv) },
                    { 2, 4, offsetof(BlitVertex, tint) } },
@@ -310,14 +326,26 @@ void Pipelines::shape(const Target& target, std::span<const ShapeVertex> vertice
     gl().glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
 }
 
-void Pipelines::blur(const Target& target, GLuint source, float dir_x, float dir_y, float sigma)
+void Pipelines::blur(const Target& target, GLuint source, float dir_x, float dir_y, float sigma,
+    const PixelBox& within)
 {
     auto& f = gl();
     clear(target, 0, 0, 0, 0);
-    begin(target, m_blur, Blend::Replace);
+    begin(target, m_blur, Blend::Replace, within);
     attributes({}, 0);
+    const float step = 3 * sigma / blur_taps;
+    std::array<float, blur_taps + 1> weights {};
+    float total = 0;
+    for (int i = 0; i <= blur_taps; ++i) {
+        const float x = static_cast<float>(i) * step;
+        weights[static_cast<std::size_t>(i)] = std::exp(-0.5f * x * x / (sigma * sigma));
+        total += i == 0 ? weights[0] : 2 * weights[static_cast<std::size_t>(i)];
+    }
+    for (float& weight : weights)
+        weight /= total;
     f.glUniform2f(f.glGetUniformLocation(m_blur, "dir"), dir_x, dir_y);
-    f.glUniform1f(f.glGetUniformLocation(m_blur, "sigma"), sigma);
+    f.glUniform1f(f.glGetUniformLocation(m_blur, "step"), step);
+    f.glUniform1fv(f.glGetUniformLocation(m_blur, "weights"), blur_taps + 1, weights.data());
     f.glActiveTexture(GL_TEXTURE0);
     f.glBindTexture(GL_TEXTURE_2D, source);
     f.glBindSampler(0, m_sampler);

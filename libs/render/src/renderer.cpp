@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <ranges>
+#include <span>
 #include <utility>
 
 namespace kelvra::render {
@@ -40,6 +43,34 @@ void box_vertices(std::vector<Vertex>& out, float W, float H, float cx, float cy
         fill(v);
         out.push_back(v);
     }
+}
+
+// The smallest box holding every pixel of the surface that is not clear
+// (premultiplied, so a clear pixel is all zero); none when all are.
+std::optional<PixelBox> inked(cairo_surface_t* surface)
+{
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::optional<PixelBox> box;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const std::span<const std::uint32_t> pixels(row, static_cast<std::size_t>(w));
+        const auto clear = [](std::uint32_t pixel) { return pixel == 0; };
+        const auto first = std::ranges::find_if_not(pixels, clear);
+        if (first == pixels.end())
+            continue;
+        const auto last = std::ranges::find_if_not(pixels | std::views::reverse, clear);
+        const int x0 = static_cast<int>(first - pixels.begin());
+        const int x1 = static_cast<int>(pixels.rend() - last);
+        if (!box)
+            box = PixelBox { x0, y, x1, y + 1 };
+        box->x0 = std::min(box->x0, x0);
+        box->x1 = std::max(box->x1, x1);
+        box->y1 = y + 1;
+    }
+    return box;
 }
 
 }
@@ -224,7 +255,7 @@ layout::Block text_block(const TextItem& item)
         item.line_height, item.tracking, weight, item.italic, item.tabular, item.align, item.valign };
 }
 
-void Renderer::draw_texts(View& view, const std::vector<TextItem>& texts, bool shadow)
+std::optional<PixelBox> Renderer::draw_texts(View& view, const std::vector<TextItem>& texts, bool shadow)
 {
     const int W = view.width;
     const int H = view.height;
@@ -254,6 +285,7 @@ void Renderer::draw_texts(View& view, const std::vector<TextItem>& texts, bool s
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
+    const std::optional<PixelBox> box = inked(surface);
     // Cairo's ARGB32 is premultiplied, blue first in memory on this machine.
     auto& f = gl();
     f.glBindTexture(GL_TEXTURE_2D, view.text.texture());
@@ -262,6 +294,7 @@ void Renderer::draw_texts(View& view, const std::vector<TextItem>& texts, bool s
     f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W, H, GL_BGRA, GL_UNSIGNED_BYTE, cairo_image_surface_get_data(surface));
     f.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     cairo_surface_destroy(surface);
+    return box;
 }
 
 void Renderer::build_overlay(View& view, int slot, const std::vector<Layer>& layers)
@@ -333,14 +366,21 @@ void Renderer::build_overlay(View& view, int slot, const std::vector<Layer>& lay
         const bool shadowed
             = std::any_of(layer.texts.begin(), layer.texts.end(), [](const TextItem& t) { return t.shadow; });
         if (shadowed) {
+            // The blur reaches 3 sigma and the texel next to it, so outside
+            // the shadow text's box grown by that it leaves all clear: only
+            // the box is blurred and laid over.
             const float sigma = std::max(5 * cv.s, 0.5f);
-            draw_texts(view, layer.texts, true);
-            m_pipelines.blur(Target::of(sized(view.shadow_tmp, view)), view.text.texture(), 1, 0, sigma);
-            m_pipelines.blur(Target::of(sized(view.shadow, view)), view.shadow_tmp.texture(), 0, 1, sigma);
-            m_pipelines.blit(target, full, view.shadow.texture(), Blend::Over);
+            const int reach = static_cast<int>(std::ceil(3 * sigma)) + 2;
+            if (const std::optional<PixelBox> ink = draw_texts(view, layer.texts, true)) {
+                const PixelBox across = ink->grown(reach, 0, view.width, view.height);
+                const PixelBox blurred = across.grown(0, reach, view.width, view.height);
+                m_pipelines.blur(Target::of(sized(view.shadow_tmp, view)), view.text.texture(), 1, 0, sigma, across);
+                m_pipelines.blur(Target::of(sized(view.shadow, view)), view.shadow_tmp.texture(), 0, 1, sigma, blurred);
+                m_pipelines.blit(target, full, view.shadow.texture(), Blend::Over, blurred);
+            }
         }
-        draw_texts(view, layer.texts, false);
-        m_pipelines.blit(target, full, view.text.texture(), Blend::Over);
+        if (const std::optional<PixelBox> ink = draw_texts(view, layer.texts, false))
+            m_pipelines.blit(target, full, view.text.texture(), Blend::Over, ink);
     }
 }
 

@@ -159,5 +159,72 @@ TEST_F(RendererTest, ShadowFallsBelowTheText)
     EXPECT_GT(darker, 50);
 }
 
+// The shadow is blurred only around its text: it must still reach out on
+// every side as far as the blur spreads, and no further.
+TEST_F(RendererTest, ShadowSpreadsOnEverySideOfTheText)
+{
+    Renderer renderer(testing::new_text());
+    std::optional<View> slot;
+    Tex target(960, 540);
+    TextItem item;
+    item.lines = { "\u2588\u2588" };
+    item.family = "Inter";
+    item.rect = { 0, 400, 1920, 300 };
+    item.size = 160;
+    item.line_height = 1.2f;
+    item.color = { 255, 255, 255, 255 };
+    Layer layer;
+    layer.texts.push_back(item);
+    const Color grey { 128, 128, 128, 255 };
+    renderer.render(renderer.ensure_view(slot, 960, 540), Scene { SceneSpec { { layer }, Bg::solid(grey) }, 1 },
+        std::nullopt, Target::of(target), {});
+    const QImage plain = testing::read(target);
+    layer.texts[0].shadow = true;
+    renderer.render(renderer.ensure_view(slot, 960, 540), Scene { SceneSpec { { layer }, Bg::solid(grey) }, 2 },
+        std::nullopt, Target::of(target), {});
+    const QImage shadowed = testing::read(target);
+    testing::keep(shadowed, "renderer_shadow_spread");
+
+    // The text's box in the plain picture.
+    int left = 960, right = -1, top = 540, bottom = -1;
+    for (int y = 0; y < 540; ++y)
+        for (int x = 0; x < 960; ++x)
+            if (at(plain, x, y).r > 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(left, right);
+    ASSERT_LT(top, bottom);
+    const int mid_x = (left + right) / 2;
+    const int mid_y = (top + bottom) / 2;
+    // At this size the blur's sigma is 2.5 pixels and the shadow lies 2
+    // pixels low.
+    struct Case {
+        const char* side;
+        int x;
+        int y;
+        bool shaded;
+    };
+    const Case cases[] = {
+        { "left, one sigma out", left - 3, mid_y, true },
+        { "right, one sigma out", right + 3, mid_y, true },
+        { "above, one sigma out", mid_x, top - 2, true },
+        { "below, one sigma out", mid_x, bottom + 4, true },
+        { "left, beyond the blur", left - 12, mid_y, false },
+        { "right, beyond the blur", right + 12, mid_y, false },
+        { "above, beyond the blur", mid_x, top - 12, false },
+        { "below, beyond the blur", mid_x, bottom + 14, false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(near(at(plain, c.x, c.y), Rgba { 128, 128, 128, 255 })) << c.side;
+        if (c.shaded)
+            EXPECT_LT(at(shadowed, c.x, c.y).r, 124) << c.side;
+        else
+            EXPECT_TRUE(near(at(shadowed, c.x, c.y), Rgba { 128, 128, 128, 255 })) << c.side;
+    }
+}
+
 }
 }

@@ -2,6 +2,7 @@
 
 #include "kelvra/render/gl.hpp"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,19 @@ struct ShapeVertex {
 
 enum class Blend { Over, Add, Replace };
 
+// A box of whole pixels of a target, in its rows as kept (top first for the
+// offscreen textures): columns x0 up to x1, rows y0 up to y1, ends excluded.
+struct PixelBox {
+    int x0 { 0 };
+    int y0 { 0 };
+    int x1 { 0 };
+    int y1 { 0 };
+
+    // Grown by `dx` and `dy` on each side, within 0..width and 0..height.
+    PixelBox grown(int dx, int dy, int width, int height) const;
+    bool operator==(const PixelBox&) const = default;
+};
+
 // The four shader programs, the sampler state and the vertex array the
 // compositor draws with; built once per context.
 class Pipelines {
@@ -41,19 +55,24 @@ public:
     Pipelines& operator=(const Pipelines&) = delete;
     ~Pipelines();
 
-    // Textured quads, each six vertices, sampling `texture` (bilinear, clamped).
-    void blit(const Target& target, std::span<const BlitVertex> vertices, GLuint texture, Blend blend);
+    // Textured quads, each six vertices, sampling `texture` (bilinear,
+    // clamped); only pixels within the box are drawn when one is given.
+    void blit(const Target& target, std::span<const BlitVertex> vertices, GLuint texture, Blend blend,
+        const std::optional<PixelBox>& within = std::nullopt);
     void rrect(const Target& target, std::span<const RrectVertex> vertices);
     void shape(const Target& target, std::span<const ShapeVertex> vertices);
     // One direction of a separable Gaussian blur of `source` into the target
-    // (same size), replacing what is there.
-    void blur(const Target& target, GLuint source, float dir_x, float dir_y, float sigma);
+    // (same size), replacing what is there. Only pixels within the box are
+    // blurred; the rest of the target is cleared, so the box must hold every
+    // pixel the blur of `source` does not leave clear.
+    void blur(const Target& target, GLuint source, float dir_x, float dir_y, float sigma, const PixelBox& within);
 
     // Binds the target and clears it to the colour (premultiplied).
     static void clear(const Target& target, float r, float g, float b, float a);
 
 private:
-    void begin(const Target& target, GLuint program, Blend blend);
+    void begin(const Target& target, GLuint program, Blend blend,
+        const std::optional<PixelBox>& within = std::nullopt);
     void upload(const void* data, std::size_t bytes);
 
     GLuint m_blit { 0 };

@@ -106,7 +106,9 @@ public:
 private:
     void draw_scene(const Target& target, const Scene& scene, GLuint overlay, const VideoFrames& frames);
     int overlay_slot(View& view, const Scene& scene, std::optional<std::uint64_t> other_key);
-    void draw_texts(View& view, const std::vector<TextItem>& texts, bool shadow);
+    // Draws the texts (or their shadows) into the view's text texture; gives
+    // the box of the pixels drawn, none when nothing was.
+    std::optional<PixelBox> draw_texts(View& view, const std::vector<TextItem>& texts, bool shadow);
 
     TextLayout m_text;
     Pipelines m_pipelines;
