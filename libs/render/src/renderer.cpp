@@ -260,7 +260,15 @@ std::optional<PixelBox> Renderer::draw_texts(View& view, const std::vector<TextI
     const int W = view.width;
     const int H = view.height;
     const Canvas cv = canvas_for(W, H);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+    // Drawn into memory held from the last draw: a fresh picture-sized
+    // buffer costs page faults and clearing on every draw where the
+    // allocator hands freed memory back at once (the console's).
+    const std::size_t pixels = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
+    if (m_text_pixels.size() < pixels)
+        m_text_pixels.resize(pixels);
+    std::fill_n(m_text_pixels.begin(), pixels, 0u);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(m_text_pixels.data()), CAIRO_FORMAT_ARGB32, W, H, W * 4);
     cairo_t* cr = cairo_create(surface);
     // Only lines within the target are laid out; the margin keeps the
     // shadows of lines just outside it, which reach in.
@@ -294,6 +302,10 @@ std::optional<PixelBox> Renderer::draw_texts(View& view, const std::vector<TextI
     f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W, H, GL_BGRA, GL_UNSIGNED_BYTE, cairo_image_surface_get_data(surface));
     f.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     cairo_surface_destroy(surface);
+    // Only a renderer drawing pictures in turn keeps the buffer; a window's
+    // draws its text once per slide.
+    if (m_keep == 0)
+        m_text_pixels = {};
     return box;
 }
 

@@ -86,7 +86,8 @@ public:
     View& ensure_view(std::optional<View>& slot, int width, int height);
     // How many views of sizes no slot holds now are kept for reuse (none by
     // default). Making a view clears megabytes of new textures, which costs a
-    // renderer drawing several sizes in turn most of a frame's time.
+    // renderer drawing several sizes in turn most of a frame's time. While
+    // any are kept, the buffer texts are drawn into is kept too.
     void keep_views(std::size_t count);
     // Draws one frame of the scene, or of a cross-fade to it, into the target.
     void render(View& view, const Scene& incoming, const std::optional<TransitionFrame>& transition,
@@ -116,6 +117,9 @@ private:
     std::uint64_t m_overlay_builds { 0 };
     std::vector<View> m_kept; // most recently left first
     std::size_t m_keep { 0 };
+    // The Cairo pixels texts are drawn into, kept between draws while views
+    // are kept.
+    std::vector<std::uint32_t> m_text_pixels;
 };
 
 }
