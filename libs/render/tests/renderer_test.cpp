@@ -226,5 +226,39 @@ TEST_F(RendererTest, ShadowSpreadsOnEverySideOfTheText)
     }
 }
 
+// A renderer keeping views draws texts into one buffer for every picture and
+// size: nothing of an earlier picture's text may show in a later one.
+TEST_F(RendererTest, TextsOfAnEarlierPictureLeaveNothingInTheNext)
+{
+    Renderer renderer(testing::new_text());
+    renderer.keep_views(2);
+    const auto scene = [](float top, std::uint64_t key) {
+        TextItem item;
+        item.lines = { "\u2588\u2588\u2588" };
+        item.family = "Inter";
+        item.rect = { 0, top, 1920, 300 };
+        item.size = 160;
+        item.line_height = 1.2f;
+        item.color = { 255, 255, 255, 255 };
+        Layer layer;
+        layer.texts.push_back(item);
+        return Scene { SceneSpec { { layer }, Bg::solid({ 128, 128, 128, 255 }) }, key };
+    };
+    std::optional<View> slot;
+    Tex large(960, 540);
+    Tex small(320, 180);
+    renderer.render(renderer.ensure_view(slot, 960, 540), scene(0, 1), std::nullopt, Target::of(large), {});
+    ASSERT_TRUE(near(at(testing::read(large), 480, 60), Rgba { 255, 255, 255, 255 }));
+    renderer.render(renderer.ensure_view(slot, 320, 180), scene(700, 2), std::nullopt, Target::of(small), {});
+    renderer.render(renderer.ensure_view(slot, 960, 540), scene(700, 2), std::nullopt, Target::of(large), {});
+    const QImage later = testing::read(large);
+    testing::keep(later, "renderer_text_after_another");
+    EXPECT_TRUE(near(at(later, 480, 60), Rgba { 128, 128, 128, 255 })) << "the earlier text is gone";
+    EXPECT_TRUE(near(at(later, 480, 410), Rgba { 255, 255, 255, 255 })) << "the later text is drawn";
+    const QImage small_picture = testing::read(small);
+    EXPECT_TRUE(near(at(small_picture, 160, 20), Rgba { 128, 128, 128, 255 })) << "the earlier text is gone";
+    EXPECT_TRUE(near(at(small_picture, 160, 137), Rgba { 255, 255, 255, 255 })) << "the later text is drawn";
+}
+
 }
 }
