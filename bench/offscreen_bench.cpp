@@ -6,6 +6,8 @@
 // picture thread does between the editor's picture and the filmstrip's.
 // The demo cases draw the first slide of the demo library's first song on
 // the theme a new library shows it with (bold text with a shadow).
+// Memory is allocated as in the console: through mimalloc, freed memory
+// handed back to the system at once.
 // Run with an X display (tools/with-display.sh).
 
 #include "lyric_theme.hpp"
@@ -17,6 +19,7 @@
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+#include <mimalloc.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -33,6 +36,9 @@ double ms(std::chrono::nanoseconds time)
 
 std::optional<render::OffscreenRenderer> offscreen(benchmark::State& state)
 {
+    mi_option_set(mi_option_decommit_delay, 0);
+    mi_option_set(mi_option_segment_decommit_delay, 0);
+    mi_option_enable(mi_option_abandoned_page_decommit);
     static int argc = 1;
     static char name[] = "offscreen_bench";
     static char* argv[] = { name, nullptr };
