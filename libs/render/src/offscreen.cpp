@@ -19,6 +19,9 @@
 #include <cmath>
 #include <list>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace kelvra::render {
 namespace {
 
@@ -55,6 +58,21 @@ struct OffscreenTarget {
 std::uint8_t to_byte(float value)
 {
     return static_cast<std::uint8_t>(std::clamp(std::round(value * 255.0f), 0.0f, 255.0f));
+}
+
+// Backs the vector's reserved memory with pages in one call: a picture's
+// memory is fresh from the system each time (the console's allocator hands
+// freed memory back at once), and a fault per page costs more than the copy.
+void populate(const std::vector<std::uint8_t>& pixels)
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0 || pixels.capacity() < static_cast<std::size_t>(page) * 4)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
+    const std::uintptr_t first = (start + static_cast<std::uintptr_t>(page) - 1) & ~(static_cast<std::uintptr_t>(page) - 1);
+    const std::uintptr_t end = (start + pixels.capacity()) & ~(static_cast<std::uintptr_t>(page) - 1);
+    // Advice only: where the system does not know it, pages come by faults.
+    (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 // Geometry comes in design units; the console's editors place their carets
@@ -310,11 +328,12 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_bgra(const show:
             f.glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(row) * height, GL_MAP_READ_BIT));
         if (mapped) {
             Bitmap bitmap { width, height, {} };
+            bitmap.pixels.reserve(static_cast<std::size_t>(width) * height * 4);
+            populate(bitmap.pixels);
             // The texture's rows are kept top first, as a picture's are.
             if (row == width * 4) {
                 bitmap.pixels.assign(mapped, mapped + static_cast<std::size_t>(row) * height);
             } else {
-                bitmap.pixels.reserve(static_cast<std::size_t>(width) * height * 4);
                 for (std::uint32_t y = 0; y < height; ++y)
                     bitmap.pixels.insert(bitmap.pixels.end(), mapped + std::size_t { y } * row,
                         mapped + std::size_t { y } * row + width * 4);
