@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kelvra::render {
 namespace {
 
@@ -14,6 +16,27 @@ using testing::Rgba;
 struct RendererTest : ::testing::Test {
     void SetUp() override { testing::use_gl(); }
 };
+
+// White full blocks, centred on the design canvas's width, from `top` down.
+TextItem white_blocks(std::string blocks, float top, float size)
+{
+    TextItem item;
+    item.lines = { std::move(blocks) };
+    item.family = "Inter";
+    item.rect = { 0, top, 1920, 300 };
+    item.size = size;
+    item.line_height = 1.2f;
+    item.color = { 255, 255, 255, 255 };
+    return item;
+}
+
+// One layer of the text over a grey background.
+Scene text_on_grey(const TextItem& item, std::uint64_t key)
+{
+    Layer layer;
+    layer.texts.push_back(item);
+    return Scene { SceneSpec { { layer }, Bg::solid({ 128, 128, 128, 255 }) }, key };
+}
 
 Scene colour_scene(Color c, std::uint64_t key)
 {
@@ -131,13 +154,7 @@ TEST_F(RendererTest, ShadowFallsBelowTheText)
     Renderer renderer(testing::new_text());
     std::optional<View> slot;
     Tex target(960, 540);
-    TextItem item;
-    item.lines = { "\u2588\u2588\u2588" };
-    item.family = "Inter";
-    item.rect = { 0, 300, 1920, 300 };
-    item.size = 200;
-    item.line_height = 1.2f;
-    item.color = { 255, 255, 255, 255 };
+    TextItem item = white_blocks("\u2588\u2588\u2588", 300, 200);
     item.shadow = true;
     Layer layer;
     layer.texts.push_back(item);
@@ -166,22 +183,11 @@ TEST_F(RendererTest, ShadowSpreadsOnEverySideOfTheText)
     Renderer renderer(testing::new_text());
     std::optional<View> slot;
     Tex target(960, 540);
-    TextItem item;
-    item.lines = { "\u2588\u2588" };
-    item.family = "Inter";
-    item.rect = { 0, 400, 1920, 300 };
-    item.size = 160;
-    item.line_height = 1.2f;
-    item.color = { 255, 255, 255, 255 };
-    Layer layer;
-    layer.texts.push_back(item);
-    const Color grey { 128, 128, 128, 255 };
-    renderer.render(renderer.ensure_view(slot, 960, 540), Scene { SceneSpec { { layer }, Bg::solid(grey) }, 1 },
-        std::nullopt, Target::of(target), {});
+    TextItem item = white_blocks("\u2588\u2588", 400, 160);
+    renderer.render(renderer.ensure_view(slot, 960, 540), text_on_grey(item, 1), std::nullopt, Target::of(target), {});
     const QImage plain = testing::read(target);
-    layer.texts[0].shadow = true;
-    renderer.render(renderer.ensure_view(slot, 960, 540), Scene { SceneSpec { { layer }, Bg::solid(grey) }, 2 },
-        std::nullopt, Target::of(target), {});
+    item.shadow = true;
+    renderer.render(renderer.ensure_view(slot, 960, 540), text_on_grey(item, 2), std::nullopt, Target::of(target), {});
     const QImage shadowed = testing::read(target);
     testing::keep(shadowed, "renderer_shadow_spread");
 
@@ -233,16 +239,7 @@ TEST_F(RendererTest, TextsOfAnEarlierPictureLeaveNothingInTheNext)
     Renderer renderer(testing::new_text());
     renderer.keep_views(2);
     const auto scene = [](float top, std::uint64_t key) {
-        TextItem item;
-        item.lines = { "\u2588\u2588\u2588" };
-        item.family = "Inter";
-        item.rect = { 0, top, 1920, 300 };
-        item.size = 160;
-        item.line_height = 1.2f;
-        item.color = { 255, 255, 255, 255 };
-        Layer layer;
-        layer.texts.push_back(item);
-        return Scene { SceneSpec { { layer }, Bg::solid({ 128, 128, 128, 255 }) }, key };
+        return text_on_grey(white_blocks("\u2588\u2588\u2588", top, 160), key);
     };
     std::optional<View> slot;
     Tex large(960, 540);
