@@ -318,9 +318,9 @@ public:
         return highest;
     }
 
-    bool wait_presented_above(std::uint64_t revision) const
+    bool wait_presented_above(std::uint64_t revision, std::chrono::milliseconds limit = 60s) const
     {
-        return eventually([&] { return presented() > revision; });
+        return eventually([&] { return presented() > revision; }, limit);
     }
 
     // Lets the outputs settle: presented, then a second without news.
