@@ -311,7 +311,6 @@ TEST_F(EditorViewTest, CompositionPicture)
     QInputMethodEvent preedit(QStringLiteral("ka"), {});
     QCoreApplication::sendEvent(&editor->canvas(), &preedit);
     render();
-    views::testing::save_png(views::testing::grab(*editor, views::testing::light), "song-editor-composition");
     EXPECT_TRUE(editor->typing()->edit.composition);
 }
 
