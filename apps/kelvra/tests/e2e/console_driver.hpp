@@ -623,6 +623,25 @@ private:
     Display* display_;
 };
 
+// The pixels of an area of the console's window once they satisfy `holds`
+// and have held still for a while; the last look and whether that happened
+// within the limit.
+inline std::pair<Picture, bool> still_area(
+    Keyboard& keyboard, const Element& area, const std::function<bool(const Picture&)>& holds, std::chrono::milliseconds limit = 60s)
+{
+    Picture last;
+    int still = 0;
+    const bool shown = eventually(
+        [&] {
+            Picture now = keyboard.grab("Kelvra", area);
+            still = now == last ? still + 1 : 0;
+            last = std::move(now);
+            return still >= 10 && holds(last);
+        },
+        limit);
+    return { std::move(last), shown };
+}
+
 // Waits (in real time) until an element whose id starts with `prefix` shows.
 inline std::optional<std::pair<std::string, Element>> wait_element(
     const fs::path& map, const std::string& prefix, std::chrono::milliseconds limit = 20s)

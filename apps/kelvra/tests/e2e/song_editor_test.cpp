@@ -87,14 +87,7 @@ protected:
     // while; nothing when that does not happen within a minute.
     static std::optional<Picture> text_shown(Keyboard& keyboard, const Element& area)
     {
-        Picture last;
-        int still = 0;
-        const bool shown = eventually([&] {
-            Picture now = keyboard.grab("Kelvra", area);
-            still = now == last ? still + 1 : 0;
-            last = std::move(now);
-            return still >= 10 && text_pixels(last.pixels) > 500;
-        });
+        auto [last, shown] = still_area(keyboard, area, [](const Picture& now) { return text_pixels(now.pixels) > 500; });
         if (!shown)
             return std::nullopt;
         return last;
