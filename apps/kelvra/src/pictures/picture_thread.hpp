@@ -114,7 +114,7 @@ private:
 };
 
 // How long the thread keeps its renderer without a job. Made again for the
-// next job, it costs that picture some 50-150 ms; kept, it holds its context,
+// next job, it costs that picture about 50 ms; kept, it holds its context,
 // targets and shaders (40-60 MB in software GL).
 inline constexpr std::chrono::milliseconds renderer_kept_idle { 2000 };
 
