@@ -46,36 +46,22 @@ show::AudienceState slide(std::uint64_t n)
     return audience;
 }
 
-void picture_on_a_kept_renderer(benchmark::State& state)
+// Argument made_again 0: each picture from the same renderer; 1: each from
+// a renderer made again over the surface the last one gave back.
+void slide_picture(benchmark::State& state)
 {
     application();
     auto renderer = render::OffscreenRenderer::with_fonts({}, "/tmp", layout::system_fonts());
-    if (!renderer) {
-        state.SkipWithError(render::to_string(renderer.error()).c_str());
-        return;
-    }
     const auto theme = theme_of(state);
     std::uint64_t n = 0;
-    (void)renderer->render_slide_with_text_bgra(slide(n++), theme, width, height);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderer->render_slide_with_text_bgra(slide(n++), theme, width, height));
-}
-BENCHMARK(picture_on_a_kept_renderer)->ArgName("builtin_theme")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void first_picture_of_a_renderer_made_again(benchmark::State& state)
-{
-    application();
-    auto renderer = render::OffscreenRenderer::with_fonts({}, "/tmp", layout::system_fonts());
-    if (!renderer) {
-        state.SkipWithError(render::to_string(renderer.error()).c_str());
-        return;
-    }
-    const auto theme = theme_of(state);
-    std::uint64_t n = 0;
-    (void)renderer->render_slide_with_text_bgra(slide(n++), theme, width, height);
+    if (renderer)
+        (void)renderer->render_slide_with_text_bgra(slide(n++), theme, width, height);
     for (auto _ : state) {
-        render::OffscreenSurface surface = std::move(*renderer).into_surface();
-        renderer = render::OffscreenRenderer::with_fonts({}, "/tmp", layout::system_fonts(), std::move(surface));
+        if (renderer && state.range(1) != 0) {
+            render::OffscreenSurface surface = std::move(*renderer).into_surface();
+            renderer
+                = render::OffscreenRenderer::with_fonts({}, "/tmp", layout::system_fonts(), std::move(surface));
+        }
         if (!renderer) {
             state.SkipWithError(render::to_string(renderer.error()).c_str());
             return;
@@ -83,7 +69,11 @@ void first_picture_of_a_renderer_made_again(benchmark::State& state)
         benchmark::DoNotOptimize(renderer->render_slide_with_text_bgra(slide(n++), theme, width, height));
     }
 }
-BENCHMARK(first_picture_of_a_renderer_made_again)->ArgName("builtin_theme")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(slide_picture)
+    ->ArgNames({ "builtin_theme", "made_again" })
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }
 
