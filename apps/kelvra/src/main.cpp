@@ -5,7 +5,6 @@
 #include "startup/console_window.hpp"
 #include "startup/launch.hpp"
 #include "operator/operator.hpp"
-#include "runtime/local_time.hpp"
 
 #include <QApplication>
 
@@ -48,7 +47,6 @@ int main(int argc, char** argv)
     LaunchOptions options;
     options.exe_folder = executable_folder();
     options.built_renderer = KELVRA_BUILT_RENDERER;
-    options.now = now_local();
     auto pending = begin_launch(options);
     if (!pending)
         return pending.error();
