@@ -83,6 +83,19 @@ void library_search_first(benchmark::State& state)
 }
 BENCHMARK(library_search_first)->Unit(benchmark::kMillisecond);
 
+// The whole library's lines, as the sidebar plans them at start.
+void library_plan_whole(benchmark::State& state)
+{
+    const Library library;
+    appcore::RowsCache cache;
+    const appcore::LibraryRows rows = appcore::library_rows(library.sources(""), cache);
+    std::size_t lines = 0;
+    for (auto _ : state)
+        lines = plan_for(rows, "");
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(library_plan_whole)->Unit(benchmark::kMillisecond);
+
 }
 
 BENCHMARK_MAIN();

@@ -5,7 +5,6 @@
 #include "startup/console_window.hpp"
 #include "startup/launch.hpp"
 #include "operator/operator.hpp"
-#include "runtime/local_time.hpp"
 
 #include <QApplication>
 
@@ -26,22 +25,28 @@ std::filesystem::path executable_folder()
     return error ? std::filesystem::path() : exe.parent_path();
 }
 
+// The console allocates through mimalloc (linked as the process's malloc).
+// Once the window shows, memory freed (the Bible read, the first pictures,
+// the threads that ended) goes back to the system at once rather than
+// staying with the idle process. Not before: giving back every page as it is
+// freed while the library is read on several threads costs start-up a third
+// of its processor time.
+void give_back_freed_memory_at_once()
+{
+    mi_option_set(mi_option_decommit_delay, 0);
+    mi_option_set(mi_option_segment_decommit_delay, 0);
+    mi_option_enable(mi_option_abandoned_page_decommit);
+    mi_collect(true);
+}
+
 }
 
 int main(int argc, char** argv)
 {
-    // The console allocates through mimalloc (linked as the process's malloc).
-    // Memory freed once start-up is over (the Bible read, the first pictures,
-    // the threads that ended) goes back to the system at once rather than
-    // staying with the idle process.
-    mi_option_set(mi_option_decommit_delay, 0);
-    mi_option_set(mi_option_segment_decommit_delay, 0);
-    mi_option_enable(mi_option_abandoned_page_decommit);
     using namespace kelvra::console;
     LaunchOptions options;
     options.exe_folder = executable_folder();
     options.built_renderer = KELVRA_BUILT_RENDERER;
-    options.now = now_local();
     auto pending = begin_launch(options);
     if (!pending)
         return pending.error();
@@ -54,6 +59,7 @@ int main(int argc, char** argv)
     if (!opened)
         return opened.error();
     Shell& shell = *opened;
+    shell.window->after_first_frame(give_back_freed_memory_at_once);
     (void)app.exec();
     // A picture still being drawn holds the graphics context that tearing
     // the application down would destroy under it; everything is saved and

@@ -176,7 +176,9 @@ struct OffscreenRenderer::Parts {
     QOffscreenSurface* qt_surface() const { return surface.m_parts->surface.get(); }
     void make_current() { context->makeCurrent(qt_surface()); }
 
-    ~Parts()
+    ~Parts() { end_context(); }
+
+    void end_context()
     {
         if (!context)
             return;
@@ -184,6 +186,7 @@ struct OffscreenRenderer::Parts {
         targets.clear();
         compositor.reset();
         context->doneCurrent();
+        context.reset();
     }
 
     // A video background is drawn from a still of the clip, made once.
@@ -258,6 +261,13 @@ std::expected<OffscreenRenderer, OffscreenError> OffscreenRenderer::with_fonts(s
     parts->themes = std::move(themes);
     parts->compositor->set_themes(parts->themes);
     return OffscreenRenderer(std::move(parts));
+}
+
+OffscreenSurface OffscreenRenderer::into_surface() &&
+{
+    const std::unique_ptr<Parts> parts = std::move(m_parts);
+    parts->end_context();
+    return std::move(parts->surface);
 }
 
 void OffscreenRenderer::use_theme(const model::Theme& theme)

@@ -129,6 +129,28 @@ TEST(Offscreen, ALyricSlideShowsItsBackgroundAndText)
     EXPECT_GT(white, 100) << "text pixels on the lines";
 }
 
+TEST(Offscreen, ASurfaceGivenBackServesANewRendererThatDrawsTheSamePicture)
+{
+    (void)renderer(); // the application
+    const auto theme = blue_theme();
+    show::OutputState state;
+    state.audience = lyric_slide();
+    state.audience.theme = theme.id;
+    const auto folder = std::filesystem::temp_directory_path();
+    auto first = OffscreenRenderer::with_fonts({ theme }, folder, layout::system_fonts());
+    ASSERT_TRUE(first) << to_string(first.error());
+    const auto before = first->render_bgra(state, OutputKind::Audience, 320, 180);
+    ASSERT_TRUE(before) << to_string(before.error());
+
+    OffscreenSurface surface = std::move(*first).into_surface();
+    auto second = OffscreenRenderer::with_fonts({ theme }, folder, layout::system_fonts(), std::move(surface));
+    ASSERT_TRUE(second) << to_string(second.error());
+    EXPECT_TRUE(second->target_sizes().empty()) << "nothing of the first renderer is kept";
+    const auto after = second->render_bgra(state, OutputKind::Audience, 320, 180);
+    ASSERT_TRUE(after) << to_string(after.error());
+    EXPECT_EQ(after->pixels, before->pixels);
+}
+
 TEST(Offscreen, TransparentRendersLeaveUncoveredPixelsClear)
 {
     const auto bitmap = renderer().render_slide_transparent(lyric_slide(), blue_theme(), 320, 180);

@@ -6,8 +6,10 @@
 
 #include <fmt/chrono.h>
 
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <variant>
 
 namespace kelvra::console::pictures {
 
@@ -28,12 +30,20 @@ namespace {
 
 using Nanos = std::chrono::nanoseconds;
 
+// Where the surface waits between renderers. Only the picture thread uses it
+// once started.
+using SurfaceSlot = std::shared_ptr<std::optional<render::OffscreenSurface>>;
+
 class Offscreen final : public PictureRenderer {
 public:
-    explicit Offscreen(render::OffscreenRenderer renderer)
+    Offscreen(render::OffscreenRenderer renderer, SurfaceSlot slot)
         : m_renderer(std::move(renderer))
+        , m_slot(std::move(slot))
     {
     }
+    ~Offscreen() override { *m_slot = std::move(m_renderer).into_surface(); }
+    Offscreen(const Offscreen&) = delete;
+    Offscreen& operator=(const Offscreen&) = delete;
 
     std::expected<render::Bitmap, std::string> render_transparent(const show::AudienceState& audience,
         const model::Theme& theme, std::uint32_t width, std::uint32_t height) override
@@ -57,6 +67,7 @@ public:
 
 private:
     render::OffscreenRenderer m_renderer;
+    SurfaceSlot m_slot;
 };
 
 struct ThreadParts {
@@ -67,6 +78,7 @@ struct ThreadParts {
     Signal wake;
     RendererMaker make_renderer;
     Clock clock;
+    std::chrono::milliseconds release_after;
 };
 
 Nanos since(const Clock& clock, std::chrono::steady_clock::time_point start)
@@ -74,12 +86,21 @@ Nanos since(const Clock& clock, std::chrono::steady_clock::time_point start)
     return std::max(Nanos { 0 }, std::chrono::duration_cast<Nanos>(clock() - start));
 }
 
-std::optional<Job> next_job(Worker::Shared& shared)
+struct Stopped { };
+struct Idle { };
+using Next = std::variant<Job, Idle, Stopped>;
+
+// The next job; Idle when none came within `idle` (when given).
+Next next_job(Worker::Shared& shared, std::optional<std::chrono::milliseconds> idle)
 {
     std::unique_lock guard(shared.lock);
-    shared.ready.wait(guard, [&] { return shared.stop || !shared.jobs.empty(); });
+    const auto ready = [&] { return shared.stop || !shared.jobs.empty(); };
+    if (!idle)
+        shared.ready.wait(guard, ready);
+    else if (!shared.ready.wait_for(guard, *idle, ready))
+        return Idle {};
     if (shared.stop)
-        return std::nullopt;
+        return Stopped {};
     Job job = std::move(shared.jobs.front());
     shared.jobs.pop_front();
     shared.current = job.key;
@@ -115,22 +136,42 @@ void set_stop(Worker::Shared& shared)
     shared.stop = true;
 }
 
-void run(ThreadParts parts)
+std::unique_ptr<PictureRenderer> make_renderer(ThreadParts& parts)
 {
     const auto started = parts.clock();
     auto made = parts.make_renderer();
     if (!made) {
         base::log("[pictures] no slide pictures: {}", made.error());
         set_stop(*parts.shared);
-        return;
+        return nullptr;
     }
-    std::unique_ptr<PictureRenderer> renderer = std::move(*made);
     base::log("[pictures] renderer ready in {}",
         std::chrono::duration<double, std::milli>(since(parts.clock, started)));
-    while (auto job = next_job(*parts.shared)) {
+    return std::move(*made);
+}
+
+void run(ThreadParts parts)
+{
+    std::unique_ptr<PictureRenderer> renderer = make_renderer(parts);
+    if (!renderer)
+        return;
+    for (;;) {
+        // An idle renderer is let go with its graphics context, its targets
+        // and its shaders (tens of megabytes in software GL) and made again
+        // for the next job.
+        Next next = next_job(*parts.shared, renderer ? std::optional(parts.release_after) : std::nullopt);
+        if (std::holds_alternative<Stopped>(next))
+            return;
+        if (std::holds_alternative<Idle>(next)) {
+            renderer.reset();
+            continue;
+        }
+        if (!renderer && !(renderer = make_renderer(parts)))
+            return;
+        const Job& job = std::get<Job>(next);
         const auto start = parts.clock();
-        std::optional<Picture> picture = render_job(*renderer, *job);
-        Done done { job->key, std::move(picture), since(parts.clock, start), renderer->timings() };
+        std::optional<Picture> picture = render_job(*renderer, job);
+        Done done { job.key, std::move(picture), since(parts.clock, start), renderer->timings() };
         {
             // Until the UI thread takes the result in, its key counts as
             // under way, or a hand-over in between would draw it again.
@@ -156,13 +197,17 @@ void swap_red_blue(std::vector<std::uint8_t>& pixels)
 RendererSource offscreen_renderers()
 {
     return [](const std::filesystem::path& library) -> RendererMaker {
-        auto surface = std::make_shared<render::OffscreenSurface>(render::OffscreenSurface::make());
-        return [library, surface]() -> std::expected<std::unique_ptr<PictureRenderer>, std::string> {
+        auto slot = std::make_shared<std::optional<render::OffscreenSurface>>(render::OffscreenSurface::make());
+        return [library, slot]() -> std::expected<std::unique_ptr<PictureRenderer>, std::string> {
+            if (!*slot)
+                return std::unexpected("the drawing surface was lost");
+            render::OffscreenSurface surface = std::move(**slot);
+            slot->reset();
             auto renderer
-                = render::OffscreenRenderer::with_fonts({}, library, layout::system_fonts(), std::move(*surface));
+                = render::OffscreenRenderer::with_fonts({}, library, layout::system_fonts(), std::move(surface));
             if (!renderer)
                 return std::unexpected(render::to_string(renderer.error()));
-            return std::make_unique<Offscreen>(std::move(*renderer));
+            return std::make_unique<Offscreen>(std::move(*renderer), slot);
         };
     };
 }
@@ -253,12 +298,13 @@ void Worker::empty_jobs()
     m_shared->jobs.clear();
 }
 
-Worker spawn(std::filesystem::path library, RendererMaker make_renderer, Signal done, Signal wake, Clock clock)
+Worker spawn(std::filesystem::path library, RendererMaker make_renderer, Signal done, Signal wake, Clock clock,
+    std::chrono::milliseconds release_after)
 {
     auto shared = std::make_shared<Worker::Shared>();
     auto [sender, receiver] = ipc::Channel<Done>::make();
     ThreadParts parts { std::move(sender), library, shared, std::move(done), std::move(wake),
-        std::move(make_renderer), std::move(clock) };
+        std::move(make_renderer), std::move(clock), release_after };
     try {
         std::thread([parts = std::move(parts)]() mutable {
             base::set_thread_name("slide-pictures");

@@ -1,7 +1,7 @@
 #pragma once
 
 // The "slide-pictures" thread of one picture store: it owns an off-screen
-// renderer for as long as it lives, renders the front of a job queue that
+// renderer while it has work, renders the front of a job queue that
 // the store rewrites on every pump, and sends each result back over a
 // channel, raising the store's two signals after it.
 
@@ -104,7 +104,7 @@ public:
     struct Shared;
 
 private:
-    friend Worker spawn(std::filesystem::path, RendererMaker, Signal, Signal, Clock);
+    friend Worker spawn(std::filesystem::path, RendererMaker, Signal, Signal, Clock, std::chrono::milliseconds);
     Worker(ipc::Channel<Done>::Receiver results, std::filesystem::path root, std::shared_ptr<Shared> shared);
     void stop();
 
@@ -113,9 +113,16 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
-// Starts the detached thread "slide-pictures" for a library folder.
+// How long the thread keeps its renderer without a job. Made again for the
+// next job, it costs that picture about 50 ms; kept, it holds its context,
+// targets and shaders (40-60 MB in software GL).
+inline constexpr std::chrono::milliseconds renderer_kept_idle { 2000 };
+
+// Starts the detached thread "slide-pictures" for a library folder. Its
+// renderer is made at once, let go after `release_after` without a job and
+// made again for the next one.
 Worker spawn(std::filesystem::path library, RendererMaker make_renderer, Signal done, Signal wake,
-    Clock clock = std::chrono::steady_clock::now);
+    Clock clock = std::chrono::steady_clock::now, std::chrono::milliseconds release_after = renderer_kept_idle);
 
 // Swaps the first and third byte of every pixel.
 void swap_red_blue(std::vector<std::uint8_t>& pixels);

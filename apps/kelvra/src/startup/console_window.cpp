@@ -19,6 +19,9 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
+
+#include <utility>
 
 namespace kelvra::console {
 
@@ -93,6 +96,8 @@ bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event)
     views::setup::write_main_window_map(*this);
     if (startup::enabled() && startup::take_first_paint())
         startup::stamp("first frame painted");
+    if (auto run = std::exchange(after_first_frame_, nullptr))
+        QTimer::singleShot(0, this, std::move(run));
     if (frame_timing::mode()) {
         static frame_timing::FrameSummary summary;
         for (const auto& [name, count] : kelvra::frame_timing::REGIONS)

@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 namespace kelvra::app {
 class WindowShell;
 }
@@ -19,6 +21,9 @@ public:
 
     // Makes the operator the window's content.
     void set_operator(Operator& controller);
+    // Runs once, on the next turn of the event loop after the first frame
+    // is painted: work start-up leaves until the operator sees the window.
+    void after_first_frame(std::function<void()> run) { after_first_frame_ = std::move(run); }
 
 protected:
     // Closing the window quits the application once the operator agrees.
@@ -30,6 +35,7 @@ private:
     Operator* operator_ = nullptr;
     app::WindowShell* shell_ = nullptr;
     bool painting_ = false;
+    std::function<void()> after_first_frame_;
 };
 
 }

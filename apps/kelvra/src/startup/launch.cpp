@@ -77,7 +77,8 @@ std::expected<PendingLaunch, int> begin_launch(const LaunchOptions& options)
     // numbers with from_chars, which no locale touches.
     const bool known_machine = settings->has_value();
     std::future<std::expected<PendingLaunch::Opened, int>> opening = std::async(std::launch::async,
-        [profile, library_dir, known_machine, now = options.now]() -> std::expected<PendingLaunch::Opened, int> {
+        [profile, library_dir, known_machine, clock = options.now]() -> std::expected<PendingLaunch::Opened, int> {
+            const show::Now now = clock();
             auto library = model::Library::open(library_dir);
             if (!library) {
                 base::log("[main] cannot open the library: {}", to_string(library.error()));

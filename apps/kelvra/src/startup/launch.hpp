@@ -7,11 +7,13 @@
 
 #include "kelvra/appcore/core/app_core.hpp"
 #include "output/renderer_link.hpp"
+#include "runtime/local_time.hpp"
 #include "runtime/saver.hpp"
 #include "runtime/signal.hpp"
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -32,7 +34,9 @@ struct LaunchOptions {
     std::filesystem::path exe_folder;
     // The renderer of the build the console came from, tried second.
     std::filesystem::path built_renderer;
-    show::Now now;
+    // The time the library opens at, asked on the thread that opens it: the
+    // machine's time zone is read there, beside Qt's start.
+    std::function<show::Now()> now = now_local;
     ipc::SupervisorTimings timings;
 };
 

@@ -318,9 +318,9 @@ public:
         return highest;
     }
 
-    bool wait_presented_above(std::uint64_t revision) const
+    bool wait_presented_above(std::uint64_t revision, std::chrono::milliseconds limit = 60s) const
     {
-        return eventually([&] { return presented() > revision; });
+        return eventually([&] { return presented() > revision; }, limit);
     }
 
     // Lets the outputs settle: presented, then a second without news.
@@ -622,6 +622,25 @@ public:
 private:
     Display* display_;
 };
+
+// The pixels of an area of the console's window once they satisfy `holds`
+// and have held still for a while; the last look and whether that happened
+// within the limit.
+inline std::pair<Picture, bool> still_area(
+    Keyboard& keyboard, const Element& area, const std::function<bool(const Picture&)>& holds, std::chrono::milliseconds limit = 60s)
+{
+    Picture last;
+    int still = 0;
+    const bool shown = eventually(
+        [&] {
+            Picture now = keyboard.grab("Kelvra", area);
+            still = now == last ? still + 1 : 0;
+            last = std::move(now);
+            return still >= 10 && holds(last);
+        },
+        limit);
+    return { std::move(last), shown };
+}
 
 // Waits (in real time) until an element whose id starts with `prefix` shows.
 inline std::optional<std::pair<std::string, Element>> wait_element(

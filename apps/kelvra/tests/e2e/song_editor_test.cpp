@@ -20,15 +20,10 @@ namespace {
 
 using namespace testing;
 
-// Places in the 1320 × 820 console window (the menu bar on top): a tile of
-// the operate screen's grid, a line of text on the editor's slide canvas, and
-// the layer bar's "Update the Screen Now".
-constexpr int first_tile_x = 450;
-constexpr int first_tile_y = 285;
-constexpr int slide_text_x = 660;
-constexpr int slide_text_y = 330;
-constexpr int refresh_x = 755;
-constexpr int refresh_y = 792;
+// Where the first of the slide's two lines stands on the editor's canvas,
+// as parts of its width and height.
+constexpr double first_line_across = 0.5;
+constexpr double first_line_down = 0.47;
 
 class SongEditorEndToEnd : public ::testing::Test {
 protected:
@@ -88,6 +83,35 @@ protected:
         return labels;
     }
 
+    // The pixels of an area once they show text and have held still for a
+    // while; nothing when that does not happen within a minute.
+    static std::optional<Picture> text_shown(Keyboard& keyboard, const Element& area)
+    {
+        auto [last, shown] = still_area(keyboard, area, [](const Picture& now) { return text_pixels(now.pixels) > 500; });
+        if (!shown)
+            return std::nullopt;
+        return last;
+    }
+
+    // A click into the first line of the slide on the editor's canvas, once
+    // the canvas shows the slide's picture: the caret is placed by the
+    // picture's text.
+    static bool click_first_line(Keyboard& keyboard, const fs::path& map)
+    {
+        const std::optional<Element> canvas = wait_for_element(map, "lys-canvas");
+        if (!canvas) {
+            ADD_FAILURE() << "no slide canvas in\n" << read_text(map);
+            return false;
+        }
+        if (!text_shown(keyboard, *canvas)) {
+            ADD_FAILURE() << "the canvas shows no slide text";
+            return false;
+        }
+        return keyboard.focus("Kelvra")
+            && keyboard.click("Kelvra", canvas->x + static_cast<int>(canvas->width * first_line_across),
+                canvas->y + static_cast<int>(canvas->height * first_line_down));
+    }
+
     bool order_becomes(const std::vector<std::string>& labels, std::chrono::seconds limit) const
     {
         return eventually([&] { return stored_order("Morgenlys") == labels; }, limit);
@@ -101,6 +125,8 @@ protected:
 
 TEST_F(SongEditorEndToEnd, AWordTypedOnTheSlideOnAirReachesTheAudienceAndTheSongFileAndEveryKeyGetsItsPicture)
 {
+    const fs::path map = folder_ / "elements.txt";
+    ::setenv("KELVRA_ELEMENT_MAP", map.c_str(), 1);
     ConsoleProcess console(folder_ / "console.log");
     ASSERT_GT(console.pid(), 0);
     console.wait_for(std::regex(R"(\[seed\] created 3 demo songs and one service)"));
@@ -108,14 +134,17 @@ TEST_F(SongEditorEndToEnd, AWordTypedOnTheSlideOnAirReachesTheAudienceAndTheSong
     console.wait_for(std::regex(R"(\[main\] window open)"));
     console.settle();
 
-    // The first slide of the demo's first song goes on air.
+    // The operate screen shows the demo's first song; its first slide goes
+    // on air.
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.open());
     ASSERT_TRUE(keyboard.focus("Kelvra"));
     keyboard.press(XK_5, true);
+    ASSERT_TRUE(wait_for_element(map, "slide:0")) << read_text(map);
+    console.settle();
     std::uint64_t revision = console.presented();
     ASSERT_TRUE(keyboard.focus("Kelvra"));
-    ASSERT_TRUE(keyboard.click("Kelvra", first_tile_x, first_tile_y));
+    ASSERT_TRUE(keyboard.click_element("Kelvra", map, "slide:0"));
     ASSERT_TRUE(console.wait_presented_above(revision)) << "the first tile\n" << console.log();
     console.settle();
 
@@ -123,33 +152,40 @@ TEST_F(SongEditorEndToEnd, AWordTypedOnTheSlideOnAirReachesTheAudienceAndTheSong
     // text starts typing there, and each key asks for the slide's picture.
     ASSERT_TRUE(keyboard.focus("Kelvra"));
     keyboard.press(XK_e, true);
-    console.wait_for(std::regex(R"(\[pictures\] 256x144 in)"));
-    ASSERT_TRUE(keyboard.focus("Kelvra"));
-    ASSERT_TRUE(keyboard.click("Kelvra", slide_text_x, slide_text_y));
+    ASSERT_TRUE(click_first_line(keyboard, map));
     for (const KeySym key : { XK_End, XK_space, XK_q, XK_u, XK_i, XK_l, XK_t })
         keyboard.press(key);
     console.wait_for(std::regex(R"(\[typing\] keystroke -> picture)"));
-    EXPECT_TRUE(songs_hold(" quilt", 30s)) << "the fix is saved while the editor is open";
+    EXPECT_TRUE(songs_hold("Morgenlyset bryter frem quilt", 30s)) << "the fix is saved while the editor is open";
 
-    // Escape stops typing, a second leaves the editor; the audience gets the
-    // fixed slide when the operator updates the screen.
-    revision = console.presented();
+    // Escape stops typing, a second leaves the editor: the slide on air no
+    // longer shows its text, and the layer bar offers to update the screen.
+    // The audience gets the fixed line from it, at once.
     ASSERT_TRUE(keyboard.focus("Kelvra"));
     keyboard.press(XK_Escape);
     keyboard.press(XK_Escape);
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(keyboard.click("Kelvra", refresh_x, refresh_y));
-    ASSERT_TRUE(console.wait_presented_above(revision)) << "the fixed line on air\n" << console.log();
+    ASSERT_TRUE(wait_for_element(map, "refresh-live")) << "the live slide is stale\n" << read_text(map) << console.log();
+    const auto frame = wait_for_element(map, "audience-frame");
+    ASSERT_TRUE(frame) << read_text(map);
+    const std::optional<Picture> before = text_shown(keyboard, *frame);
+    ASSERT_TRUE(before) << "the first slide's text on the audience";
+    revision = console.presented();
+    ASSERT_TRUE(keyboard.focus("Kelvra"));
+    ASSERT_TRUE(keyboard.click_element("Kelvra", map, "refresh-live"));
+    ASSERT_TRUE(console.wait_presented_above(revision, 20s)) << "the fixed line on air\n" << console.log();
+    Picture after;
+    EXPECT_TRUE(eventually([&] {
+        after = keyboard.grab("Kelvra", *frame);
+        return after != *before && text_pixels(after.pixels) > text_pixels(before->pixels);
+    }, 20s)) << "the audience shows the longer line: " << text_pixels(before->pixels) << " text pixels before, "
+             << text_pixels(after.pixels) << " after";
     console.settle();
 
     // Keys at a person's pace: each waits for its picture, and every 50 the
     // typing log writes their spread.
     ASSERT_TRUE(keyboard.focus("Kelvra"));
     keyboard.press(XK_e, true);
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(keyboard.focus("Kelvra"));
-    ASSERT_TRUE(keyboard.click("Kelvra", slide_text_x, slide_text_y));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(click_first_line(keyboard, map));
     keyboard.press(XK_End);
     for (int key = 0; key < 60; ++key) {
         keyboard.press(key % 2 ? XK_e : XK_w);
@@ -165,7 +201,7 @@ TEST_F(SongEditorEndToEnd, AWordTypedOnTheSlideOnAirReachesTheAudienceAndTheSong
     console.signal(SIGTERM);
     EXPECT_EQ(console.wait_exit(30s), 0) << console.log();
     EXPECT_NE(console.log().find("[app] shut down cleanly"), std::string::npos);
-    EXPECT_TRUE(songs_hold(" quiltwewewewewe", 0s)) << "the fix and the keys typed last";
+    EXPECT_TRUE(songs_hold("Morgenlyset bryter frem quiltwewewewewe", 0s)) << "the fix and the keys typed last";
     if (HasFailure())
         std::cout << console.log();
 }

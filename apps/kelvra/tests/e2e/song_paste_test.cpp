@@ -235,14 +235,8 @@ protected:
     std::optional<Picture> canvas_with_lines(
         Keyboard& keyboard, const Element& canvas, std::size_t lines, const Picture* unlike = nullptr)
     {
-        Picture last;
-        int still = 0;
-        const bool shown = eventually([&] {
-            Picture now = keyboard.grab("Kelvra", canvas);
-            still = now == last ? still + 1 : 0;
-            last = std::move(now);
-            return text_lines(last).size() == lines && (!unlike || last != *unlike) && still >= 10;
-        });
+        auto [last, shown] = still_area(keyboard, canvas,
+            [&](const Picture& now) { return text_lines(now).size() == lines && (!unlike || now != *unlike); });
         if (!shown) {
             keep(last, "song-paste-canvas");
             std::cout << "the stage shows " << text_lines(last).size() << " lines of text\n";

@@ -3,8 +3,10 @@
 // and placeholders and of a deck thumbnail strip are kept for a person to
 // look at under KELVRA_TEST_OUT.
 
+#include "fake_renderer.hpp"
 #include "picture_support.hpp"
 
+#include "pictures/picture_thread.hpp"
 #include "pictures/slide_images.hpp"
 #include "pictures/thumbs.hpp"
 
@@ -102,6 +104,83 @@ TEST(OnDisplay, ASongsGridPicturesArriveFromTheRealRenderer)
     EXPECT_EQ(view.pixelColor(8 + 5 * 304 + 20, 20), QColor(120, 40, 40));
     // The thread's GL context goes before the application does.
     EXPECT_TRUE(images.stop(std::chrono::seconds(20)));
+}
+
+// The real renderer, counted as the fake one counts itself.
+class Counted final : public PictureRenderer {
+public:
+    Counted(std::unique_ptr<PictureRenderer> inner, std::shared_ptr<testing::FakeState> state)
+        : m_inner(std::move(inner))
+        , m_state(std::move(state))
+    {
+        std::lock_guard guard(m_state->lock);
+        ++m_state->alive;
+        ++m_state->made;
+    }
+    ~Counted() override
+    {
+        m_inner.reset();
+        std::lock_guard guard(m_state->lock);
+        --m_state->alive;
+        m_state->changed.notify_all();
+    }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+    std::expected<render::Bitmap, std::string> render_transparent(const show::AudienceState& audience,
+        const model::Theme& theme, std::uint32_t width, std::uint32_t height) override
+    {
+        return m_inner->render_transparent(audience, theme, width, height);
+    }
+    std::expected<render::SlideWithText, std::string> render_with_text(const show::AudienceState& audience,
+        const model::Theme& theme, std::uint32_t width, std::uint32_t height) override
+    {
+        return m_inner->render_with_text(audience, theme, width, height);
+    }
+    render::RenderTimings timings() const override { return m_inner->timings(); }
+
+private:
+    std::unique_ptr<PictureRenderer> m_inner;
+    std::shared_ptr<testing::FakeState> m_state;
+};
+
+// A renderer let go while idle gives its surface back; the next one, made
+// over it on the same thread, draws the same picture.
+TEST(OnDisplay, ARendererMadeAgainAfterIdlingDrawsTheSamePicture)
+{
+    const model::Theme theme = model::bundled_themes().front();
+    const std::vector<PictureSpec> song = hymn(theme);
+    auto counts = std::make_shared<testing::FakeState>();
+    RendererMaker real = offscreen_renderers()(std::filesystem::temp_directory_path());
+    RendererMaker counted = [real, counts]() -> std::expected<std::unique_ptr<PictureRenderer>, std::string> {
+        auto made = real();
+        if (!made)
+            return std::unexpected(made.error());
+        return std::make_unique<Counted>(std::move(*made), counts);
+    };
+    Signal done;
+    Signal wake;
+    Worker worker = spawn(std::filesystem::temp_directory_path(), counted, done, wake,
+        std::chrono::steady_clock::now, std::chrono::milliseconds(0));
+    const std::vector<Wanted> wanted { Wanted { PictureKey { song[0].key, 320, 180 }, &song[0] } };
+    const PictureCache cache;
+    const KeySet failed;
+    std::vector<QImage> drawn;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(counts->wait_for([&] { return counts->made == round + 1 && counts->alive == 0; }))
+            << "let go before round " << round;
+        worker.hand_over(wanted, cache, failed);
+        std::vector<Done> results;
+        while (results.empty()) {
+            ASSERT_TRUE(testing::raised(done)) << "no picture came in round " << round;
+            results = worker.take_results();
+        }
+        ASSERT_TRUE(results.front().picture) << round;
+        drawn.push_back(*results.front().picture->image);
+    }
+    EXPECT_GT(light_pixels(drawn[0]), 100) << "text on the slide";
+    EXPECT_EQ(drawn[1], drawn[0]);
+    EXPECT_TRUE(worker.finish(std::chrono::seconds(20)));
 }
 
 // Every built-in theme by its three samples, opaque and transparent, large

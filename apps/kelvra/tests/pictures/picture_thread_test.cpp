@@ -139,6 +139,34 @@ TEST_F(ThreadTest, FinishingWaitsUntilTheThreadAndItsRendererAreGone)
     EXPECT_EQ(fake->alive, 0);
 }
 
+TEST_F(ThreadTest, AnIdleRendererIsLetGoAndMadeAgainForTheNextJob)
+{
+    Worker worker = spawn("/library", testing::fake_renderers(fake)("/library"), done, wake,
+        std::chrono::steady_clock::now, std::chrono::milliseconds(0));
+    ASSERT_TRUE(fake->wait_for([&] { return fake->made == 1 && fake->alive == 0; })) << "let go without a job";
+
+    const PictureSpec specs[] = { spec("a") };
+    worker.hand_over(wanted_of(specs), cache, failed);
+    const Done result = next(worker);
+    ASSERT_TRUE(result.picture);
+    EXPECT_EQ(result.picture->image->pixelColor(5, 5),
+        QColor(testing::fake_red, testing::fake_green, testing::fake_blue));
+    EXPECT_TRUE(fake->wait_for([&] { return fake->made == 2 && fake->alive == 0; })) << "made again, let go again";
+}
+
+TEST_F(ThreadTest, ARendererWithWorkKeepsItsRendererBetweenJobs)
+{
+    Worker worker = spawn("/library", testing::fake_renderers(fake)("/library"), done, wake,
+        std::chrono::steady_clock::now, std::chrono::hours(1));
+    const PictureSpec specs[] = { spec("a"), spec("b"), spec("c") };
+    worker.hand_over(wanted_of(specs), cache, failed);
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(next(worker).picture);
+    std::lock_guard guard(fake->lock);
+    EXPECT_EQ(fake->made, 1);
+    EXPECT_EQ(fake->alive, 1);
+}
+
 TEST_F(ThreadTest, WithoutARendererNothingIsEverRendered)
 {
     fake->refuse = true;

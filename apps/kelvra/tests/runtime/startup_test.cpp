@@ -66,7 +66,7 @@ protected:
         LaunchOptions options;
         options.exe_folder = folder_ / "bin";
         options.built_renderer = folder_ / "build/kelvra-output";
-        options.now = show::Now { show::Instant(std::chrono::seconds(1'800'000'000)), nullptr };
+        options.now = [] { return show::Now { show::Instant(std::chrono::seconds(1'800'000'000)), nullptr }; };
         return options;
     }
 

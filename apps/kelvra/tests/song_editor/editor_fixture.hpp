@@ -8,6 +8,8 @@
 #include "widget_test_support.hpp"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QPainter>
 
 #include <memory>
 #include <variant>
@@ -71,6 +73,40 @@ public:
     std::optional<std::string> text() override { return clip; }
     void set_text(const std::string& text) override { clip = text; }
 };
+
+// A slide's picture as the picture worker makes it, with the text geometry
+// in the picture's own pixels: the lines (plain ASCII) in white, centred, a
+// caret stop after each character.
+inline SlidePicture drawn_picture(const std::vector<std::string>& lines, QColor background)
+{
+    QImage image(live_picture_size, QImage::Format_ARGB32);
+    image.fill(background);
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(72);
+    const QFontMetricsF metrics(font);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    layout::TextGeometry geometry;
+    float top = static_cast<float>((image.height() - metrics.height() * static_cast<double>(lines.size())) / 2);
+    for (const std::string& text : lines) {
+        const QString shown = QString::fromStdString(text);
+        const double left = (image.width() - metrics.horizontalAdvance(shown)) / 2;
+        painter.drawText(QPointF(left, top + metrics.ascent()), shown);
+        layout::GeomLine line;
+        line.text = text;
+        line.top = top;
+        line.height = static_cast<float>(metrics.height());
+        for (std::size_t at = 0; at <= text.size(); ++at)
+            line.carets.push_back({ at, static_cast<float>(left + metrics.horizontalAdvance(shown.left(static_cast<qsizetype>(at)))) });
+        geometry.lines.push_back(std::move(line));
+        top += static_cast<float>(metrics.height());
+    }
+    auto text = std::make_shared<live_text::TextGeometries>();
+    text->push_back({ render::TextTag {}, std::move(geometry) });
+    return { image, std::move(text) };
+}
 
 inline void settle()
 {

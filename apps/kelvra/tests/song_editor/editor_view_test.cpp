@@ -249,6 +249,9 @@ TEST_F(EditorViewTest, StageOnlyAndTooLongMarks)
     render();
     auto* fit = find("lys-fit");
     ASSERT_TRUE(fit);
+    for (const appcore::PictureSpec& spec : view().pictures)
+        host.pictures[spec.key] = drawn_picture(spec.state.slide->lines, QColor(10, 20, 40));
+    render();
     views::testing::save_png(views::testing::grab(*editor, views::testing::light), "song-editor-too-long");
 }
 
@@ -311,7 +314,6 @@ TEST_F(EditorViewTest, CompositionPicture)
     QInputMethodEvent preedit(QStringLiteral("ka"), {});
     QCoreApplication::sendEvent(&editor->canvas(), &preedit);
     render();
-    views::testing::save_png(views::testing::grab(*editor, views::testing::light), "song-editor-composition");
     EXPECT_TRUE(editor->typing()->edit.composition);
 }
 

@@ -446,7 +446,6 @@ TEST_F(SongEditorTest, CanvasPictureAndOverlay)
     editor->render(views::testing::light);
     ASSERT_TRUE(editor->canvas().frame().overlay);
     EXPECT_EQ(editor->canvas().frame().overlay->selection.size(), 1u);
-    views::testing::save_png(views::testing::grab(*editor, views::testing::light), "song-editor-slides-selection");
 }
 
 // A double click as the window system delivers it to a widget: the second
@@ -576,13 +575,63 @@ TEST_F(SongEditorTest, PicturesLightAndDark)
 {
     for (const theme::Palette* palette : { &views::testing::light, &views::testing::dark }) {
         make_editor();
+        // The slides' pictures, and those of the typed texts once asked for.
+        const auto draw_wanted = [&] {
+            for (const appcore::PictureSpec& spec : calls.state.view.editor->pictures)
+                host.pictures[spec.key] = drawn_picture(spec.state.slide->lines, QColor(20, 30, 60));
+            for (const std::optional<appcore::PictureSpec>& spec : host.wanted) {
+                if (spec && spec->state.slide)
+                    host.pictures[spec->key] = drawn_picture(spec->state.slide->lines, QColor(20, 30, 60));
+            }
+        };
+        draw_wanted();
         editor->render(*palette);
         settle();
         const QString scheme = views::testing::scheme_name(*palette);
         views::testing::save_png(views::testing::grab(*editor, *palette), "song-editor-slides-" + scheme);
-        editor->slide_mouse_down({ 10, 10 }, false, 1);
+
+        // The caret shows while the canvas has the keyboard.
+        editor->show();
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        editor->canvas().setFocus();
+        // A click after "Amazing" on the first line, in canvas pixels: the
+        // picture's pixels are 0.8 of a slide unit.
+        const layout::GeomLine first = host.pictures.at(1000).text->front().second.lines.at(0);
+        const float s = editor->live().canvas_scale;
+        const auto at = [&](std::size_t offset) {
+            return live_text::Point { first.carets.at(offset).x * 1.25f * s, (first.top + first.height / 2) * 1.25f * s };
+        };
+        editor->slide_mouse_down(at(7), false, 1);
+        ASSERT_TRUE(editor->typing());
+        EXPECT_EQ(editor->typing()->edit.cursor, 7u);
         editor->render(*palette);
+        ASSERT_TRUE(editor->canvas().frame().overlay);
         views::testing::save_png(views::testing::grab(*editor, *palette), "song-editor-slides-caret-" + scheme);
+
+        // "grace" selected by a drag.
+        editor->slide_mouse_down(at(8), false, 1);
+        editor->slide_mouse_move(at(13), true);
+        editor->slide_mouse_up();
+        EXPECT_EQ(editor->typing()->edit.anchor, 8u);
+        EXPECT_EQ(editor->typing()->edit.cursor, 13u);
+        editor->render(*palette);
+        EXPECT_EQ(editor->canvas().frame().overlay->selection.size(), 1u);
+        views::testing::save_png(views::testing::grab(*editor, *palette), "song-editor-slides-selection-" + scheme);
+
+        // A composition after "Amazing", over the typed text's picture.
+        editor->slide_mouse_down(at(7), false, 1);
+        editor->slide_compose(std::nullopt, "", " ka", std::nullopt);
+        editor->render(*palette);
+        draw_wanted();
+        editor->render(*palette);
+        ASSERT_TRUE(editor->typing()->edit.composition);
+        views::testing::save_png(views::testing::grab(*editor, *palette), "song-editor-slides-composition-" + scheme);
+        bool consumed = false;
+        editor->slide_key({ "escape" }, consumed);
+        editor->slide_key({ "escape" }, consumed);
+        settle();
+
         editor->set_mode(EditorMode::Text);
         settle();
         editor->render(*palette);

@@ -304,8 +304,7 @@ void Bibles::put_builtin(Translation translation, std::optional<kelvra::bible::B
         return !installed.books.empty() && !contains(m_builtin_ids, installed.id);
     });
     if (unread && compared) {
-        m_unread.emplace(translation.id, *unread);
-        read_text(translation);
+        read_text(translation, *unread);
         unread.reset();
     }
     for (const Translation& installed : m_installed) {
@@ -326,8 +325,14 @@ void Bibles::read_text(Translation& translation) const
     const auto unread = m_unread.find(translation.id);
     if (unread == m_unread.end())
         return;
-    std::expected<Translation, kelvra::bible::LoadError> whole = unread->second.load();
+    const kelvra::bible::Bundled source = unread->second;
     m_unread.erase(unread);
+    read_text(translation, source);
+}
+
+void Bibles::read_text(Translation& translation, const kelvra::bible::Bundled& source)
+{
+    std::expected<Translation, kelvra::bible::LoadError> whole = source.load();
     if (!whole) {
         base::log("[bible] bundled {} does not load: {}", translation.id, kelvra::bible::to_string(whole.error()));
         return;

@@ -1,27 +1,22 @@
 #include "kelvra/bible/youversion.hpp"
 
+#include "youversion/curl_library.hpp"
+
 #include "kelvra/base/utf8.hpp"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <memory>
-#include <mutex>
 
 namespace kelvra::bible::youversion {
 namespace {
 
 constexpr std::string_view user_agent = "Kelvra/0.1.0";
 
-void init_curl_once()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlLibrary* curl;
+    void operator()(CURL* handle) const { curl->easy_cleanup(handle); }
+    void operator()(curl_slist* list) const { curl->slist_free_all(list); }
 };
 
 struct Receipt {
@@ -83,47 +78,52 @@ std::expected<Reply, std::string> NetTransport::get(std::string_view url, const 
     // The key must never cross the network in the clear.
     if (key && !url.starts_with("https://") && !is_loopback_http(url))
         return std::unexpected("the app key is only sent over HTTPS");
-    init_curl_once();
-    const std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+    const CurlLibrary* library = curl_library();
+    if (!library)
+        return std::unexpected("the HTTP client could not start (libcurl could not be loaded)");
+    const CurlLibrary& calls = *library;
+    const std::unique_ptr<CURL, CurlDeleter> handle(calls.easy_init(), CurlDeleter {library});
     if (!handle)
         return std::unexpected("the HTTP client could not start");
 
-    std::unique_ptr<curl_slist, CurlDeleter> headers(curl_slist_append(nullptr, "Accept: application/json"));
+    std::unique_ptr<curl_slist, CurlDeleter> headers(calls.slist_append(nullptr, "Accept: application/json"),
+                                                     CurlDeleter {library});
     if (key)
-        headers.reset(curl_slist_append(headers.release(), fmt::format("X-YVP-App-Key: {}", *key).c_str()));
+        headers.reset(calls.slist_append(headers.release(), fmt::format("X-YVP-App-Key: {}", *key).c_str()));
 
     Receipt receipt;
     receipt.limit = limits_.body_bytes;
     char failure[CURL_ERROR_SIZE] = {};
     const std::string address(url);
     CURL* curl = handle.get();
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent.data());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    const auto set = calls.easy_setopt;
+    set(curl, CURLOPT_URL, address.c_str());
+    set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    set(curl, CURLOPT_NOSIGNAL, 1L);
+    set(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
+    set(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
+    set(curl, CURLOPT_USERAGENT, user_agent.data());
+    set(curl, CURLOPT_HTTPHEADER, headers.get());
+    set(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    set(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca_file_.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file_.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, failure);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, take_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receipt);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, take_header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &receipt);
+        set(curl, CURLOPT_CAINFO, ca_file_.c_str());
+    set(curl, CURLOPT_ERRORBUFFER, failure);
+    set(curl, CURLOPT_WRITEFUNCTION, take_body);
+    set(curl, CURLOPT_WRITEDATA, &receipt);
+    set(curl, CURLOPT_HEADERFUNCTION, take_header);
+    set(curl, CURLOPT_HEADERDATA, &receipt);
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = calls.easy_perform(curl);
     if (receipt.too_large)
         return std::unexpected(fmt::format("the answer is longer than {} bytes", limits_.body_bytes));
     if (result != CURLE_OK)
-        return std::unexpected(failure[0] != '\0' ? std::string(failure) : std::string(curl_easy_strerror(result)));
+        return std::unexpected(failure[0] != '\0' ? std::string(failure) : std::string(calls.easy_strerror(result)));
     if (!base::is_utf8(receipt.body))
         return std::unexpected("the answer is not valid UTF-8 text");
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    calls.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     return Reply {static_cast<std::uint16_t>(status), std::move(receipt.body), receipt.retry_after};
 }
 

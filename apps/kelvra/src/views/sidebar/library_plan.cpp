@@ -42,15 +42,16 @@ template <typename Keep>
 void add_group(std::vector<LibItem>& plan, std::span<const appcore::LibraryRow> rows, Kind heading, Kind line,
                Keep keep)
 {
-    std::vector<LibItem> lines;
+    // A large library's lines go straight into the plan, after a heading
+    // that is taken back when no row belongs to the group.
+    const std::size_t heading_at = plan.size();
+    plan.push_back({ heading });
     for (std::size_t p = 0; p < rows.size(); ++p) {
         if (keep(rows[p]))
-            lines.push_back({ line, p });
+            plan.push_back({ line, p });
     }
-    if (lines.empty())
-        return;
-    plan.push_back({ heading });
-    plan.insert(plan.end(), lines.begin(), lines.end());
+    if (plan.size() == heading_at + 1)
+        plan.pop_back();
 }
 
 void add_songs(std::vector<LibItem>& plan, const PlanInputs& in)
@@ -120,6 +121,9 @@ std::optional<model::ItemId> first_id(std::span<const appcore::LibraryRow> rows,
 std::vector<LibItem> plan_library(const PlanInputs& in)
 {
     std::vector<LibItem> plan;
+    // Each row shows once in its group and perhaps once among the recent
+    // ones; the rest are a few headings and notes.
+    plan.reserve(in.rows.size() + in.recent.size() + in.media_positions.size() + 16);
     if (lyrics::trim(in.search).empty()) {
         plan.push_back({ Kind::BibleSource });
         if (only_services(in.rows))

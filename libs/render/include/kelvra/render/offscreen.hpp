@@ -98,6 +98,10 @@ public:
     OffscreenRenderer& operator=(OffscreenRenderer&&) noexcept;
     ~OffscreenRenderer();
 
+    // Ends the renderer with its context and all it drew with, giving back
+    // the surface for a later renderer on any thread.
+    OffscreenSurface into_surface() &&;
+
     void use_theme(const model::Theme& theme);
 
     std::expected<Bitmap, OffscreenError> render_bgra(const show::OutputState& state, OutputKind output,

@@ -180,7 +180,10 @@ public:
 private:
     void put(Translation translation);
     void put_builtin(Translation translation, std::optional<kelvra::bible::Bundled> unread);
+    // Reads the text of a built-in translation still unread, once.
     void read_text(Translation& translation) const;
+    // Reads a built-in translation's text from where it is packed.
+    static void read_text(Translation& translation, const kelvra::bible::Bundled& source);
     void forget_index(const std::string& translation);
     void sort_installed();
     void warm_in_use();

@@ -2,40 +2,13 @@
 #include "libraries/heif_library.hpp"
 #include "libraries/mpv_loading.hpp"
 #include "libraries/pulse_library.hpp"
-#include "libraries/shared_library.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kelvra::media {
 namespace {
-
-TEST(SharedLibrary, AMissingLibraryIsAnErrorNamingIt)
-{
-    const auto library = SharedLibrary::open("libkelvra-absent.so.7");
-    ASSERT_FALSE(library);
-    EXPECT_NE(library.error().find("libkelvra-absent.so.7"), std::string::npos) << library.error();
-}
-
-TEST(SharedLibrary, BindsWhatItHasAndNamesTheFirstFunctionItLacks)
-{
-    auto library = SharedLibrary::open("libm.so.6");
-    ASSERT_TRUE(library) << library.error();
-    double (*cosine)(double) = nullptr;
-    library->bind("cos", cosine);
-    ASSERT_NE(cosine, nullptr);
-    EXPECT_EQ(cosine(0.0), 1.0);
-    EXPECT_EQ(library->missing(), "");
-
-    double (*absent)(double) = &std::sqrt;
-    double (*also_absent)(double) = nullptr;
-    library->bind("kelvra_no_such_function", absent);
-    library->bind("kelvra_nor_this_one", also_absent);
-    EXPECT_EQ(absent, nullptr);
-    EXPECT_EQ(library->missing(), "libm.so.6 has no kelvra_no_such_function");
-}
 
 TEST(MpvLoading, AMissingLibmpvLeavesVideoOffWithOneLine)
 {

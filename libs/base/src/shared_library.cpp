@@ -1,10 +1,10 @@
-#include "libraries/shared_library.hpp"
+#include "kelvra/base/shared_library.hpp"
 
 #include "kelvra/base/log.hpp"
 
 #include <dlfcn.h>
 
-namespace kelvra::media {
+namespace kelvra::base {
 
 SharedLibrary::SharedLibrary(std::string name, void* handle)
     : m_name(std::move(name))
@@ -34,9 +34,9 @@ std::string SharedLibrary::missing() const
     return m_missing.empty() ? std::string() : m_name + " has no " + m_missing;
 }
 
-void log_missing_library(const char* what, const std::string& why)
+void log_missing_library(std::string_view area, std::string_view what, const std::string& why)
 {
-    base::log("[media] {} is off: {}", what, why);
+    log("{} {} is off: {}", area, what, why);
 }
 
 }
