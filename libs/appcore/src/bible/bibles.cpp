@@ -242,7 +242,7 @@ void Bibles::insert(Translation translation)
         warm_in_use();
 }
 
-void Bibles::put(Translation translation)
+void Bibles::put(Translation translation, bool is_builtin)
 {
     forget_index(translation.id);
     m_slides_cache.reset();
@@ -253,8 +253,10 @@ void Bibles::put(Translation translation)
             clashing.push_back(builtin);
             continue;
         }
-        // No text shares nothing, and leaves the built-in one unread.
-        if (translation.books.empty())
+        // No text shares nothing, and leaves the built-in one unread; two
+        // built-in translations never share their text, so one read whole
+        // leaves the others unread too.
+        if (translation.books.empty() || is_builtin)
             continue;
         const Translation* existing = get(builtin);
         if (existing && translation.books.size() >= existing->books.size() && same_text(existing->books, translation.books))
@@ -314,7 +316,7 @@ void Bibles::put_builtin(Translation translation, std::optional<kelvra::bible::B
             return;
     }
     std::string id = translation.id;
-    put(std::move(translation));
+    put(std::move(translation), true);
     if (unread)
         m_unread.insert_or_assign(id, *unread);
     m_builtin_ids.push_back(std::move(id));

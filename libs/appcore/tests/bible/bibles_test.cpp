@@ -164,6 +164,26 @@ TEST(BuiltinText, IsReadTheFirstTimeATranslationIsAskedFor)
     EXPECT_TRUE(bibles.text_read("no1930"));
 }
 
+// At start the one in use comes whole and the others by their names: the
+// whole one leaves the others' text where it is built in.
+TEST(BuiltinText, OneReadWholeLeavesTheOthersUnread)
+{
+    for (const std::string_view whole : { "web", "no1930" }) {
+        UnreadBuiltins names = unread_builtins();
+        for (Translation& listed : names.names)
+            if (listed.id == whole)
+                listed = std::ranges::find(kelvra::bible::bundled_translations(), whole, &kelvra::bible::Bundled::id)->load().value();
+        names.unread.erase(std::string(whole));
+        Bibles bibles;
+        bibles.insert_loaded({}, std::move(names.names), std::move(names.unread));
+        EXPECT_EQ(ids_of(bibles), (std::vector<std::string> { "no1930", "smb1921", "web" })) << whole;
+        for (const Translation& listed : bibles.installed())
+            EXPECT_EQ(bibles.text_read(listed.id), listed.id == whole) << whole << " " << listed.id;
+        ASSERT_NE(bibles.get("smb1921"), nullptr);
+        EXPECT_EQ(bibles.get("smb1921")->books.size(), 66u) << whole;
+    }
+}
+
 TEST(BuiltinText, NeverLandsInTheTranslationThatReplacedIt)
 {
     UnreadBuiltins builtins = unread_builtins();

@@ -178,7 +178,7 @@ public:
     bool slides_cached() const { return m_slides_cache.has_value(); }
 
 private:
-    void put(Translation translation);
+    void put(Translation translation, bool is_builtin = false);
     void put_builtin(Translation translation, std::optional<kelvra::bible::Bundled> unread);
     // Reads the text of a built-in translation still unread, once.
     void read_text(Translation& translation) const;
