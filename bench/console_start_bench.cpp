@@ -183,7 +183,8 @@ BENCHMARK(start_to_first_frame)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// Idle once the first frame is there and the first pictures were made.
+// Idle once the first frame is there, the first pictures were made and
+// the picture thread has let its renderer go.
 void idle_memory(benchmark::State& state)
 {
     const fs::path library = large_library::bench_library().root;
@@ -195,7 +196,8 @@ void idle_memory(benchmark::State& state)
             stop(console);
             return;
         }
-        std::this_thread::sleep_for(std::chrono::seconds(5));
+        // Past the time the picture thread keeps its renderer without work.
+        std::this_thread::sleep_for(std::chrono::seconds(35));
         const double own = pss_bytes(console.pid).value_or(0);
         const std::optional<pid_t> renderer = child_of(console.pid);
         const double output = renderer ? pss_bytes(*renderer).value_or(0) : 0;

@@ -113,10 +113,11 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
-// How long the thread keeps its renderer without a job. Made again for the
-// next job, it costs that picture about 50 ms; kept, it holds its context,
-// targets and shaders (40-60 MB in software GL).
-inline constexpr std::chrono::milliseconds renderer_kept_idle { 2000 };
+// How long the thread keeps its renderer without a job. Made again, the next
+// picture waits for a new context and its shaders (0.1-0.6 s in software GL,
+// felt by an operator who pauses while typing on a slide); kept, it holds its
+// context, targets and shaders (40-60 MB in software GL).
+inline constexpr std::chrono::milliseconds renderer_kept_idle { 30'000 };
 
 // Starts the detached thread "slide-pictures" for a library folder. Its
 // renderer is made at once, let go after `release_after` without a job and
