@@ -627,8 +627,11 @@ bool Operator::request_quit()
         return true;
     if (quit_question_)
         return false;
+    // The title goes in the prompt itself too: a window manager may draw no
+    // title bar over a dialog, and the operator must read why it asks.
     auto* question = new QMessageBox(QMessageBox::Warning, views::tr_key("quit.on_air.title"),
-        views::tr_key("quit.on_air.detail"), QMessageBox::NoButton, window);
+        views::tr_key("quit.on_air.title"), QMessageBox::NoButton, window);
+    question->setInformativeText(views::tr_key("quit.on_air.detail"));
     question->setObjectName("quit-question");
     QPushButton* cancel = question->addButton(views::tr_key("quit.on_air.cancel"), QMessageBox::RejectRole);
     QPushButton* quit = question->addButton(views::tr_key("quit.on_air.quit"), QMessageBox::AcceptRole);

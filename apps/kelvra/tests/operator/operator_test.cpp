@@ -200,8 +200,6 @@ TEST_F(OperatorTest, QuitAsksWhileTheAudienceIsOnAirAndShutsDownCleanly)
     EXPECT_FALSE(controller->request_quit());
     QWidget* question = controller->quit_question();
     ASSERT_TRUE(question);
-    QApplication::processEvents();
-    views::testing::save_png(question->grab().toImage(), QStringLiteral("quit_question_en"));
     EXPECT_FALSE(controller->request_quit()) << "asked once at a time";
     auto* quit = question->findChild<QPushButton*>("quit-question-quit");
     ASSERT_TRUE(quit);
@@ -218,6 +216,51 @@ TEST_F(OperatorTest, QuitAsksWhileTheAudienceIsOnAirAndShutsDownCleanly)
     EXPECT_TRUE(appcore::load_last_live(profile_)) << "on air at quit: the time is kept";
 }
 
+}
+
+TEST_F(OperatorTest, TheQuitQuestionSaysWhyInTheOperatorsLanguageLightAndDark)
+{
+    using appcore::i18n::Lang;
+    const Lang saved_language = appcore::i18n::current_language();
+    struct Case {
+        Lang lang;
+        const char* name;
+        const char* title;
+        const char* quit;
+    };
+    const Case cases[] = {
+        { Lang::En, "en", "Something Is on the Screen", "Quit" },
+        { Lang::Nb, "nb", "Noe vises på skjermen", "Avslutt" },
+    };
+    for (const Case& each : cases) {
+        for (const std::uint8_t choice : { std::uint8_t(0), std::uint8_t(1) }) {
+            theme::CHOICE = choice;
+            theme::sync_appearance(0);
+            auto controller = open();
+            // After opening, which takes the language from the settings.
+            appcore::i18n::set_current_language(each.lang);
+            ConsoleWindow window;
+            controller->set_window(&window, &window);
+            controller->dispatch(appcore::command::Trigger { 0 });
+            ASSERT_FALSE(controller->request_quit());
+            auto* question = qobject_cast<QMessageBox*>(controller->quit_question());
+            ASSERT_TRUE(question);
+            // The reason is in the prompt itself, not only in a title bar.
+            EXPECT_EQ(question->text().toStdString(), each.title);
+            EXPECT_FALSE(question->informativeText().isEmpty());
+            auto* quit = question->findChild<QPushButton*>("quit-question-quit");
+            ASSERT_TRUE(quit);
+            EXPECT_EQ(quit->text().toStdString(), each.quit);
+            QApplication::processEvents();
+            views::testing::save_png(question->grab().toImage(),
+                QStringLiteral("quit_question_%1_%2").arg(each.name, choice ? "dark" : "light"));
+            question->close();
+            controller->shutdown();
+        }
+    }
+    theme::CHOICE = 2;
+    theme::sync_appearance(0);
+    appcore::i18n::set_current_language(saved_language);
 }
 }
 
