@@ -30,7 +30,10 @@ std::filesystem::path executable_folder()
 // the threads that ended) goes back to the system at once rather than
 // staying with the idle process. Not before: giving back every page as it is
 // freed while the library is read on several threads costs start-up a third
-// of its processor time.
+// of its processor time. A delay before giving back would let pictures drawn
+// in a row reuse their memory, but pages freed by a thread that then waits
+// (the picture thread after its renderer goes) stay until it works again:
+// with 300 ms the idle console held 55-60 MB more.
 void give_back_freed_memory_at_once()
 {
     mi_option_set(mi_option_decommit_delay, 0);

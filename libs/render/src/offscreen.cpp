@@ -29,9 +29,11 @@ constexpr std::size_t kept_targets = 6;
 constexpr std::chrono::seconds readback_limit { 20 };
 constexpr std::chrono::seconds picture_limit { 10 };
 
+// A kept target: drawing into a new texture first clears megabytes. Its
+// pixels are read straight into the picture's memory, through no buffer of
+// the target's own.
 struct OffscreenTarget {
     Tex tex;
-    GLuint buffer { 0 };
     std::uint32_t width { 0 };
     std::uint32_t height { 0 };
 
@@ -40,18 +42,6 @@ struct OffscreenTarget {
         , width(w)
         , height(h)
     {
-        auto& f = gl();
-        f.glGenBuffers(1, &buffer);
-        f.glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
-        f.glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes_per_row(w)) * h, nullptr, GL_STREAM_READ);
-        f.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    }
-    OffscreenTarget(const OffscreenTarget&) = delete;
-    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
-    ~OffscreenTarget()
-    {
-        if (buffer)
-            gl().glDeleteBuffers(1, &buffer);
     }
 };
 
@@ -319,14 +309,7 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_bgra(const show:
 
     const auto reading = std::chrono::steady_clock::now();
     auto& f = gl();
-    const std::uint32_t row = bytes_per_row(width);
-    f.glBindFramebuffer(GL_READ_FRAMEBUFFER, target.tex.framebuffer());
-    f.glBindBuffer(GL_PIXEL_PACK_BUFFER, target.buffer);
-    f.glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(row / 4));
-    f.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    f.glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE,
-        nullptr);
-    f.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    // The draw is waited for within the limit before its pixels are read.
     GLsync fence = f.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     const GLenum waited = f.glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT,
         static_cast<GLuint64>(std::chrono::nanoseconds(readback_limit).count()));
@@ -334,25 +317,20 @@ std::expected<Bitmap, OffscreenError> OffscreenRenderer::render_bgra(const show:
     std::expected<Bitmap, OffscreenError> result
         = std::unexpected(OffscreenError { OffscreenError::Case::Readback, {}, 0, 0 });
     if (waited == GL_ALREADY_SIGNALED || waited == GL_CONDITION_SATISFIED) {
-        const auto* mapped = static_cast<const std::uint8_t*>(
-            f.glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(row) * height, GL_MAP_READ_BIT));
-        if (mapped) {
-            Bitmap bitmap { width, height, {} };
-            bitmap.pixels.reserve(static_cast<std::size_t>(width) * height * 4);
-            populate(bitmap.pixels);
-            // The texture's rows are kept top first, as a picture's are.
-            if (row == width * 4) {
-                bitmap.pixels.assign(mapped, mapped + static_cast<std::size_t>(row) * height);
-            } else {
-                for (std::uint32_t y = 0; y < height; ++y)
-                    bitmap.pixels.insert(bitmap.pixels.end(), mapped + std::size_t { y } * row,
-                        mapped + std::size_t { y } * row + width * 4);
-            }
-            f.glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-            result = std::move(bitmap);
-        }
+        const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+        Bitmap bitmap { width, height, {} };
+        bitmap.pixels.reserve(bytes);
+        populate(bitmap.pixels);
+        bitmap.pixels.resize(bytes);
+        // The texture's rows are kept top first, as a picture's are.
+        f.glBindFramebuffer(GL_READ_FRAMEBUFFER, target.tex.framebuffer());
+        f.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        f.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        f.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        f.glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE,
+            bitmap.pixels.data());
+        result = std::move(bitmap);
     }
-    f.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     m_parts->timings.readback = since(reading);
     return result;
 }

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <ranges>
-#include <span>
 #include <utility>
 
 namespace kelvra::render {
@@ -45,34 +44,31 @@ void box_vertices(std::vector<Vertex>& out, float W, float H, float cx, float cy
     }
 }
 
-// The smallest box holding every pixel of the surface that is not clear
-// (premultiplied, so a clear pixel is all zero); none when all are.
-std::optional<PixelBox> inked(cairo_surface_t* surface)
+std::optional<PixelBox> united(const std::optional<PixelBox>& a, const std::optional<PixelBox>& b)
 {
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::optional<PixelBox> box;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        const std::span<const std::uint32_t> pixels(row, static_cast<std::size_t>(w));
-        const auto clear = [](std::uint32_t pixel) { return pixel == 0; };
-        const auto first = std::ranges::find_if_not(pixels, clear);
-        if (first == pixels.end())
-            continue;
-        const auto last = std::ranges::find_if_not(pixels | std::views::reverse, clear);
-        const int x0 = static_cast<int>(first - pixels.begin());
-        const int x1 = static_cast<int>(pixels.rend() - last);
-        if (!box)
-            box = PixelBox { x0, y, x1, y + 1 };
-        box->x0 = std::min(box->x0, x0);
-        box->x1 = std::max(box->x1, x1);
-        box->y1 = y + 1;
-    }
-    return box;
+    if (!a || !b)
+        return a ? a : b;
+    return PixelBox { std::min(a->x0, b->x0), std::min(a->y0, b->y0), std::max(a->x1, b->x1), std::max(a->y1, b->y1) };
 }
 
+}
+
+std::optional<PixelBox> ink_box(const layout::ShapedBlock& shaped, float x, float y, int width, int height)
+{
+    PangoRectangle ink;
+    pango_layout_get_pixel_extents(shaped.buffer(), &ink, nullptr);
+    if (ink.width <= 0 || ink.height <= 0)
+        return std::nullopt;
+    // The engine's ink extents are whole pixels around the glyphs' outlines;
+    // smoothing may shade the pixel next to an outline, so one more is taken
+    // on every side.
+    const auto floor_of = [](float v) { return static_cast<int>(std::floor(v)); };
+    const auto ceil_of = [](float v) { return static_cast<int>(std::ceil(v)); };
+    const PixelBox box { std::max(floor_of(x) + ink.x - 1, 0), std::max(floor_of(y) + ink.y - 1, 0),
+        std::min(ceil_of(x) + ink.x + ink.width + 1, width), std::min(ceil_of(y) + ink.y + ink.height + 1, height) };
+    if (box.x0 >= box.x1 || box.y0 >= box.y1)
+        return std::nullopt;
+    return box;
 }
 
 void blit_quad(std::vector<BlitVertex>& out, float W, float H, Rect r, std::array<float, 4> uv,
@@ -273,6 +269,7 @@ std::optional<PixelBox> Renderer::draw_texts(View& view, const std::vector<TextI
     // Only lines within the target are laid out; the margin keeps the
     // shadows of lines just outside it, which reach in.
     const float margin = 24 * cv.s;
+    std::optional<PixelBox> box;
     for (const TextItem& item : texts) {
         if (shadow && !item.shadow)
             continue;
@@ -280,20 +277,21 @@ std::optional<PixelBox> Renderer::draw_texts(View& view, const std::vector<TextI
             continue;
         const layout::ShapedBlock shaped
             = layout::shape_block(m_text.layouter(), text_block(item), cv.s, cv.ox, cv.oy, layout::Rows { -margin, H + margin });
+        // The shadow lies 4 design units below its text.
+        const float y = shadow ? shaped.y + 4 * cv.s : shaped.y;
         if (shadow) {
             const float a = std::clamp(std::round(static_cast<float>(item.color.a) * 0.85f), 0.0f, 255.0f);
             cairo_set_source_rgba(cr, 0, 0, 0, a / 255.0);
-            cairo_move_to(cr, shaped.x, shaped.y + 4 * cv.s);
         } else {
             cairo_set_source_rgba(cr, item.color.r / 255.0, item.color.g / 255.0, item.color.b / 255.0,
                 item.color.a / 255.0);
-            cairo_move_to(cr, shaped.x, shaped.y);
         }
+        cairo_move_to(cr, shaped.x, y);
         pango_cairo_show_layout(cr, shaped.buffer());
+        box = united(box, ink_box(shaped, shaped.x, y, W, H));
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    const std::optional<PixelBox> box = inked(surface);
     // Cairo's ARGB32 is premultiplied, blue first in memory on this machine.
     auto& f = gl();
     f.glBindTexture(GL_TEXTURE_2D, view.text.texture());

@@ -186,6 +186,52 @@ TEST(Offscreen, AHalfTransparentBandKeepsItsAlphaAndItsOwnColour)
     EXPECT_NEAR(under[2], 0, 3);
 }
 
+// Pixels are read straight into the picture: a width whose rows are not a
+// multiple of the GPU's row padding, or a size read right after another,
+// must still give every row whole, top first and in place.
+TEST(Offscreen, EveryRowLandsInPlaceWhateverTheSizeAndTheOneBefore)
+{
+    const auto theme = blue_theme();
+    renderer().use_theme(theme);
+    model::CanvasShape corner;
+    corner.fill = model::Color { 255, 0, 0, 255 };
+    model::CanvasSlide designed;
+    designed.elements.push_back(model::Element::create({ 0, 0, 960, 540 }, model::ElementKind { corner }));
+    show::OutputState state;
+    state.audience.slide = show::SlideContent {};
+    state.audience.slide->kind = show::SlideKind::designed(designed);
+    state.audience.theme = theme.id;
+    const struct {
+        std::uint32_t width, height;
+    } sizes[] = { { 1536, 864 }, { 333, 187 }, { 100, 56 }, { 1536, 864 }, { 333, 187 } };
+    for (const auto& size : sizes) {
+        const auto bitmap = renderer().render_bgra(state, OutputKind::Audience, size.width, size.height);
+        ASSERT_TRUE(bitmap) << to_string(bitmap.error());
+        ASSERT_EQ(bitmap->pixels.size(), std::size_t { size.width } * size.height * 4);
+        const auto red = [&](std::uint32_t x, std::uint32_t y) {
+            const std::uint8_t* p = &bitmap->pixels[(std::size_t { y } * size.width + x) * 4];
+            return p[2] > 240 && p[0] < 15;
+        };
+        const auto blue = [&](std::uint32_t x, std::uint32_t y) {
+            const std::uint8_t* p = &bitmap->pixels[(std::size_t { y } * size.width + x) * 4];
+            return p[0] > 190 && p[2] < 15;
+        };
+        const std::uint32_t w = size.width;
+        const std::uint32_t h = size.height;
+        const std::string name = std::to_string(w) + "x" + std::to_string(h);
+        EXPECT_TRUE(red(2, 2)) << name << ": top left";
+        EXPECT_TRUE(red(w / 2 - 3, h / 2 - 3)) << name << ": the corner's far end";
+        EXPECT_TRUE(blue(w / 2 + 2, 2)) << name << ": top right";
+        EXPECT_TRUE(blue(2, h / 2 + 2)) << name << ": bottom left";
+        EXPECT_TRUE(blue(w - 1, h - 1)) << name << ": the last pixel";
+        std::size_t red_pixels = 0;
+        for (std::uint32_t y = 0; y < h; ++y)
+            for (std::uint32_t x = 0; x < w; ++x)
+                red_pixels += red(x, y) && x < w / 2 && y < h / 2;
+        EXPECT_GE(red_pixels, std::size_t { w / 2 - 2 } * (h / 2 - 2)) << name << ": the whole corner";
+    }
+}
+
 TEST(Offscreen, TheDesignCanvasIsScaledAndCentredInTheTarget)
 {
     const struct {

@@ -2,9 +2,12 @@
 
 #include "kelvra/render/renderer.hpp"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 #include <string>
+#include <vector>
 
 namespace kelvra::render {
 namespace {
@@ -53,6 +56,113 @@ TEST(BlitQuad, CoverCropsEquallyOnBothSides)
     EXPECT_NEAR(tall[1], (1 - 9.0f / 16.0f) / 2, 1e-6);
     const auto same = cover_uv(16.0f / 9.0f, 16.0f / 9.0f);
     EXPECT_NEAR(same[1], 0, 1e-6);
+}
+
+// The box of the pixels Cairo shades drawing the block at x, y on a
+// transparent width x height picture; none when it shades none.
+std::optional<PixelBox> shaded_box(const layout::ShapedBlock& shaped, float x, float y, int width, int height)
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, shaped.buffer());
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    std::optional<PixelBox> box;
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) {
+            if (pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)] == 0)
+                continue;
+            if (!box)
+                box = PixelBox { px, py, px + 1, py + 1 };
+            box = PixelBox { std::min(box->x0, px), std::min(box->y0, py), std::max(box->x1, px + 1),
+                std::max(box->y1, py + 1) };
+        }
+    return box;
+}
+
+// The box taken from the layout must hold every pixel the text shades (the
+// shadow is blurred and the text laid over only within it), and be no more
+// than a few pixels larger, or the blur's saving is lost.
+TEST(InkBox, HoldsEveryShadedPixelOfTheBlockAndLittleMore)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string family;
+        bool italic;
+        float tracking;
+        Rect rect;
+        float size;
+        int width;
+        int height;
+        float y_shift; // the shadow's fractional offset
+        model::Align align;
+    };
+    const Case cases[] = {
+        { "lyric lines", { "Amazing grace, how sweet", "That saved a wretch like me" }, "Inter", false, 0, { 0, 300, 1920, 400 },
+            72, 960, 540, 2.0f, model::Align::Center },
+        { "accents and descenders", { "\u00c5\u00c9\u00d1 fjgqpy \u0106" }, "Source Serif 4", false, 0,
+            { 100, 400, 1720, 300 }, 120, 1536, 864, 3.2f, model::Align::Left },
+        { "italic overhangs", { "ffj Wave f\u017f" }, "Cormorant Garamond", true, 0, { 0, 0, 1920, 1080 }, 220, 1536, 864,
+            3.2f, model::Align::Center },
+        { "wide tracking", { "SPACED OUT" }, "Barlow Condensed", false, 0.4f, { 0, 400, 1920, 300 }, 140, 576, 324, 1.2f,
+            model::Align::Center },
+        { "cut by the top", { "Above" }, "Inter", false, 0, { 0, -120, 1920, 200 }, 200, 960, 540, 2.0f,
+            model::Align::Center },
+        { "cut by the right edge", { "Beyond\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588" }, "Fraunces", false, 0,
+            { 1400, 500, 1920, 200 }, 140, 960, 540, 2.0f, model::Align::Left },
+        { "tiny strip picture", { "Tiny words at the strip's size" }, "DM Sans", false, 0, { 0, 480, 1920, 200 }, 64,
+            256, 144, 0.53f, model::Align::Right },
+    };
+    TextLayout& text = testing::shared_text();
+    for (const Case& c : cases) {
+        TextItem item;
+        item.lines = c.lines;
+        item.family = c.family;
+        item.italic = c.italic;
+        item.tracking = c.tracking;
+        item.rect = c.rect;
+        item.size = c.size;
+        item.line_height = 1.2f;
+        item.align = c.align;
+        const Canvas cv = canvas_for(c.width, c.height);
+        const layout::ShapedBlock shaped = layout::shape_block(text.layouter(), text_block(item), cv.s, cv.ox, cv.oy);
+        const float y = shaped.y + c.y_shift;
+        const std::optional<PixelBox> shaded = shaded_box(shaped, shaped.x, y, c.width, c.height);
+        const std::optional<PixelBox> box = ink_box(shaped, shaped.x, y, c.width, c.height);
+        ASSERT_TRUE(shaded) << c.name;
+        ASSERT_TRUE(box) << c.name;
+        EXPECT_LE(box->x0, shaded->x0) << c.name;
+        EXPECT_LE(box->y0, shaded->y0) << c.name;
+        EXPECT_GE(box->x1, shaded->x1) << c.name;
+        EXPECT_GE(box->y1, shaded->y1) << c.name;
+        EXPECT_EQ(*box, box->grown(0, 0, c.width, c.height)) << c.name << ": within the picture";
+        const PixelBox near_enough = shaded->grown(3, 3, c.width, c.height);
+        EXPECT_GE(box->x0, near_enough.x0) << c.name;
+        EXPECT_GE(box->y0, near_enough.y0) << c.name;
+        EXPECT_LE(box->x1, near_enough.x1) << c.name;
+        EXPECT_LE(box->y1, near_enough.y1) << c.name;
+    }
+}
+
+TEST(InkBox, NoneForABlockOutsideThePicture)
+{
+    TextLayout& text = testing::shared_text();
+    TextItem item;
+    item.family = "Inter";
+    item.rect = { 0, 400, 1920, 200 };
+    item.size = 100;
+    item.line_height = 1.2f;
+    const Canvas cv = canvas_for(960, 540);
+    item.lines = { "Words" };
+    const layout::ShapedBlock words = layout::shape_block(text.layouter(), text_block(item), cv.s, cv.ox, cv.oy);
+    EXPECT_TRUE(ink_box(words, words.x, words.y, 960, 540));
+    EXPECT_FALSE(ink_box(words, words.x, words.y + 600, 960, 540)) << "below the picture";
+    EXPECT_FALSE(ink_box(words, words.x - 2000, words.y, 960, 540)) << "left of the picture";
 }
 
 TEST_F(RendererTest, CrossFadeAddsTheWeightedScenesOverBlack)

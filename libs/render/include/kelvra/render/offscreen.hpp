@@ -51,8 +51,8 @@ enum class OutputKind { Audience, Stage };
 
 constexpr std::uint32_t max_offscreen_side = 8192;
 
-// A pixel row of the readback buffer: four bytes a pixel, rounded up to a
-// multiple of 256 bytes.
+// A pixel row as a GPU read-back buffer lays it out: four bytes a pixel,
+// rounded up to a multiple of 256 bytes.
 std::uint32_t bytes_per_row(std::uint32_t width);
 
 // Where the last render's time went: drawing the scene, measuring its text,

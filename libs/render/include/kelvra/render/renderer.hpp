@@ -77,6 +77,11 @@ Canvas canvas_for(int w, int h);
 // The text block drawn for a text item.
 layout::Block text_block(const TextItem& item);
 
+// The pixels of a width x height target that the laid-out block's ink may
+// shade when drawn with its top left corner at x, y; none when it shades
+// none. Taken from the layout, without looking at pixels.
+std::optional<PixelBox> ink_box(const layout::ShapedBlock& shaped, float x, float y, int width, int height);
+
 class Renderer {
 public:
     explicit Renderer(TextLayout text);
@@ -108,7 +113,8 @@ private:
     void draw_scene(const Target& target, const Scene& scene, GLuint overlay, const VideoFrames& frames);
     int overlay_slot(View& view, const Scene& scene, std::optional<std::uint64_t> other_key);
     // Draws the texts (or their shadows) into the view's text texture; gives
-    // the box of the pixels drawn, none when nothing was.
+    // a box holding every pixel drawn (from the layout), none when no line
+    // was laid out within the target.
     std::optional<PixelBox> draw_texts(View& view, const std::vector<TextItem>& texts, bool shadow);
 
     TextLayout m_text;
