@@ -64,7 +64,7 @@ struct Setting {
     std::vector<appcore::FileImport> fresh(appcore::AppCore& core, benchmark::State& state) const
     {
         state.PauseTiming();
-        core.songs = appcore::Items<model::Song>(library);
+        core.songs = appcore::SongItems(library);
         core.autosave = {};
         std::vector<appcore::FileImport> out;
         for (const model::Song& song : imported)

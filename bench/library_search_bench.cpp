@@ -23,7 +23,7 @@ using namespace kelvra;
 constexpr int song_count = 5000;
 
 struct Library {
-    appcore::Items<model::Song> songs;
+    appcore::SongItems songs;
     appcore::Items<model::Deck> decks;
     appcore::Items<model::Service> services;
     appcore::Items<model::Presentation> presentations;
@@ -34,7 +34,7 @@ struct Library {
         std::vector<model::Song> list;
         for (int n = 0; n < song_count; ++n)
             list.push_back(bench::sample_song(n));
-        songs = appcore::Items<model::Song>(std::move(list));
+        songs = appcore::SongItems(std::move(list));
     }
 
     appcore::LibrarySources sources(std::string_view search) const

@@ -82,7 +82,7 @@ protected:
     std::vector<std::string> song_titles() const
     {
         std::vector<std::string> titles;
-        for (const model::Song& song : core_->songs.list())
+        for (const appcore::SongEntry& song : core_->songs.list())
             titles.push_back(song.meta.title);
         return titles;
     }
@@ -155,7 +155,7 @@ TEST_F(ImportsTest, ImportsIntoTheRunningOrderAddEveryItemInOrder)
         pump();
         const model::Service& service = *core_->open_service_record();
         ASSERT_EQ(service.entries.size(), 2u);
-        const std::vector<model::Song>& songs = core_->songs.list();
+        const std::vector<appcore::SongEntry>& songs = core_->songs.list();
         EXPECT_EQ(std::get<model::ItemEntry>(service.entries[0].value).item, songs[songs.size() - 2].id);
         EXPECT_EQ(std::get<model::ItemEntry>(service.entries[1].value).item, songs.back().id);
         // Without failures there is nothing to show; with one, the result

@@ -55,8 +55,11 @@ std::pair<Effects, ImportSummary> AppCore::take_imported(std::vector<FileImport>
             std::visit(
                 base::overloaded {
                     [&](model::Song& song) {
-                        if (!titles)
-                            titles.emplace(songs.list());
+                        if (!titles) {
+                            titles.emplace(std::span<const model::Song> {});
+                            for (const SongEntry& entry : songs.list())
+                                titles->add(entry.meta);
+                        }
                         song.meta.title = titles->unique_title(song);
                         titles->add(song);
                         summary.songs.push_back(song.meta.title);

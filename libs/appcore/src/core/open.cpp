@@ -62,7 +62,10 @@ std::expected<AppCore, CoreError> AppCore::open_with(std::filesystem::path profi
         return std::unexpected(CoreError::store(model::to_string(opened.error())));
     AppCore core(std::move(*opened));
 
-    auto songs = listed(core.library.list_songs(), SaveKey::Kind::Song, core.disk_times);
+    // Songs are listed without their words, which are read when a song is
+    // first needed; the library search keeps only each song's search text.
+    auto songs = listed(core.library.list_items<SongEntry>(model::songs_folder), SaveKey::Kind::Song,
+                        core.disk_times);
     if (!songs)
         return std::unexpected(std::move(songs.error()));
     auto decks = listed(core.library.list_decks(), SaveKey::Kind::Deck, core.disk_times);
@@ -84,7 +87,7 @@ std::expected<AppCore, CoreError> AppCore::open_with(std::filesystem::path profi
     core.profile_dir = std::move(profile);
     core.library_dir = std::move(library);
     core.first_run = first_run;
-    core.songs = Items<model::Song>(std::move(*songs));
+    core.songs = SongItems(std::move(*songs), core.library);
     core.decks = Items<model::Deck>(std::move(*decks));
     core.services = Items<model::Service>(std::move(*services));
     core.presentations = Items<model::Presentation>(std::move(*presentations));

@@ -42,7 +42,7 @@ void AppCore::adopt_renderer_state(show::OutputState state)
     for (const model::ItemId& id : named) {
         if (has_theme(themes, id) || has_theme(styled_themes, id))
             continue;
-        for (const model::Song& song : songs.list()) {
+        for (const SongEntry& song : songs.list()) {
             if (song.style.empty())
                 continue;
             for (const model::Theme& theme : themes) {

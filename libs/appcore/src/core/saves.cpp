@@ -36,8 +36,13 @@ std::optional<SaveOp> AppCore::save_op(const SaveKey& key) const
         known = found->second;
     switch (key.kind) {
     case SaveKey::Kind::Song:
-        if (const model::Song* song = songs.get(key.id))
+        if (const model::Song* song = songs.get(key.id)) {
+            // A song first read after the listing was read as its file then
+            // stood, which may be newer than the listing.
+            if (const std::optional<Timestamp> read = songs.read_time(key.id))
+                known = read;
             return SaveOp { SaveOp::Song { *song, known } };
+        }
         break;
     case SaveKey::Kind::Service:
         if (const model::Service* service = services.get(key.id))
@@ -131,6 +136,8 @@ void AppCore::reload_after_conflict(const SaveKey& key)
     // A file the core could not read keeps no file time, so no later save
     // writes over it: its saves go to conflict copies.
     const std::optional<Timestamp> time = reloaded ? file_time(path) : std::nullopt;
+    if (key.kind == SaveKey::Kind::Song)
+        songs.forget_read_time(key.id);
     if (time)
         disk_times[key] = *time;
     else
@@ -147,6 +154,8 @@ Effects AppCore::saved(SaveOutcome outcome, const show::Now& now)
                 autosave.finished(done.key);
                 save_health.clear(done.key);
                 disk_times[done.key] = done.modified;
+                if (done.key.kind == SaveKey::Kind::Song)
+                    songs.forget_read_time(done.key.id);
             },
             [&](SaveOutcome::Conflict& conflict) {
                 const SaveKey key = conflict.key;

@@ -91,9 +91,12 @@ Effects AppCore::handle_songs(Command& command, const show::Now& now, bool& hand
                 edited_song(set.item, now);
             },
             [&](command::SetLinesPerSlide& set) {
-                if (!valid_lines_per_slide(set.lines) || !songs.contains(set.item))
+                if (!valid_lines_per_slide(set.lines))
                     return;
-                song_mut(set.item)->lines_per_slide = set.lines;
+                model::Song* song = song_mut(set.item);
+                if (!song)
+                    return;
+                song->lines_per_slide = set.lines;
                 edited_song(set.item, now);
             },
             [&](command::SetSongStyle& set) {

@@ -261,12 +261,17 @@ SongTitles::SongTitles(std::span<const model::Song> library)
 
 void SongTitles::add(const model::Song& song)
 {
-    const std::string& title = song.meta.title;
+    add(song.meta);
+}
+
+void SongTitles::add(const model::SongMeta& meta)
+{
+    const std::string& title = meta.title;
     if (is_ascii(title)) {
-        ascii_.emplace(song.meta.ccli_number, ascii_lower(title));
-        ascii_normalized_.emplace(song.meta.ccli_number, folded(title));
+        ascii_.emplace(meta.ccli_number, ascii_lower(title));
+        ascii_normalized_.emplace(meta.ccli_number, folded(title));
     } else {
-        other_normalized_.emplace(song.meta.ccli_number, folded(title));
+        other_normalized_.emplace(meta.ccli_number, folded(title));
     }
 }
 

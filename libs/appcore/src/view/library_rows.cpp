@@ -58,7 +58,7 @@ std::string slide_count(std::size_t count)
     return content_count(count, "grid.slide_count_one", "grid.slide_count");
 }
 
-std::string service_detail(const model::Service& service, const Items<model::Song>& songs)
+std::string service_detail(const model::Service& service, const SongItems& songs)
 {
     std::size_t count = 0;
     bool all_songs = true;
@@ -159,15 +159,6 @@ BaseRows build_base_rows(const LibrarySources& sources, RowsKey key)
     return { std::move(key), std::move(rows), std::move(hays) };
 }
 
-std::string song_haystack(const model::Song& song)
-{
-    std::string text = song.meta.title + '\n';
-    for (const model::Section& section : song.sections)
-        for (const std::string& line : section.lines)
-            text += line + '\n';
-    return lyrics::to_lower(text);
-}
-
 std::string deck_haystack(const model::Deck& deck)
 {
     std::string text = deck.title + '\n';
@@ -198,14 +189,15 @@ void refresh(std::optional<Haystacks>& hays, const Items<T>& store, std::string 
     hays = std::move(built);
 }
 
-const std::string* haystack_of(const Hay& hay, const RowsCache& cache)
+// Songs keep their search text in their entry, made when the song was
+// listed or changed, so searching reads no song whole.
+const std::string* haystack_of(const Hay& hay, const std::vector<SongEntry>& songs, const RowsCache& cache)
 {
-    static const std::string none;
     const auto pick = [](const std::optional<Haystacks>& hays, std::size_t at) {
         return hays && at < hays->texts.size() ? &hays->texts[at] : nullptr;
     };
     if (const auto* song = std::get_if<SongHay>(&hay))
-        return pick(cache.song_hays, song->at);
+        return song->at < songs.size() ? &songs[song->at].search_text : nullptr;
     if (const auto* deck = std::get_if<DeckHay>(&hay))
         return pick(cache.deck_hays, deck->at);
     if (const auto* presentation = std::get_if<PresentationHay>(&hay))
@@ -215,7 +207,7 @@ const std::string* haystack_of(const Hay& hay, const RowsCache& cache)
 
 LibraryRows filter(const LibrarySources& sources, RowsCache& cache, const std::string& query)
 {
-    refresh(cache.song_hays, sources.songs, &song_haystack);
+    const std::vector<SongEntry>& songs = sources.songs.list();
     refresh(cache.deck_hays, sources.decks, &deck_haystack);
     refresh(cache.presentation_hays, sources.presentations, &presentation_haystack);
 
@@ -223,7 +215,7 @@ LibraryRows filter(const LibrarySources& sources, RowsCache& cache, const std::s
     const BaseRows& base = *cache.base;
     auto kept = std::make_shared<std::vector<LibraryRow>>();
     for (std::size_t at = 0; at < base.rows->size(); ++at) {
-        const std::string* text = haystack_of(base.hays[at], cache);
+        const std::string* text = haystack_of(base.hays[at], songs, cache);
         if (text && std::search(text->begin(), text->end(), searcher) != text->end())
             kept->push_back((*base.rows)[at]);
     }

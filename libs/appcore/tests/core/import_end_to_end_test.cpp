@@ -126,8 +126,8 @@ TEST_F(ImportEndToEnd, ADroppedFolderEndsInTheLibraryAndAgainWithNumberedTitles)
     std::ranges::sort(titles);
     EXPECT_EQ(titles, (std::vector<std::string> { "Glede", "Kom", "Stille natt" }));
     std::vector<std::string> first_lines;
-    for (const model::Song& song : core.songs.list())
-        first_lines.push_back(song.sections.at(0).lines.at(0));
+    for (const SongEntry& entry : core.songs.list())
+        first_lines.push_back(core.songs.get(entry.id)->sections.at(0).lines.at(0));
     std::ranges::sort(first_lines);
     EXPECT_EQ(first_lines,
         (std::vector<std::string> { "Glæde i himmelen", "Stille natt, hellige natt", "Å kom, du Frelser" }));
@@ -139,7 +139,7 @@ TEST_F(ImportEndToEnd, ADroppedFolderEndsInTheLibraryAndAgainWithNumberedTitles)
     // What was written is what a core opened afresh finds.
     AppCore reopened = AppCore::open_with(profile_.path(), library_.path(), now(), false, BibleLoading::Foreground).value();
     std::vector<std::string> stored;
-    for (const model::Song& song : reopened.songs.list())
+    for (const SongEntry& song : reopened.songs.list())
         stored.push_back(song.meta.title);
     std::ranges::sort(stored);
     EXPECT_EQ(stored, titles);

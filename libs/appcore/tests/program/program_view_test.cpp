@@ -69,7 +69,7 @@ protected:
 
     model::Service service;
     std::vector<EntryRow> rows;
-    Items<model::Song> songs;
+    SongItems songs;
     Items<model::Deck> decks;
     Items<model::Presentation> presentations;
     Items<model::MediaItem> media;

@@ -49,7 +49,7 @@ model::MediaItem clip(std::string title, std::optional<std::uint64_t> duration)
 }
 
 struct Library {
-    Items<model::Song> songs;
+    SongItems songs;
     Items<model::Deck> decks;
     Items<model::Service> services;
     Items<model::Presentation> presentations;
@@ -205,11 +205,12 @@ TEST_F(LibraryRowsTest, SameSharedListWhenNothingChanged)
     EXPECT_EQ(library.rows().get(), found.get());
     const std::string* deck_text = &library.cache.deck_hays->texts[0];
 
-    // Editing a song rebuilds the rows and the song haystacks only.
+    // Editing a song rebuilds the rows and that song's search text only.
     library.songs.get_mut(library.songs.list()[0].id)->sections[0].lines = { "beta" };
     EXPECT_TRUE(library.rows()->empty());
     EXPECT_EQ(&library.cache.deck_hays->texts[0], deck_text);
-    EXPECT_EQ(library.cache.song_hays->generation, library.songs.version());
+    library.search = "beta";
+    EXPECT_EQ(library.titles(), std::vector<std::string> { "One" });
 
     // A search change alone keeps the base rows.
     const LibraryRows base = library.cache.base->rows;

@@ -13,6 +13,7 @@
 #include "kelvra/appcore/core/core_error.hpp"
 #include "kelvra/appcore/core/effects.hpp"
 #include "kelvra/appcore/core/items.hpp"
+#include "kelvra/appcore/core/song_items.hpp"
 #include "kelvra/appcore/core/status.hpp"
 #include "kelvra/appcore/core/view_state.hpp"
 #include "kelvra/appcore/import/file_import.hpp"
@@ -317,7 +318,7 @@ public:
     bool first_run = false;
 
     // The item stores and themes.
-    Items<model::Song> songs;
+    SongItems songs;
     Items<model::Deck> decks;
     Items<model::Service> services;
     Items<model::Presentation> presentations;

@@ -70,6 +70,7 @@ public:
     std::string unique_title(const model::Song& song) const;
     // A song that joined the library.
     void add(const model::Song& song);
+    void add(const model::SongMeta& meta);
 
 private:
     using Key = std::pair<std::optional<std::string>, std::string>; // CCLI number, folded title

@@ -5,6 +5,7 @@
 // chips, and the service's count, slide and length texts.
 
 #include "kelvra/appcore/core/items.hpp"
+#include "kelvra/appcore/core/song_items.hpp"
 #include "kelvra/model/date.hpp"
 #include "kelvra/model/deck.hpp"
 #include "kelvra/model/ids.hpp"
@@ -131,7 +132,7 @@ using SlideCount = std::function<std::uint64_t(const model::Song&, std::span<con
 struct ProgramInput {
     const model::Service& service;
     std::span<const EntryRow> rows;
-    const Items<model::Song>& songs;
+    const SongItems& songs;
     const Items<model::Deck>& decks;
     const Items<model::Presentation>& presentations;
     const Items<model::MediaItem>& media_items;

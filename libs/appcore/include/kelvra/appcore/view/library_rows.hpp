@@ -6,6 +6,7 @@
 // changed the same shared list comes back.
 
 #include "kelvra/appcore/core/items.hpp"
+#include "kelvra/appcore/core/song_items.hpp"
 #include "kelvra/appcore/view/media_view.hpp"
 #include "kelvra/model/canvas.hpp"
 #include "kelvra/model/deck.hpp"
@@ -47,8 +48,8 @@ struct LibraryRow {
 
 using LibraryRows = std::shared_ptr<const std::vector<LibraryRow>>;
 
-// The search text behind one row: an index into the kind's haystack list, or
-// the lowercased text itself.
+// The search text behind one row: an index into the song entries or the
+// kind's haystack list, or the lowercased text itself.
 struct SongHay {
     std::size_t at = 0;
 };
@@ -88,7 +89,6 @@ struct FilteredRows {
 // Owned by the core and used on the UI thread only; each layer checks its
 // own key on every use.
 struct RowsCache {
-    std::optional<Haystacks> song_hays;
     std::optional<Haystacks> deck_hays;
     std::optional<Haystacks> presentation_hays;
     std::optional<BaseRows> base;
@@ -99,7 +99,7 @@ struct RowsCache {
 // What the rows are built from.
 struct LibrarySources {
     std::string_view search;
-    const Items<model::Song>& songs;
+    const SongItems& songs;
     const Items<model::Deck>& decks;
     const Items<model::Service>& services;
     const Items<model::Presentation>& presentations;
