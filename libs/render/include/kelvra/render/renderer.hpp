@@ -32,7 +32,7 @@ struct View {
         Tex tex;
     };
     std::array<Overlay, 2> overlays;
-    std::array<Tex, 2> scenes; // outgoing, incoming of a cross-fade
+    Tex incoming; // the incoming scene of a cross-fade
     Tex shadow;
     Tex shadow_tmp;
     Tex text; // the layer's text, drawn by Cairo and uploaded
@@ -106,6 +106,8 @@ public:
 
 private:
     void draw_scene(const Target& target, const Scene& scene, GLuint overlay, const VideoFrames& frames);
+    // Scales what the target holds by `keep` (0..1) towards black.
+    void darken(const Target& target, float keep);
     int overlay_slot(View& view, const Scene& scene, std::optional<std::uint64_t> other_key);
     // Draws the texts (or their shadows) into the view's text texture; gives
     // the box of the pixels drawn, none when nothing was.
