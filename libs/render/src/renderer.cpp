@@ -413,9 +413,12 @@ void Renderer::build_overlay(View& view, int slot, const std::vector<Layer>& lay
             if (const std::optional<PixelBox> ink = draw_texts(view, layer.texts, true)) {
                 const PixelBox across = ink->grown(reach, 0, view.width, view.height);
                 const PixelBox blurred = across.grown(0, reach, view.width, view.height);
-                m_pipelines.blur(Target::of(sized(view.shadow_tmp, view)), view.text.texture(), 1, 0, sigma, across);
-                m_pipelines.blur(Target::of(sized(view.shadow, view)), view.shadow_tmp.texture(), 0, 1, sigma, blurred);
-                m_pipelines.blit(target, full, view.shadow.texture(), Blend::Over, blurred);
+                // The second pass goes back into the text picture, which the
+                // texts are drawn into afresh next: a view holds one picture
+                // for its shadows.
+                m_pipelines.blur(Target::of(sized(view.shadow, view)), view.text.texture(), 1, 0, sigma, across);
+                m_pipelines.blur(Target::of(view.text), view.shadow.texture(), 0, 1, sigma, blurred);
+                m_pipelines.blit(target, full, view.text.texture(), Blend::Over, blurred);
             }
         }
         if (const std::optional<PixelBox> ink = draw_texts(view, layer.texts, false))

@@ -67,7 +67,7 @@ TEST_F(RendererTest, CrossFadeAddsTheWeightedScenesOverBlack)
     const Scene blue = colour_scene({ 0, 0, 200, 255 }, 2);
     // A view holds its cross-fade's incoming scene once it first fades.
     renderer.render(view, red, std::nullopt, Target::of(target), {});
-    EXPECT_FALSE(view.incoming || view.shadow || view.shadow_tmp);
+    EXPECT_FALSE(view.incoming || view.shadow);
     renderer.render(view, blue, TransitionFrame { &red, 0.75f, 0.25f }, Target::of(target), {});
     EXPECT_TRUE(near(at(testing::read(target), 10, 10), Rgba { 150, 0, 50, 255 }));
     EXPECT_EQ(view.incoming.width(), 64);

@@ -33,8 +33,7 @@ struct View {
     };
     std::array<Overlay, 2> overlays;
     Tex incoming; // the incoming scene of a cross-fade
-    Tex shadow;
-    Tex shadow_tmp;
+    Tex shadow; // the blur's first pass
     Tex text; // the layer's text, drawn by Cairo and uploaded
     int width { 0 };
     int height { 0 };
