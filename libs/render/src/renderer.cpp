@@ -148,13 +148,12 @@ View& Renderer::ensure_view(std::optional<View>& slot, int width, int height)
         slot = std::move(kept);
         return *slot;
     }
-    // The cross-fade's incoming scene and the shadow's passes are made when first
-    // drawn into (`sized`): a view that never fades or draws a shadow
-    // holds neither.
+    // The second overlay, the cross-fade's incoming scene and the shadow's
+    // pass are made when first drawn into (`sized`): a view that never fades
+    // (the stage's, a preview's) or draws a shadow holds none of them.
     View view;
     view.text = Tex(width, height);
     view.overlays[0].tex = Tex(width, height);
-    view.overlays[1].tex = Tex(width, height);
     view.width = width;
     view.height = height;
     slot = std::move(view);
@@ -339,7 +338,7 @@ std::optional<PixelBox> Renderer::draw_texts(View& view, const std::vector<TextI
 void Renderer::build_overlay(View& view, int slot, const std::vector<Layer>& layers)
 {
     ++m_overlay_builds;
-    const Target target = Target::of(view.overlays[slot].tex);
+    const Target target = Target::of(sized(view.overlays[slot].tex, view));
     const float W = static_cast<float>(view.width);
     const float H = static_cast<float>(view.height);
     const Canvas cv = canvas_for(view.width, view.height);
