@@ -55,6 +55,29 @@ void crossfade_frame(benchmark::State& bench)
 }
 BENCHMARK(crossfade_frame)->Unit(benchmark::kMillisecond);
 
+// The first frame after a new slide: its overlay (texts with their shadows)
+// is built and the cross-fade starts, as after a key.
+void new_slide_frame(benchmark::State& bench)
+{
+    render::Instant now = render::Clock::now();
+    render::CompositorOptions options;
+    options.clock = [&] { return now; };
+    render::Compositor compositor(std::filesystem::temp_directory_path(), render::TextLayout::with_builtin_fonts(),
+        options);
+    compositor.set_themes({ model::bundled_themes().front() });
+    render::Tex target(1920, 1080);
+    auto& f = render::gl();
+    std::uint64_t revision = 0;
+    for (auto _ : bench) {
+        ++revision;
+        now += 10s;
+        compositor.set_state(lyric(revision, revision % 2 ? "Amazing grace how sweet the sound" : "That saved a wretch like me"), now);
+        compositor.render_live(render::Surface::Audience, render::Target::of(target), now);
+        f.glFinish();
+    }
+}
+BENCHMARK(new_slide_frame)->Unit(benchmark::kMillisecond);
+
 }
 
 int main(int argc, char** argv)
