@@ -29,15 +29,22 @@ show::OutputState lyric(std::uint64_t revision, std::string line)
     return state;
 }
 
+// A compositor whose clock reads `now`.
+std::unique_ptr<render::Compositor> compositor_at(const render::Instant& now)
+{
+    render::CompositorOptions options;
+    options.clock = [&now] { return now; };
+    return std::make_unique<render::Compositor>(std::filesystem::temp_directory_path(),
+        render::TextLayout::with_builtin_fonts(), options);
+}
+
 // One frame of a running cross-fade: both scenes drawn and mixed. The
 // overlays are built once, before the timing starts.
 void crossfade_frame(benchmark::State& bench)
 {
     render::Instant now = render::Clock::now();
-    render::CompositorOptions options;
-    options.clock = [&] { return now; };
-    render::Compositor compositor(std::filesystem::temp_directory_path(), render::TextLayout::with_builtin_fonts(),
-        options);
+    const auto compositor_ptr = compositor_at(now);
+    render::Compositor& compositor = *compositor_ptr;
     model::Theme theme = model::bundled_themes().front();
     theme.transition = { model::Transition::Case::Crossfade, 1'000'000 };
     compositor.set_themes({ theme });
@@ -54,6 +61,27 @@ void crossfade_frame(benchmark::State& bench)
     }
 }
 BENCHMARK(crossfade_frame)->Unit(benchmark::kMillisecond);
+
+// The first frame after a new slide: its overlay (texts with their shadows)
+// is built and the cross-fade starts, as after a key.
+void new_slide_frame(benchmark::State& bench)
+{
+    render::Instant now = render::Clock::now();
+    const auto compositor_ptr = compositor_at(now);
+    render::Compositor& compositor = *compositor_ptr;
+    compositor.set_themes({ model::bundled_themes().front() });
+    render::Tex target(1920, 1080);
+    auto& f = render::gl();
+    std::uint64_t revision = 0;
+    for (auto _ : bench) {
+        ++revision;
+        now += 10s;
+        compositor.set_state(lyric(revision, revision % 2 ? "Amazing grace how sweet the sound" : "That saved a wretch like me"), now);
+        compositor.render_live(render::Surface::Audience, render::Target::of(target), now);
+        f.glFinish();
+    }
+}
+BENCHMARK(new_slide_frame)->Unit(benchmark::kMillisecond);
 
 }
 

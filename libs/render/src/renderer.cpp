@@ -144,13 +144,12 @@ View& Renderer::ensure_view(std::optional<View>& slot, int width, int height)
         slot = std::move(kept);
         return *slot;
     }
-    // The cross-fade's scenes and the shadow's passes are made when first
-    // drawn into (`sized`): a view that never fades or draws a shadow
-    // holds neither.
+    // The second overlay, the cross-fade's incoming scene and the shadow's
+    // pass are made when first drawn into (`sized`): a view that never fades
+    // (the stage's, a preview's) or draws a shadow holds none of them.
     View view;
     view.text = Tex(width, height);
     view.overlays[0].tex = Tex(width, height);
-    view.overlays[1].tex = Tex(width, height);
     view.width = width;
     view.height = height;
     slot = std::move(view);
@@ -181,17 +180,44 @@ void Renderer::render(View& view, const Scene& incoming, const std::optional<Tra
     const int out_slot = overlay_slot(view, outgoing, incoming.key);
     const float wo = transition->outgoing_weight;
     const float wi = transition->incoming_weight;
-    if (wo > 0)
-        draw_scene(Target::of(sized(view.scenes[0], view)), outgoing, view.overlays[out_slot].tex.texture(), frames);
-    if (wi > 0)
-        draw_scene(Target::of(sized(view.scenes[1], view)), incoming, view.overlays[in_slot].tex.texture(), frames);
+    if (wo <= 0 && wi <= 0) {
+        Pipelines::clear(target, 0, 0, 0, 1);
+        return;
+    }
+    // The outgoing scene is drawn straight into the target and the incoming
+    // one laid over it, so a fade holds one picture of its own beside the
+    // target: wo·out + wi·in is (out scaled by wo / (1 − wi)) with wi·in
+    // laid over, and a cross-fade's weights add up to one, so it needs no
+    // scaling. A fade through black draws one scene alone and darkens it.
+    if (wi <= 0 || wo <= 0) {
+        const bool in = wi > 0;
+        draw_scene(target, in ? incoming : outgoing, view.overlays[in ? in_slot : out_slot].tex.texture(), frames);
+        darken(target, in ? wi : wo);
+        return;
+    }
+    draw_scene(target, outgoing, view.overlays[out_slot].tex.texture(), frames);
+    if (wi < 1)
+        darken(target, std::min(wo / (1 - wi), 1.0f));
+    draw_scene(Target::of(sized(view.incoming, view)), incoming, view.overlays[in_slot].tex.texture(), frames);
     const float W = static_cast<float>(target.width);
     const float H = static_cast<float>(target.height);
-    Pipelines::clear(target, 0, 0, 0, 1);
-    if (wo > 0)
-        m_pipelines.blit(target, full_quad(W, H, { wo, wo, wo, wo }), view.scenes[0].texture(), Blend::Add);
-    if (wi > 0)
-        m_pipelines.blit(target, full_quad(W, H, { wi, wi, wi, wi }), view.scenes[1].texture(), Blend::Add);
+    m_pipelines.blit(target, full_quad(W, H, { wi, wi, wi, wi }), view.incoming.texture(), Blend::Over);
+}
+
+void Renderer::darken(const Target& target, float keep)
+{
+    if (keep >= 1)
+        return;
+    const float W = static_cast<float>(target.width);
+    const float H = static_cast<float>(target.height);
+    // Black laid over the whole target, its box reaching past the edges so
+    // that no edge pixel is softened.
+    std::vector<RrectVertex> cover;
+    box_vertices(cover, W, H, W / 2, H / 2, W / 2 + 2, H / 2 + 2, [&](RrectVertex& v) {
+        v.radius = 0;
+        v.color[3] = 1 - std::max(keep, 0.0f);
+    });
+    m_pipelines.rrect(target, cover);
 }
 
 void Renderer::draw_scene(const Target& target, const Scene& scene, GLuint overlay, const VideoFrames& frames)
@@ -310,7 +336,7 @@ std::optional<PixelBox> Renderer::draw_texts(View& view, const std::vector<TextI
 void Renderer::build_overlay(View& view, int slot, const std::vector<Layer>& layers)
 {
     ++m_overlay_builds;
-    const Target target = Target::of(view.overlays[slot].tex);
+    const Target target = Target::of(sized(view.overlays[slot].tex, view));
     const float W = static_cast<float>(view.width);
     const float H = static_cast<float>(view.height);
     const Canvas cv = canvas_for(view.width, view.height);
@@ -384,9 +410,12 @@ void Renderer::build_overlay(View& view, int slot, const std::vector<Layer>& lay
             if (const std::optional<PixelBox> ink = draw_texts(view, layer.texts, true)) {
                 const PixelBox across = ink->grown(reach, 0, view.width, view.height);
                 const PixelBox blurred = across.grown(0, reach, view.width, view.height);
-                m_pipelines.blur(Target::of(sized(view.shadow_tmp, view)), view.text.texture(), 1, 0, sigma, across);
-                m_pipelines.blur(Target::of(sized(view.shadow, view)), view.shadow_tmp.texture(), 0, 1, sigma, blurred);
-                m_pipelines.blit(target, full, view.shadow.texture(), Blend::Over, blurred);
+                // The second pass goes back into the text picture, which the
+                // texts are drawn into afresh next: a view holds one picture
+                // for its shadows.
+                m_pipelines.blur(Target::of(sized(view.shadow, view)), view.text.texture(), 1, 0, sigma, across);
+                m_pipelines.blur(Target::of(view.text), view.shadow.texture(), 0, 1, sigma, blurred);
+                m_pipelines.blit(target, full, view.text.texture(), Blend::Over, blurred);
             }
         }
         if (const std::optional<PixelBox> ink = draw_texts(view, layer.texts, false))

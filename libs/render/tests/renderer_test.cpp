@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvra::render {
@@ -173,16 +175,74 @@ TEST_F(RendererTest, CrossFadeAddsTheWeightedScenesOverBlack)
     Tex target(64, 36);
     const Scene red = colour_scene({ 200, 0, 0, 255 }, 1);
     const Scene blue = colour_scene({ 0, 0, 200, 255 }, 2);
-    // A view holds its cross-fade's scenes once it first fades.
+    // A view holds its second overlay and its cross-fade's incoming scene
+    // once it first fades.
     renderer.render(view, red, std::nullopt, Target::of(target), {});
-    EXPECT_FALSE(view.scenes[0] || view.scenes[1] || view.shadow || view.shadow_tmp);
+    EXPECT_FALSE(view.overlays[1].tex || view.incoming || view.shadow);
     renderer.render(view, blue, TransitionFrame { &red, 0.75f, 0.25f }, Target::of(target), {});
     EXPECT_TRUE(near(at(testing::read(target), 10, 10), Rgba { 150, 0, 50, 255 }));
-    EXPECT_EQ(view.scenes[1].width(), 64);
+    EXPECT_EQ(view.incoming.width(), 64);
+    EXPECT_EQ(view.overlays[1].tex.height(), 36);
     renderer.render(view, blue, TransitionFrame { &red, 0, 0 }, Target::of(target), {});
     EXPECT_TRUE(near(at(testing::read(target), 10, 10), Rgba { 0, 0, 0, 255 }));
     // Two overlays built once each, then reused.
     EXPECT_EQ(renderer.overlay_builds(), 2u);
+}
+
+// A view that only ever cuts (the stage's, a preview's) draws each scene in
+// turn right from its one overlay.
+TEST_F(RendererTest, AViewThatNeverFadesDrawsEverySceneFromOneOverlay)
+{
+    Renderer renderer(testing::new_text());
+    std::optional<View> slot;
+    View& view = renderer.ensure_view(slot, 64, 36);
+    Tex target(64, 36);
+    const Scene white = text_on_grey(white_blocks("\u2588", 0, 1080), 1);
+    const Scene grey = colour_scene({ 128, 128, 128, 255 }, 2);
+    for (const Scene* scene : { &white, &grey, &white }) {
+        renderer.render(view, *scene, std::nullopt, Target::of(target), {});
+        const Rgba want = scene == &white ? Rgba { 255, 255, 255, 255 } : Rgba { 128, 128, 128, 255 };
+        EXPECT_TRUE(near(at(testing::read(target), 32, 18), want)) << "scene " << scene->key;
+    }
+    EXPECT_FALSE(view.overlays[1].tex);
+    EXPECT_EQ(renderer.overlay_builds(), 3u);
+}
+
+// Every weighting a transition gives (a cross-fade, either half of a fade
+// through black, and weights that add up to less than one) mixes the two
+// scenes over black, edge pixels too; one scene alone needs no picture
+// beside the target.
+TEST_F(RendererTest, TransitionFramesMixTheScenesByTheirWeights)
+{
+    struct Case {
+        float wo;
+        float wi;
+        bool incoming_picture;
+    };
+    const Case cases[] = {
+        { 1, 0, false },
+        { 0.6f, 0, false },
+        { 0, 0.4f, false },
+        { 0, 1, false },
+        { 0.5f, 0.5f, true },
+        { 0.1f, 0.9f, true },
+        { 0.5f, 0.3f, true },
+    };
+    const Scene red = colour_scene({ 200, 0, 0, 255 }, 1);
+    const Scene blue = colour_scene({ 0, 0, 200, 255 }, 2);
+    for (const Case& c : cases) {
+        Renderer renderer(testing::new_text());
+        std::optional<View> slot;
+        View& view = renderer.ensure_view(slot, 64, 36);
+        Tex target(64, 36);
+        renderer.render(view, blue, TransitionFrame { &red, c.wo, c.wi }, Target::of(target), {});
+        const QImage image = testing::read(target);
+        const Rgba want { static_cast<int>(std::lround(200 * c.wo)), 0,
+            static_cast<int>(std::lround(200 * c.wi)), 255 };
+        for (const auto& [x, y] : { std::pair { 0, 0 }, std::pair { 63, 35 }, std::pair { 30, 18 } })
+            EXPECT_TRUE(near(at(image, x, y), want, 2)) << "weights " << c.wo << " / " << c.wi << " at " << x << ", " << y;
+        EXPECT_EQ(static_cast<bool>(view.incoming), c.incoming_picture) << "weights " << c.wo << " / " << c.wi;
+    }
 }
 
 // A renderer drawing a few sizes in turn takes a kept view back rather than

@@ -32,9 +32,8 @@ struct View {
         Tex tex;
     };
     std::array<Overlay, 2> overlays;
-    std::array<Tex, 2> scenes; // outgoing, incoming of a cross-fade
-    Tex shadow;
-    Tex shadow_tmp;
+    Tex incoming; // the incoming scene of a cross-fade
+    Tex shadow; // the blur's first pass
     Tex text; // the layer's text, drawn by Cairo and uploaded
     int width { 0 };
     int height { 0 };
@@ -111,6 +110,8 @@ public:
 
 private:
     void draw_scene(const Target& target, const Scene& scene, GLuint overlay, const VideoFrames& frames);
+    // Scales what the target holds by `keep` (0..1) towards black.
+    void darken(const Target& target, float keep);
     int overlay_slot(View& view, const Scene& scene, std::optional<std::uint64_t> other_key);
     // Draws the texts (or their shadows) into the view's text texture; gives
     // a box holding every pixel drawn (from the layout), none when no line
