@@ -110,16 +110,7 @@ void SongItems::forget_read_time(const model::ItemId& id)
 
 std::optional<std::size_t> SongItems::position(const model::ItemId& id) const
 {
-    if (!index_) {
-        index_.emplace();
-        index_->reserve(entries_.size());
-        for (std::size_t at = 0; at < entries_.size(); ++at)
-            index_->try_emplace(entries_[at].id, at);
-    }
-    const auto found = index_->find(id);
-    if (found == index_->end())
-        return std::nullopt;
-    return found->second;
+    return index_position(index_, entries_, id);
 }
 
 // A file that cannot be read is tried again on every look (it may come

@@ -13,6 +13,27 @@
 
 namespace kelvra::appcore {
 
+// Where each id stands in a list of records, first of a kind winning.
+using IdIndex = std::unordered_map<model::ItemId, std::size_t>;
+
+// The place of `id` among `records` (each with an `id`), building `index`
+// when it is empty: a change to `records` must empty it.
+template <typename Record>
+std::optional<std::size_t> index_position(
+    std::optional<IdIndex>& index, const std::vector<Record>& records, const model::ItemId& id)
+{
+    if (!index) {
+        index.emplace();
+        index->reserve(records.size());
+        for (std::size_t at = 0; at < records.size(); ++at)
+            index->try_emplace(records[at].id, at);
+    }
+    const auto found = index->find(id);
+    if (found == index->end())
+        return std::nullopt;
+    return found->second;
+}
+
 template <typename T>
 class Items {
 public:
@@ -59,23 +80,11 @@ private:
         index_.reset();
     }
 
-    std::optional<std::size_t> position(const model::ItemId& id) const
-    {
-        if (!index_) {
-            index_.emplace();
-            index_->reserve(items_.size());
-            for (std::size_t at = 0; at < items_.size(); ++at)
-                index_->try_emplace(items_[at].id, at);
-        }
-        const auto found = index_->find(id);
-        if (found == index_->end())
-            return std::nullopt;
-        return found->second;
-    }
+    std::optional<std::size_t> position(const model::ItemId& id) const { return index_position(index_, items_, id); }
 
     std::vector<T> items_;
     std::uint64_t version_ = 0;
-    mutable std::optional<std::unordered_map<model::ItemId, std::size_t>> index_;
+    mutable std::optional<IdIndex> index_;
 };
 
 }

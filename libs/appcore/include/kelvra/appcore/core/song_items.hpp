@@ -7,6 +7,7 @@
 // Lookups by id go through an index built on the first lookup after a
 // change; two songs with the same id: lookups find the first.
 
+#include "kelvra/appcore/core/items.hpp"
 #include "kelvra/base/json_read.hpp"
 #include "kelvra/model/ids.hpp"
 #include "kelvra/model/song.hpp"
@@ -85,7 +86,7 @@ private:
     mutable std::unordered_map<model::ItemId, model::FileTime> read_times_;
     std::optional<model::Library> library_;
     mutable std::uint64_t version_ = 0;
-    mutable std::optional<std::unordered_map<model::ItemId, std::size_t>> index_;
+    mutable std::optional<IdIndex> index_;
 };
 
 }
