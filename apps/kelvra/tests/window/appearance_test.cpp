@@ -4,12 +4,19 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusVariant>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QPainter>
 #include <QStyle>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +215,47 @@ TEST(Appearance, TheWindowRepaintsDarkThenLightAsThePortalSays)
     ASSERT_TRUE(QTest::qWaitFor([&] { return redraws == 2; }, 5000));
     EXPECT_EQ(painted(*view), light_bg);
     EXPECT_FALSE(application_is_dark());
+}
+
+// A bus is asked for only where the environment names one; else the bus
+// library would fork a helper to launch a bus of its own.
+TEST(Appearance, TheSessionBusIsAskedForOnlyWhereTheEnvironmentNamesOne)
+{
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir with_socket;
+    QTemporaryDir with_file;
+    QTemporaryDir empty;
+    ASSERT_TRUE(with_socket.isValid() && with_file.isValid() && empty.isValid());
+    const int bus = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(bus, 0);
+    sockaddr_un place {};
+    place.sun_family = AF_UNIX;
+    const QByteArray path = with_socket.filePath(QStringLiteral("bus")).toUtf8();
+    ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof place.sun_path);
+    std::memcpy(place.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    ASSERT_EQ(::bind(bus, reinterpret_cast<const sockaddr*>(&place), sizeof place), 0);
+    QFile(with_file.filePath(QStringLiteral("bus"))).open(QIODevice::WriteOnly);
+    struct Case {
+        QByteArray address;
+        QString runtime;
+        bool named;
+    };
+    const Case cases[] = {
+        { "unix:path=/run/user/1000/bus", {}, true },
+        { {}, with_socket.path(), true },
+        { {}, with_file.path(), false }, // a file, not a socket
+        { {}, empty.path(), false },
+        { {}, {}, false },
+    };
+    for (const Case& each : cases) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", each.address);
+        qputenv("XDG_RUNTIME_DIR", each.runtime.toUtf8());
+        EXPECT_EQ(session_bus_named(), each.named) << each.address.constData() << " " << each.runtime.toStdString();
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    ::close(bus);
 }
 
 } // namespace

@@ -19,22 +19,6 @@
 namespace kelvra::theme {
 namespace {
 
-// Whether the environment names a session bus: its address, or the socket
-// "bus" in the runtime folder. Asked with neither, the bus library launches a
-// bus of its own by forking a helper from this many-threaded program, and that
-// helper can hang the window's start for good; with no session there is no
-// portal to ask anyway.
-bool session_bus_named()
-{
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address)
-        return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime)
-        return false;
-    struct stat status {};
-    return ::stat((std::string(runtime) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
-}
 
 const QString portal_service = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portal_path = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -109,6 +93,18 @@ void sync_appearance(std::uint8_t window_appearance)
     QApplication::setPalette(dark ? dark_palette() : QApplication::style()->standardPalette());
     for (auto* window : QApplication::topLevelWidgets())
         window->update();
+}
+
+bool session_bus_named()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime)
+        return false;
+    struct stat status {};
+    return ::stat((std::string(runtime) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
 SystemAppearance::SystemAppearance(QObject* parent)

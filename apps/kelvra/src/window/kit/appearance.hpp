@@ -25,6 +25,13 @@ std::uint8_t resolve_appearance(std::uint8_t choice, std::uint8_t window_appeara
 // and the window appearance resolve, and asks every window to repaint.
 void sync_appearance(std::uint8_t window_appearance);
 
+// Whether the environment names a session bus: its address, or the socket
+// "bus" in the runtime folder. Asked with neither, the bus library launches a
+// bus of its own by forking a helper from this many-threaded program, and that
+// helper can hang the window's start for good; with no session there is no
+// portal to ask anyway.
+bool session_bus_named();
+
 // The system's appearance: the portal's "color-scheme" (1 prefers dark) read
 // at start and followed through its change signal; without a portal the
 // platform palette's lightness decides.
